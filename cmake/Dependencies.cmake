@@ -1,0 +1,17 @@
+# Debian's packages the layers link against (installed by tools/install-deps.sh).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
+pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+find_package(OpenGL REQUIRED)
+find_package(Threads REQUIRED)
+
+find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
+find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)
+add_library(chipmunk_lib INTERFACE)
+target_include_directories(chipmunk_lib SYSTEM INTERFACE ${CHIPMUNK_INCLUDE_DIR}/chipmunk ${CHIPMUNK_INCLUDE_DIR})
+target_link_libraries(chipmunk_lib INTERFACE ${CHIPMUNK_LIBRARY} m)
