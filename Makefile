@@ -37,7 +37,9 @@ test-asan: deps
 test-fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DVYK_FUZZ=ON -DVYK_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $$(cd fuzz && ls *_fuzz.cpp 2>/dev/null | sed 's/\.cpp$$//')
+	@targets=$$(cd fuzz && ls *_fuzz.cpp 2>/dev/null | sed 's/\.cpp$$//'); \
+	if [ -z "$$targets" ]; then echo "No fuzz targets."; exit 0; fi; \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $$targets && \
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 bench: build
