@@ -14,16 +14,31 @@ namespace utils {
 double atof(const char* text)
 {
     if (text == nullptr || text[0] == '\0') return 0.0;
-    char buffer[64];
-    std::strncpy(buffer, text, sizeof(buffer) - 1);
-    buffer[sizeof(buffer) - 1] = '\0';
-    if (char* dot = std::strchr(buffer, '.')) {
-        const std::size_t keep = 1 + 7;
-        if (std::strlen(dot) > keep) dot[keep] = '\0';
-    }
-    return std::atof(buffer);
+    std::string buffer(text);
+    const std::size_t dot = buffer.find('.');
+    const std::size_t keep = 1 + 7;
+    if (dot != std::string::npos && buffer.size() > dot + keep) buffer.resize(dot + keep);
+    return std::atof(buffer.c_str());
 }
 } // namespace utils
+
+namespace {
+// Float to int truncates; values outside the int range (and NaN) are clamped instead of
+// being undefined.
+int truncateToInt(double v)
+{
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+unsigned int truncateToUnsigned(double v)
+{
+    if (!(v == v) || v <= -4294967296.0 || v >= 4294967296.0) return 0;
+    return static_cast<unsigned int>(static_cast<long long>(v));
+}
+} // namespace
 
 Value::Value() { _field.intVal = 0; }
 Value::Value(unsigned char v) : _type(Type::BYTE) { _field.byteVal = v; }
@@ -143,8 +158,8 @@ unsigned char Value::asByte() const
     case Type::BYTE: return _field.byteVal;
     case Type::INTEGER: return static_cast<unsigned char>(_field.intVal);
     case Type::UNSIGNED: return static_cast<unsigned char>(_field.unsignedVal);
-    case Type::FLOAT: return static_cast<unsigned char>(static_cast<int>(_field.floatVal));
-    case Type::DOUBLE: return static_cast<unsigned char>(static_cast<int>(_field.doubleVal));
+    case Type::FLOAT: return static_cast<unsigned char>(truncateToInt(_field.floatVal));
+    case Type::DOUBLE: return static_cast<unsigned char>(truncateToInt(_field.doubleVal));
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
     case Type::STRING: return static_cast<unsigned char>(std::atoi(_field.strVal->c_str()));
     default: return 0;
@@ -157,8 +172,8 @@ int Value::asInt() const
     case Type::BYTE: return _field.byteVal;
     case Type::INTEGER: return _field.intVal;
     case Type::UNSIGNED: return static_cast<int>(_field.unsignedVal);
-    case Type::FLOAT: return static_cast<int>(_field.floatVal);
-    case Type::DOUBLE: return static_cast<int>(_field.doubleVal);
+    case Type::FLOAT: return truncateToInt(_field.floatVal);
+    case Type::DOUBLE: return truncateToInt(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
     case Type::STRING: return std::atoi(_field.strVal->c_str());
     default: return 0;
@@ -171,8 +186,8 @@ unsigned int Value::asUnsignedInt() const
     case Type::BYTE: return _field.byteVal;
     case Type::INTEGER: return static_cast<unsigned int>(_field.intVal);
     case Type::UNSIGNED: return _field.unsignedVal;
-    case Type::FLOAT: return static_cast<unsigned int>(static_cast<long long>(_field.floatVal));
-    case Type::DOUBLE: return static_cast<unsigned int>(static_cast<long long>(_field.doubleVal));
+    case Type::FLOAT: return truncateToUnsigned(_field.floatVal);
+    case Type::DOUBLE: return truncateToUnsigned(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1u : 0u;
     case Type::STRING: return static_cast<unsigned int>(std::strtoul(_field.strVal->c_str(), nullptr, 10));
     default: return 0;

@@ -1,0 +1,123 @@
+// Node search: the tree walk, its finders and the node relations.
+#include "engine/core/node_search.h"
+
+#include <cstring>
+#include <vector>
+
+#include "framework/scene/node.h"
+
+namespace {
+
+int walkChildren(fw::Node* node, vykcom_WalkPredicate predicate, std::size_t size, const void* callerData,
+                 void* out, intptr_t key, intptr_t extra)
+{
+    std::vector<unsigned char> scratch(size);
+    if (size != 0) std::memcpy(scratch.data(), callerData, size);
+    void* data = size != 0 ? scratch.data() : const_cast<void*>(callerData);
+    // Predicates may change the tree: walk a retained copy of the child list.
+    const fw::Vector<fw::Node*> children = node->getChildren();
+    for (fw::Node* child : children) {
+        const int result = predicate(child, data, out, key, extra);
+        if (result == vykcom_WalkFound) return vykcom_WalkFound;
+        if (result != vykcom_WalkSkip &&
+            walkChildren(child, predicate, size, data, out, key, extra) == vykcom_WalkFound)
+            return vykcom_WalkFound;
+        if (size != 0) std::memcpy(scratch.data(), callerData, size);
+    }
+    return vykcom_WalkContinue;
+}
+
+int matchName(fw::Node* node, void*, void* out, intptr_t key, intptr_t)
+{
+    if (node->getName() != *reinterpret_cast<const std::string*>(key)) return vykcom_WalkContinue;
+    *static_cast<fw::Node**>(out) = node;
+    return vykcom_WalkFound;
+}
+
+int matchTag(fw::Node* node, void*, void* out, intptr_t key, intptr_t)
+{
+    if (node->getTag() != static_cast<int>(key)) return vykcom_WalkContinue;
+    *static_cast<fw::Node**>(out) = node;
+    return vykcom_WalkFound;
+}
+
+int matchNode(fw::Node* node, void*, void*, intptr_t key, intptr_t)
+{
+    return node == reinterpret_cast<fw::Node*>(key) ? vykcom_WalkFound : vykcom_WalkContinue;
+}
+
+int keepLargestTag(fw::Node* node, void*, void* out, intptr_t, intptr_t)
+{
+    int& largest = *static_cast<int*>(out);
+    if (node->getTag() > largest) largest = node->getTag();
+    return vykcom_WalkContinue;
+}
+
+} // namespace
+
+int vykcom_WalkNodeTree(fw::Node* node, vykcom_WalkPredicate predicate, std::size_t userDataSize,
+                        const void* userData, void* out, intptr_t key, intptr_t extra)
+{
+    if (!node || !predicate) return vykcom_WalkContinue;
+    if (!userData) userDataSize = 0;
+    return walkChildren(node, predicate, userDataSize, userData, out, key, extra);
+}
+
+fw::Node* vykcom_FindChildByName(fw::Node* node, const std::string& name)
+{
+    fw::Node* found = nullptr;
+    vykcom_WalkNodeTree(node, matchName, 0, nullptr, &found, reinterpret_cast<intptr_t>(&name), 0);
+    return found;
+}
+
+fw::Node* vykcom_FindChildByTag(fw::Node* node, int tag)
+{
+    fw::Node* found = nullptr;
+    vykcom_WalkNodeTree(node, matchTag, 0, nullptr, &found, tag, 0);
+    return found;
+}
+
+int vykcom_FindChildMaxValue(fw::Node* node)
+{
+    int largest = 0;
+    vykcom_WalkNodeTree(node, keepLargestTag, 0, nullptr, &largest, 0, 0);
+    return largest;
+}
+
+bool vykcom_NodeExists(fw::Node* node, fw::Node* root)
+{
+    if (!node || !root) return false;
+    return vykcom_WalkNodeTree(root, matchNode, 0, nullptr, nullptr, reinterpret_cast<intptr_t>(node), 0) ==
+           vykcom_WalkFound;
+}
+
+fw::Node* vykcom_AncestorBelow(fw::Node* node, const fw::Node* ancestor)
+{
+    if (!node || !ancestor) return nullptr;
+    for (fw::Node* up = node; up->getParent(); up = up->getParent())
+        if (up->getParent() == ancestor) return up;
+    return nullptr;
+}
+
+bool vykcom_IsAncestor(const fw::Node* node, const fw::Node* ancestor)
+{
+    if (!node || !ancestor) return false;
+    for (const fw::Node* up = node->getParent(); up; up = up->getParent())
+        if (up == ancestor) return true;
+    return false;
+}
+
+bool vykcom_AreRelated(const fw::Node* a, const fw::Node* b)
+{
+    if (!a || !b) return false;
+    return a == b || vykcom_IsAncestor(a, b) || vykcom_IsAncestor(b, a);
+}
+
+float vykcom_SumScaleToAncestor(const fw::Node* node, const fw::Node* ancestor)
+{
+    if (!vykcom_IsAncestor(node, ancestor)) return 0.0f;
+    float sum = 0.0f;
+    for (const fw::Node* up = node; up != ancestor; up = up->getParent())
+        sum += up->getScaleX();
+    return sum;
+}

@@ -1,0 +1,294 @@
+// Parameter tables: keys, the adjust-map value store, handler calls, the pass driver and the
+// row indexes.
+#include "engine/core/param_tables.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <utility>
+
+#include "engine/core/node_types.h"
+#include "engine/gameplay/active_place_table.h"
+#include "framework/base/log.h"
+#include "framework/scene/node.h"
+
+namespace {
+
+constexpr std::size_t prefixLimit = 59;
+constexpr std::size_t nameLimit = 60;
+
+std::function<fw::ValueMap*()>& adjustMapSource()
+{
+    static std::function<fw::ValueMap*()> source;
+    return source;
+}
+
+std::vector<vykcom_ParamIndexEntry>& sceneIndex()
+{
+    static std::vector<vykcom_ParamIndexEntry> index;
+    return index;
+}
+
+std::vector<vykcom_ParamIndexEntry>& placeIndex()
+{
+    static std::vector<vykcom_ParamIndexEntry> index;
+    return index;
+}
+
+const vyk_ParamDesc* tableOf(const fw::Node* node)
+{
+    return node ? vykcom_ActivePlaceParams() : vykcom_SceneParams();
+}
+
+int rowCountOf(const fw::Node* node)
+{
+    return node ? vykcom_ActivePlaceParamCount : vykcom_SceneParamCount;
+}
+
+// The row of the node's table, or null outside 0 .. count.
+const vyk_ParamDesc* rowOf(const fw::Node* node, int row)
+{
+    if (row < 0 || row > rowCountOf(node)) return nullptr;
+    return &tableOf(node)[row];
+}
+
+// Appends at most limit characters of text to out, which holds used characters of size.
+void appendCut(char* out, std::size_t& used, std::size_t size, const char* text, std::size_t limit)
+{
+    for (std::size_t n = 0; text[n] != '\0' && n < limit && used + 1 < size; ++n) out[used++] = text[n];
+    out[used] = '\0';
+}
+
+// The key pattern of desc for node: "Scene_" or the node's tag and "_", cut to 59
+// characters, then at most 60 characters of the row name.
+bool makePattern(const fw::Node* node, const vyk_ParamDesc& desc, char* pattern)
+{
+    if (desc.name == nullptr || pattern == nullptr) return false;
+    char prefix[64];
+    if (node)
+        std::snprintf(prefix, sizeof prefix, "%d_", node->getTag());
+    else
+        std::snprintf(prefix, sizeof prefix, "Scene_");
+    std::size_t used = 0;
+    pattern[0] = '\0';
+    appendCut(pattern, used, vykcom_ParamPatternSize, prefix, prefixLimit);
+    appendCut(pattern, used, vykcom_ParamPatternSize, desc.name, nameLimit);
+    return true;
+}
+
+// Calls the handler of desc with the key of (i, j); the result replaces value.
+void callHandler(const vyk_ParamDesc& desc, fw::Node* node, fw::Value& value, std::string* outKey,
+                 fw::ValueMap* map, int i, int j, int extra)
+{
+    char pattern[vykcom_ParamPatternSize];
+    if (desc.handler == nullptr || !makePattern(node, desc, pattern)) return;
+    char key[vykcom_ParamKeySize];
+    vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
+    value = desc.handler(key, value, desc.defaultValue, node, i, j, map, extra);
+    if (outKey) *outKey = key;
+}
+
+int countIndexMarks(const char* name)
+{
+    int count = 0;
+    for (const char* p = std::strstr(name, "%d"); p != nullptr; p = std::strstr(p + 2, "%d")) ++count;
+    return count;
+}
+
+} // namespace
+
+char* vykcom_MakeParamKey(const fw::Node* node, int row, char* pattern, int* maxI, int* maxJ)
+{
+    const vyk_ParamDesc* desc = rowOf(node, row);
+    if (desc == nullptr || !makePattern(node, *desc, pattern)) return nullptr;
+    if (maxI) *maxI = desc->maxI;
+    if (maxJ) *maxJ = desc->maxJ;
+    return pattern;
+}
+
+void vykcom_FormatParamKey(const char* pattern, int i, int j, char* key, std::size_t keySize)
+{
+    if (key == nullptr || keySize == 0) return;
+    std::size_t used = 0;
+    int filled = 0;
+    for (const char* p = pattern ? pattern : ""; *p != '\0' && used + 1 < keySize; ++p) {
+        if (p[0] == '%' && p[1] == 'd') {
+            char number[16];
+            std::snprintf(number, sizeof number, "%d", filled == 0 ? i : j);
+            ++filled;
+            appendCut(key, used, keySize, number, sizeof number);
+            ++p;
+            continue;
+        }
+        key[used++] = *p;
+    }
+    key[used] = '\0';
+}
+
+uint32_t vykcom_GetParamPass(const fw::Node* node, int row)
+{
+    const vyk_ParamDesc* desc = rowOf(node, row);
+    return desc ? desc->passMask : 0;
+}
+
+bool vykcom_IsParamApplicable(fw::Node* node, int row)
+{
+    if (row == vykParamRow_Name || row == vykParamRow_Material) return true;
+    vyk_ActivePlace* place = vykcom_GetActivePlaceOfNode(node);
+    return place != nullptr && place->baseNode == node;
+}
+
+fw::Value vykcom_GetAdjParamValue(fw::ValueMap& map, const char* pattern, int row, int i, int j,
+                                  const vyk_ParamDesc* table)
+{
+    char key[vykcom_ParamKeySize];
+    vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
+    auto found = map.find(key);
+    if (found != map.end()) return found->second;
+    const fw::Value& fallback = table[row].defaultValue;
+    map.emplace(key, fallback);
+    return fallback;
+}
+
+void vykcom_CallParamHandler(fw::Node* node, fw::Value& value, std::string* outKey, fw::ValueMap* map, int row,
+                             int i, int j, int extra)
+{
+    if (const vyk_ParamDesc* desc = rowOf(node, row)) callHandler(*desc, node, value, outKey, map, i, j, extra);
+}
+
+bool vykcom_SetParam(fw::ValueMap* map, fw::Node* node, int row, int i, int j, const char* newText, int extra)
+{
+    if (map == nullptr) return false;
+    const vyk_ParamDesc* desc = rowOf(node, row);
+    char pattern[vykcom_ParamPatternSize];
+    if (desc == nullptr || vykcom_MakeParamKey(node, row, pattern, nullptr, nullptr) == nullptr) return false;
+    if ((desc->indexFlags & vykParamIndex_SkipEqual) && i == j) return false;
+
+    fw::Value current = vykcom_GetAdjParamValue(*map, pattern, row, i, j, tableOf(node));
+    if (newText) {
+        current = newText;
+        char key[vykcom_ParamKeySize];
+        vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
+        (*map)[key] = current;
+    }
+    vykcom_CallParamHandler(node, current, nullptr, map, row, i, j, extra);
+    return false;
+}
+
+fw::Value vykcom_GetParamValue(const fw::ValueMap* map, int row, const fw::Node* node)
+{
+    const vyk_ParamDesc* desc = rowOf(node, row);
+    char pattern[vykcom_ParamPatternSize];
+    if (desc == nullptr || vykcom_MakeParamKey(node, row, pattern, nullptr, nullptr) == nullptr) return fw::Value();
+    if (map) {
+        char key[vykcom_ParamKeySize];
+        vykcom_FormatParamKey(pattern, 0, 0, key, sizeof key);
+        auto found = map->find(key);
+        if (found != map->end()) return found->second;
+    }
+    return desc->defaultValue;
+}
+
+void vykcom_SetParamAdjustMapSource(std::function<fw::ValueMap*()> source)
+{
+    adjustMapSource() = std::move(source);
+}
+
+void vykcom_SetActivePlaceParamByName(fw::Node* node, const char* name, const char* value)
+{
+    if (node == nullptr || name == nullptr) return;
+    const vyk_ParamDesc* table = vykcom_ActivePlaceParams();
+    int row = 0;
+    while (row < vykcom_ActivePlaceParamCount && strcasecmp(table[row].name, name) != 0) ++row;
+    if (row == vykcom_ActivePlaceParamCount) return;
+
+    const auto& source = adjustMapSource();
+    fw::ValueMap* map = source ? source() : nullptr;
+    if (map == nullptr) return;
+
+    fw::Value current(value ? value : "");
+    std::string key;
+    vykcom_CallParamHandler(node, current, &key, map, row, 0, 0, -1);
+    if (!key.empty()) (*map)[key] = current;
+}
+
+void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, int count, const vyk_ParamDesc* table)
+{
+    if (map == nullptr || table == nullptr) return;
+    for (int row = 0; row < count && table[row].name != nullptr; ++row) {
+        const vyk_ParamDesc& desc = table[row];
+        if ((desc.passMask & mask) == 0) continue;
+        char pattern[vykcom_ParamPatternSize];
+        makePattern(node, desc, pattern);
+        fw::log("Prepare scene parameter:%s", pattern);
+        if (node && !vykcom_IsParamApplicable(node, row)) continue;
+        for (int i = 0; i <= desc.maxI; ++i) {
+            for (int j = 0; j <= desc.maxJ; ++j) {
+                fw::Value value = vykcom_GetAdjParamValue(*map, pattern, row, i, j, table);
+                callHandler(desc, node, value, nullptr, map, i, j, -1);
+            }
+        }
+    }
+}
+
+namespace {
+
+void placePassBelow(fw::Node* parent, uint32_t mask, fw::ValueMap* map,
+                    const std::function<bool(const fw::Node*)>& isSceneStructure)
+{
+    // The handlers may add or remove children; walk a retained copy of the child list.
+    fw::Vector<fw::Node*> children = parent->getChildren();
+    for (fw::Node* child : children) {
+        const bool structure = isSceneStructure && isSceneStructure(child);
+        const uint32_t type = vykutils_GetNodeType(child);
+        if (!structure && (type & (vyk_NodeType::Plain | vyk_NodeType::ActivePlace)) != 0)
+            vykcom_HandleParamTable(mask, child, map, vykcom_ActivePlaceParamCount, vykcom_ActivePlaceParams());
+        placePassBelow(child, mask, map, isSceneStructure);
+    }
+}
+
+} // namespace
+
+void vykcom_HandlePlaceParamPass(uint32_t mask, fw::Node* scene, fw::ValueMap* map,
+                                 const std::function<bool(const fw::Node*)>& isSceneStructure)
+{
+    if (scene == nullptr || map == nullptr) return;
+    placePassBelow(scene, mask, map, isSceneStructure);
+}
+
+bool vykcom_BuildParamIndex(const vyk_ParamDesc* table, std::vector<vykcom_ParamIndexEntry>& out)
+{
+    out.clear();
+    if (table == nullptr) return false;
+    for (int row = 0; table[row].name != nullptr; ++row) {
+        const vyk_ParamDesc& desc = table[row];
+        const int marks = countIndexMarks(desc.name);
+        if (desc.maxI < 0 || desc.maxJ < 0 || marks > 2 || (marks < 1 && desc.maxI > 0) ||
+            (marks < 2 && desc.maxJ > 0))
+            return false;
+        for (int i = 0; i <= desc.maxI; ++i) {
+            for (int j = 0; j <= desc.maxJ; ++j) {
+                if ((desc.indexFlags & vykParamIndex_SkipEqual) && i == j) continue;
+                out.push_back({row, i, j});
+            }
+        }
+    }
+    return true;
+}
+
+void vykcom_CreateParamIndexes()
+{
+    if (!vykcom_BuildParamIndex(vykcom_SceneParams(), sceneIndex())) fw::log("Scene params index creation error!");
+    if (!vykcom_BuildParamIndex(vykcom_ActivePlaceParams(), placeIndex()))
+        fw::log("Scene Active Places params index creation error!");
+}
+
+const std::vector<vykcom_ParamIndexEntry>& vykcom_SceneParamIndex()
+{
+    return sceneIndex();
+}
+
+const std::vector<vykcom_ParamIndexEntry>& vykcom_ActivePlaceParamIndex()
+{
+    return placeIndex();
+}

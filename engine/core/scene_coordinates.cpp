@@ -1,0 +1,78 @@
+// Scene coordinates: conversions between screen, scene and node positions.
+#include "engine/core/scene_coordinates.h"
+
+#include <cassert>
+
+#include "framework/runtime/director.h"
+#include "framework/scene/node.h"
+
+fw::Vec2 vykcom_WorldToScene(const fw::Vec2& point, const fw::Node* worldLayer)
+{
+    assert(worldLayer &&
+           "vykcom_WorldToScene: needs the scene's world layer; use the checked form without a scene");
+    return point - worldLayer->getPosition();
+}
+
+fw::Vec2 vykcom_WorldToSceneChecked(const fw::Vec2& point, const fw::Node* worldLayer)
+{
+    return worldLayer ? point - worldLayer->getPosition() : point;
+}
+
+fw::Vec2 vykcom_WorldToSceneAdd(const fw::Vec2& point, const fw::Node* worldLayer)
+{
+    return worldLayer ? point + worldLayer->getPosition() : point;
+}
+
+fw::Vec2 vykcom_SumPositionToAncestor(const fw::Node* node, const fw::Node* stop, bool withAnchors)
+{
+    fw::Vec2 sum;
+    for (const fw::Node* up = node; up && up != stop; up = up->getParent()) {
+        sum += up->getPosition();
+        if (withAnchors && up != node) sum += up->getAnchorPointInPoints();
+    }
+    return sum;
+}
+
+fw::Vec2 vykcom_NodeWorldPosition(const fw::Node* node, const vykcom_SceneLayers& layers)
+{
+    if (!node || !layers.inputLayer) return fw::Vec2();
+    return vykcom_SumPositionToAncestor(node, layers.inputLayer, true);
+}
+
+fw::Vec2 vykcom_NodeToScenePosition(const fw::Node* node, bool bySum, const fw::Vec2& offset,
+                                    const vykcom_SceneLayers& layers)
+{
+    if (!node || !layers.inputLayer || !layers.worldLayer) return fw::Vec2();
+    if (bySum) return vykcom_SumPositionToAncestor(node, layers.inputLayer, false) + offset;
+    const fw::Vec2 screen = layers.inputLayer->convertToWorldSpace(node->getPosition());
+    return vykcom_WorldToScene(screen, layers.worldLayer) + offset;
+}
+
+fw::Vec2 vykcom_NodeToScenePositionAR(const fw::Node* node, bool bySum, const fw::Vec2& offset,
+                                      const vykcom_SceneLayers& layers)
+{
+    if (!node || !layers.inputLayer || !layers.worldLayer) return fw::Vec2();
+    if (bySum) return vykcom_SumPositionToAncestor(node, layers.inputLayer, true) + offset;
+    fw::Vec2 screen = node->getPosition();
+    if (const fw::Node* parent = node->getParent()) screen = parent->convertToWorldSpaceAR(screen);
+    return vykcom_WorldToScene(screen, layers.worldLayer) + offset;
+}
+
+bool vykcom_IsRectVisible(const fw::Vec2& origin, const fw::Size& size, const fw::Vec2& anchor,
+                          const fw::Rect& viewRect)
+{
+    const float width = size.width > 0.0f ? size.width : 1.0f;
+    const float height = size.height > 0.0f ? size.height : 1.0f;
+    const fw::Rect rect(origin.x - anchor.x * width, origin.y - anchor.y * height, width, height);
+    return rect.intersectsRect(viewRect);
+}
+
+fw::GLView* vykcom_GetGLView()
+{
+    return fw::Director::getInstance()->getOpenGLView();
+}
+
+fw::Scheduler* vykcom_GetScheduler()
+{
+    return fw::Director::getInstance()->getScheduler();
+}

@@ -1,0 +1,290 @@
+// vyk_Node: slots, clipping, deferred settings and the view-check mode.
+#include "engine/core/vyk_node.h"
+
+#include <new>
+#include <strings.h>
+
+#include "engine/core/node_types.h"
+#include "engine/core/vyk_slot.h"
+#include "framework/base/log.h"
+#include "framework/physics/physics_body.h"
+#include "framework/scene/clipping_node.h"
+
+namespace {
+
+constexpr uint64_t kPausedFlag = 1;
+// A deferred setting is applied on the third visit from when it was made.
+constexpr int kDeferredVisits = 2;
+
+const char* const kSlotNames[] = {"None", "Base", "Extra", "Clipper"};
+
+// Takes node out of the tree while keeping it alive to the end of the frame.
+void takeOut(fw::Node* node)
+{
+    node->retain();
+    node->removeFromParent();
+    node->autorelease();
+}
+
+} // namespace
+
+vyk_Node* vyk_Node::create()
+{
+    auto* node = new (std::nothrow) vyk_Node();
+    if (node && node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+vyk_Node::vyk_Node()
+{
+    setUserData(vyk_NodeUserData::SharedTag());
+}
+
+vyk_Node::~vyk_Node() = default;
+
+int vyk_Node::SlotKindByName(const char* text)
+{
+    if (!text) return SlotNone;
+    for (int kind = SlotNone; kind <= SlotClipper; ++kind)
+        if (strcasecmp(text, kSlotNames[kind + 1]) == 0) return kind;
+    return SlotNone;
+}
+
+const char* vyk_Node::SlotKindName(int kind)
+{
+    if (kind < SlotNone || kind > SlotClipper) return kSlotNames[0];
+    return kSlotNames[kind + 1];
+}
+
+// ---- Children and slots -------------------------------------------------------------------
+
+void vyk_Node::addChild(fw::Node* child)
+{
+    addChild(child, 0);
+}
+
+void vyk_Node::addChild(fw::Node* child, int localZOrder)
+{
+    fw::Node::addChild(child, localZOrder);
+    PassEnclosingSlot(child, _enclosingSlot);
+}
+
+void vyk_Node::PassEnclosingSlot(fw::Node* node, vyk_Slot* slot)
+{
+    if (!vykutils_IsEngineNode(node)) return;
+    // A node carrying an active place may be a plain framework node: only a real vyk_Node
+    // has the field.
+    if (auto* engineNode = dynamic_cast<vyk_Node*>(node)) engineNode->_enclosingSlot = slot;
+    const fw::Vector<fw::Node*> children = node->getChildren();
+    for (fw::Node* child : children)
+        PassEnclosingSlot(child, slot);
+}
+
+vyk_Node*& vyk_Node::slotPointer(int kind)
+{
+    switch (kind) {
+    case SlotBase:
+        return _baseSlot;
+    case SlotExtra:
+        return _extraSlot;
+    default:
+        return _clipperSlot;
+    }
+}
+
+vyk_Node* vyk_Node::GetSlot(int kind)
+{
+    if (kind < SlotBase || kind > SlotClipper) return nullptr;
+    vyk_Node*& slot = slotPointer(kind);
+    if (!slot) {
+        vyk_Node* made = vyk_Node::create();
+        if (!made) return nullptr;
+        made->setName(SlotKindName(kind));
+        addChild(made);
+        slot = made;
+    }
+    return slot;
+}
+
+void vyk_Node::AddChildToSlot(fw::Node* child, int kind, int localZOrder)
+{
+    vyk_Node* slot = GetSlot(kind);
+    if (slot && child) slot->addChild(child, localZOrder);
+}
+
+void vyk_Node::RemoveSlot(int kind)
+{
+    if (kind < SlotBase || kind > SlotClipper) return;
+    vyk_Node*& slot = slotPointer(kind);
+    if (!slot) return;
+    if (_clipper && _clipper->getStencil() == slot) {
+        // The slots the clipping node holds as content would leave with it while this node
+        // still points at them: bring them back first.
+        for (vyk_Node* other : {_baseSlot, _clipperSlot, _extraSlot})
+            if (other && other != slot && other->getParent() == _clipper) moveUnder(other, this);
+        takeOut(_clipper);
+        _clipper = nullptr;
+    }
+    takeOut(slot);
+    slot = nullptr;
+}
+
+void vyk_Node::SetSlotsVisible(bool visible, int kind)
+{
+    if (kind == SlotAll) {
+        for (vyk_Node* slot : {_baseSlot, _extraSlot, _clipperSlot})
+            if (slot) slot->setVisible(visible);
+        return;
+    }
+    if (kind < SlotBase || kind > SlotClipper) return;
+    if (vyk_Node* slot = slotPointer(kind)) slot->setVisible(visible);
+}
+
+void vyk_Node::moveUnder(fw::Node* node, fw::Node* newParent)
+{
+    if (!node->getParent()) {
+        newParent->addChild(node);
+        return;
+    }
+    node->retain();
+    node->removeFromParentAndCleanup(true);
+    newParent->addChild(node);
+    node->release();
+}
+
+void vyk_Node::setCliper(int stencilKind, int contentKind)
+{
+    for (vyk_Node* slot : {_baseSlot, _clipperSlot, _extraSlot})
+        if (slot) moveUnder(slot, this);
+    if (_clipper) {
+        takeOut(_clipper);
+        _clipper = nullptr;
+    }
+    if (stencilKind != SlotBase && stencilKind != SlotClipper) return;
+
+    fw::ClippingNode* clipper = fw::ClippingNode::create();
+    if (!clipper) {
+        fw::log("Can't create clipper in %s", getName().c_str());
+        return;
+    }
+    if (vyk_Node* stencil = GetSlot(stencilKind))
+        clipper->setStencil(stencil);
+    else if (stencilKind == SlotBase)
+        fw::log("setCliper: stensil ContentBS is 0 in node %s", getName().c_str());
+    else
+        fw::log("setCliper: stensil ContentCL is 0 in node %s", getName().c_str());
+
+    if (clipper->getStencil() && contentKind >= SlotBase && contentKind <= SlotClipper) {
+        if (vyk_Node* content = GetSlot(contentKind)) {
+            moveUnder(content, clipper);
+        } else {
+            static const char* const kMissing[] = {
+                "ContentBS is 0 in node %s put to Cliper",
+                "ContentEX is 0 in node %s put to Cliper",
+                "ContentCL is 0 in node %s put to Cliper",
+            };
+            fw::log(kMissing[contentKind], getName().c_str());
+        }
+    }
+    addChild(clipper);
+    clipper->setAlphaThreshold(0.5f);
+    _clipper = clipper;
+}
+
+// ---- Deferred settings --------------------------------------------------------------------
+
+void vyk_Node::SetPositionDeferred(const fw::Vec2& position)
+{
+    _pendingPosition = position;
+    _pendingPositionSet = true;
+    _deferralCounter = kDeferredVisits;
+}
+
+void vyk_Node::SetCallbackDeferred(std::function<void(vyk_Node*)> callback)
+{
+    _pendingCallback = std::move(callback);
+    _deferralCounter = kDeferredVisits;
+}
+
+bool vyk_Node::CopyPositionFrom(fw::Node* source)
+{
+    if (!source || source->getParent() != getParent()) return false;
+    if (vykutils_IsEngineNode(source))
+        SetPositionDeferred(source->getPosition());
+    else
+        setPosition(source->getPosition());
+    return true;
+}
+
+void vyk_Node::visit(fw::Renderer* renderer, const fw::Mat4& parentTransform, uint32_t parentFlags)
+{
+    fw::Node::visit(renderer, parentTransform, parentFlags);
+    if (_deferralCounter > 0)
+        --_deferralCounter;
+    else if (_deferralCounter == 0)
+        update(0.0f);
+}
+
+void vyk_Node::update(float delta)
+{
+    fw::Node::update(delta);
+    if (_pendingPositionSet) {
+        _pendingPositionSet = false;
+        setPosition(_pendingPosition);
+    }
+    if (_pendingCallback) {
+        // Taken out first, so the callback may defer a new one; the extra reference keeps
+        // this node alive when the callback removes it from its parent.
+        std::function<void(vyk_Node*)> callback = std::move(_pendingCallback);
+        _pendingCallback = nullptr;
+        retain();
+        callback(this);
+        release();
+    }
+}
+
+// ---- State --------------------------------------------------------------------------------
+
+void vyk_Node::PauseNode()
+{
+    pause();
+    _nodeFlags |= kPausedFlag;
+}
+
+void vyk_Node::ResumeNode()
+{
+    resume();
+    _nodeFlags &= ~kPausedFlag;
+}
+
+bool vyk_Node::IsNodePaused() const
+{
+    return (_nodeFlags & kPausedFlag) != 0;
+}
+
+void vyk_Node::SetViewCheckMode(int mode)
+{
+    const int oldMode = _viewCheckMode;
+    _viewCheckMode = mode;
+    _viewCheckCounter = mode != oldMode ? 1 : 0;
+    if (mode == 0) {
+        _previousInView = 1;
+        _currentInView = 1;
+    } else if (mode == -1) {
+        _previousInView = 0;
+        _currentInView = 0;
+    } else {
+        _viewCheckCounter = -1;
+        _currentInView = 0;
+        _previousInView = 2;
+    }
+}
+
+void vyk_Node::RemovePhysicsBody()
+{
+    if (fw::PhysicsBody* body = getPhysicsBody()) removeComponent(body);
+}

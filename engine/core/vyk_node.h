@@ -1,0 +1,134 @@
+// vyk_Node: the engine's own node. On top of the framework node it has
+// - three named child slots, "Base", "Extra" and "Clipper", made on first use, and clipping of
+//   one slot by another through a ClippingNode;
+// - settings deferred to a later visit: a position or a callback set now is applied on the
+//   third visit from now (the visit counter restarts at 2 with every deferred setting);
+// - the enclosing slot (the nearest vyk_Slot above it), the id of the active place that owns
+//   it, a pause flag of its own and the view-check mode with its in-view states.
+// Characters, weapons and bullets derive from it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "framework/base/geometry.h"
+#include "framework/scene/node.h"
+
+namespace fw {
+class ClippingNode;
+}
+class vyk_Slot;
+
+class vyk_Node : public fw::Node
+{
+public:
+    // Slot kinds; All names the three slots together where an operation accepts it.
+    enum SlotKind { SlotNone = -1, SlotBase = 0, SlotExtra = 1, SlotClipper = 2, SlotAll = 3 };
+
+    // Made, initialised and autoreleased; null when initialisation fails.
+    static vyk_Node* create();
+    ~vyk_Node() override;
+
+    // "None" -1, "Base" 0, "Extra" 1, "Clipper" 2, compared without regard to case; a null or
+    // any other text gives -1.
+    static int SlotKindByName(const char* text);
+    // The name of kinds -1, 0, 1 and 2; "None" for any other kind.
+    static const char* SlotKindName(int kind);
+
+    // ---- Children and slots -----------------------------------------------------------------
+    using fw::Node::addChild;
+    // Adds with local z 0.
+    void addChild(fw::Node* child) override;
+    // Adds the child; an engine child and its engine descendants take this node's enclosing
+    // slot.
+    void addChild(fw::Node* child, int localZOrder) override;
+
+    // The slot of kind 0, 1 or 2, made and added as a child (z 0) when missing; null for any
+    // other kind.
+    vyk_Node* GetSlot(int kind);
+    // Adds child to the slot of kind (made when missing); nothing for a null child or a kind
+    // outside 0..2.
+    void AddChildToSlot(fw::Node* child, int kind, int localZOrder);
+    // Takes the slot of kind 0, 1 or 2 out of the tree (it lives to the end of the frame) and
+    // forgets it. A clipping node whose stencil is that slot goes first; slots it held as
+    // content come back directly under this node.
+    void RemoveSlot(int kind);
+    // Shows or hides the slot of kind 0, 1 or 2, or all three for SlotAll.
+    void SetSlotsVisible(bool visible, int kind);
+    // Clips the slot of contentKind by the slot of stencilKind. Every slot first comes back
+    // directly under this node and any previous clipping node goes; a stencil kind other than
+    // Base or Clipper leaves the slots unclipped. A content kind outside 0..2 clips nothing.
+    void setCliper(int stencilKind, int contentKind);
+    // The clipping node made by setCliper, or null.
+    fw::ClippingNode* GetClippingNode() const { return _clipper; }
+
+    // The nearest vyk_Slot above this node, or null.
+    vyk_Slot* GetEnclosingSlot() const { return _enclosingSlot; }
+    // Stores slot in node when it is a vyk_Node and hands it on, depth first, to the engine
+    // nodes below it; plain framework nodes and their subtrees are skipped.
+    static void PassEnclosingSlot(fw::Node* node, vyk_Slot* slot);
+
+    // ---- Deferred settings ------------------------------------------------------------------
+    void SetPositionDeferred(const fw::Vec2& position);
+    void SetCallbackDeferred(std::function<void(vyk_Node*)> callback);
+    // Takes the position of source, which must have the same parent as this node: deferred
+    // when source is an engine node, at once otherwise. False for a null source or one with
+    // another parent.
+    bool CopyPositionFrom(fw::Node* source);
+
+    // Runs the framework's visit, then counts the visit: a positive counter goes down by one;
+    // at 0 the pending settings are applied through update(0).
+    void visit(fw::Renderer* renderer, const fw::Mat4& parentTransform, uint32_t parentFlags) override;
+    // The framework's update, then the pending position and the pending callback, each once.
+    void update(float delta) override;
+
+    // ---- State ------------------------------------------------------------------------------
+    // The framework's pause / resume, remembered in the node's own flag.
+    void PauseNode();
+    void ResumeNode();
+    bool IsNodePaused() const;
+
+    // Index of the owning active place (-1 none).
+    void SetOwnerId(int id) { _ownerId = id; }
+    int GetOwnerId() const { return _ownerId; }
+
+    // View-check mode: 0 always in view, -1 never, any other value tested on every draw
+    // (2 also refreshes the owner's sound volume). Changing the mode asks for one check;
+    // a tested mode checks on every draw and starts with states that count as a change.
+    void SetViewCheckMode(int mode);
+    int GetViewCheckMode() const { return _viewCheckMode; }
+
+    // Removes the physics body component when the node has one.
+    void RemovePhysicsBody();
+
+protected:
+    vyk_Node();
+
+    // Visits left before the pending settings apply.
+    int _deferralCounter = 0;
+    bool _pendingPositionSet = false;
+    fw::Vec2 _pendingPosition;
+    std::function<void(vyk_Node*)> _pendingCallback;
+    // Bit 0: paused through PauseNode.
+    uint64_t _nodeFlags = 0;
+    vyk_Slot* _enclosingSlot = nullptr;
+    // Checks left: 0 none, n > 0 that many, -1 on every draw.
+    int _viewCheckCounter = 0;
+    int _viewCheckMode = 1;
+    int _previousInView = 0;
+    int _currentInView = 0;
+    int _ownerId = -1;
+
+private:
+    vyk_Node*& slotPointer(int kind);
+    // Adds node to newParent; a node that has a parent is first removed from it (with
+    // cleanup) while an extra reference keeps it alive.
+    static void moveUnder(fw::Node* node, fw::Node* newParent);
+
+    // The slots and the clipping node are children (or the clipping node's children); the
+    // framework's child lists hold the references.
+    vyk_Node* _baseSlot = nullptr;
+    vyk_Node* _clipperSlot = nullptr;
+    fw::ClippingNode* _clipper = nullptr;
+    vyk_Node* _extraSlot = nullptr;
+};

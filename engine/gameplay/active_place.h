@@ -1,0 +1,366 @@
+// The active place record: the engine's scene object, hung on a scene node (its base node)
+// as that node's user data. It holds what the parameter handlers read from the scene's adjust
+// data (name, content, touch area and procs, physics settings, sound, ways, durability and the
+// procs run on the place's events) and what the rest of the engine reads back.
+//
+// Records are made only by the active-place table, once, and never destroyed while the
+// program runs; a record is free while its base node is null.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/node_types.h"
+#include "engine/core/scene_coordinates.h"
+#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/proc_runner.h"
+#include "framework/base/color.h"
+#include "framework/base/geometry.h"
+#include "framework/base/value.h"
+
+namespace fw {
+class Node;
+class PointArray;
+} // namespace fw
+class vyk_Character;
+
+// What the places need of the current scene. The scene code installs a source; without one
+// (or between scenes) every field is null and the places act as if there were no scene.
+struct vykcom_PlaceScene
+{
+    void* scene = nullptr;            // the argument of place procs
+    fw::Node* tree = nullptr;         // the scene's node tree
+    fw::Node* rootLayer = nullptr;    // the layers that can hold a place's base node, in the
+    fw::Node* backParallax = nullptr; // order the layer of a place is looked for
+    fw::Node* frontParallax = nullptr;
+    vykcom_SceneLayers layers;        // input and world layer, for scene coordinates
+};
+
+void vykcom_SetPlaceSceneSource(std::function<vykcom_PlaceScene()> source);
+vykcom_PlaceScene vykcom_GetPlaceScene();
+
+// A stored proc: the registered handler (null for none) and the parameters of its call.
+struct vyk_PlaceProc
+{
+    vyk_ProcHandler handler = nullptr;
+    fw::ValueMap params;
+
+    void Clear()
+    {
+        handler = nullptr;
+        params.clear();
+    }
+};
+
+// Sound distance scaling: near and far factor, and both times the global scale.
+struct vyk_ActivePlaceScale
+{
+    float nearFactor = 0.5f;
+    float farFactor = 1.0f;
+    float scaledNear = 0.5f;
+    float scaledFar = 1.0f;
+
+    void Rescale(float globalScale)
+    {
+        scaledNear = nearFactor * globalScale;
+        scaledFar = farFactor * globalScale;
+    }
+};
+
+// One animation-swap record of the ArmAnimSwap row.
+struct vyk_ActivePlaceTextRec
+{
+    explicit vyk_ActivePlaceTextRec(int second = 0) : secondNumber(second) {}
+    int firstNumber = 0;
+    std::string firstText;
+    int secondNumber = 0;
+    std::string secondText;
+    std::string thirdText;
+};
+
+// Two double-ended queues of names (the collision filter lists).
+struct vyk_ActivePlaceDequePair
+{
+    std::deque<std::string> first;
+    std::deque<std::string> second;
+
+    void Clear()
+    {
+        first.clear();
+        second.clear();
+    }
+};
+
+// A link from a place to another place (ten per place).
+struct vyk_ActivePlaceWay
+{
+    int targetTag = -1;    // -1 or 0: no way
+    uint32_t moveType = 0; // MoveType_%d
+    float speed = 0.0f;    // Speed_%d
+    float height = 0.0f;   // Height_%d
+    float maxLength = 0.0f; // MaxLen_%d; 0 or less: no limit
+    uint32_t word = 0;
+};
+
+// The body description read by the PhysicsBody row and the physics setters.
+struct vyk_ActivePlacePhysics
+{
+    uint8_t flags[5] = {0, 0, 0, 0, 0};
+    std::string bodyText;
+    float factor = 1.0f;
+    fw::Size size;
+    fw::Vec2 offset;
+    float density = 0.1f;
+    float restitution = 0.5f;
+    float friction = 0.5f;
+    uint16_t dynamic = 0;     // PhysicsDynamic
+    uint16_t canRotation = 0; // PhysicsCanRotation
+    uint32_t words[2] = {0, 0};
+    float speedLimit = 3000.0f; // PhysicsSpeedLimit
+    uint32_t categoryBitmask = 1;
+    uint32_t contactBitmask = 1;
+    uint32_t collisionBitmask = 1;
+    fw::Vec2 point;
+};
+
+// The radar of a place.
+struct vyk_ActivePlaceRadar
+{
+    uint8_t enabled = 1;
+    float interval = 1.0f;
+    fw::Size size;
+    fw::Vec2 position;
+    std::vector<std::string> filter;
+    vyk_PlaceProc foundProc;   // PhysicsRadarProc
+    vyk_PlaceProc nothingProc; // PhysicsRadarNothingProc
+};
+
+// A durability threshold: DurabilityLessThen_%d and its proc.
+struct vyk_DurabilityThreshold
+{
+    float value = 0.0f;
+    vyk_PlaceProc proc;
+};
+
+// A proc slot of the life rows kept for the character.
+struct vyk_LifeProcSlot
+{
+    uint32_t word = 0;
+    fw::ValueMap params;
+};
+
+class vyk_ActivePlace : public vyk_NodeUserData
+{
+public:
+    // Marks a record attached to a node.
+    static constexpr uint32_t LiveMarker = 2801028;
+    static constexpr int TouchProcCount = 5;
+    static constexpr int IntervalProcCount = 5;
+    static constexpr int UseProcCount = 9;
+    static constexpr int WayCount = 10;
+    static constexpr int ThresholdCount = 3;
+    // Flag bit 0: the place is disabled (no touches, no interval procs).
+    static constexpr uint32_t FlagDisabled = 1;
+    // The audio engine's "no sound" id.
+    static constexpr int InvalidAudioId = -1;
+
+    // Enable-mask bits of SetEnabled.
+    enum : uint32_t {
+        EnableNode = 1,
+        EnableFlags = 2,
+        EnableArmature = 8,
+        EnableSprite = 16,
+        EnablePhysics = 32,
+        EnableActions = 0x100,
+    };
+
+    // Builds the members only; the table clears the record before use. The record retains
+    // itself so that no release ever frees it.
+    vyk_ActivePlace();
+    ~vyk_ActivePlace() override = default;
+    vyk_ActivePlace(const vyk_ActivePlace&) = delete;
+    vyk_ActivePlace& operator=(const vyk_ActivePlace&) = delete;
+
+    // 4, the type flag of an active place.
+    uint32_t GetType(const fw::Node* node) const override;
+
+    // Every field back to the value of a free slot. globalScale sets the scale record.
+    void Clear(float globalScale);
+
+    // True while the record is attached to a node.
+    bool InUse() const { return baseNode != nullptr; }
+    bool IsDisabled() const { return (flags & FlagDisabled) != 0; }
+
+    // Enables or disables the parts of the place named by the 64-bit mask (low, high);
+    // unless keepMask is set the mask is remembered.
+    void SetEnabled(bool enable, uint32_t mask, uint32_t maskHigh, bool keepMask);
+    // Shows or hides: 1 the base node and its body, 8 the same for every place hanging in the
+    // base node's "Base" slot. Nothing without a base node.
+    void SetVisible(bool visible, uint32_t mask);
+    // Shows or hides the base node.
+    void SetContentVisible(bool visible);
+
+    // The base node's position summed up to the scene's input layer, plus the position
+    // offset; (0, 0) for a null place.
+    static fw::Vec2 GetWorldPos(const vyk_ActivePlace* place);
+    // Owner id of the base node (an engine node), else -1.
+    int GetOwnerId() const;
+    fw::Vec2 GetAnchorPoint() const;
+    bool HasGGName() const { return !ggName.empty(); }
+
+    // Binds target as this place's target: only when none is bound and target's inner stream
+    // is not (0, 0). ClearTarget unbinds only that same place and tells whether it did.
+    void SetTarget(vyk_ActivePlace* target);
+    bool ClearTarget(vyk_ActivePlace* target);
+
+    // Whether point (scene coordinates) lies in the touch rectangle, edges included; false
+    // for a null place or one without base node.
+    static bool HitTest(const vyk_ActivePlace* place, const fw::Vec2& point);
+
+    // The layer of the scene that holds the base node (root layer, back parallax, front
+    // parallax, first that holds it), else none. With all, every place in the base node's
+    // tree takes the same layer.
+    void UpdateLayer(bool all);
+
+    void SetIntervalsBlocked(bool blocked) { intervalsBlocked = blocked ? 1 : 0; }
+    // Sets the current and the initial durability.
+    void SetDurability(float value);
+    // An empty or null text clears it.
+    void SetAnimSwapName(const char* text);
+
+    // ---- Identity and state -----------------------------------------------------------------
+    uint32_t flags = 0;
+    uint32_t clearedWord0 = 0;
+    uint32_t enableMask[2] = {0, 0};
+    uint32_t liveMarker = 0;
+    int index = -1;
+    std::string idText;
+    int parentIndex = -1;
+    uint8_t clearedByte = 0;
+    fw::Node* layer = nullptr;
+    uint32_t clearedWord1 = 0;
+    fw::ValueMap scratchMap;
+    std::string family;
+    std::string team;
+    int group = 0;
+    std::string templateText;
+    char name[64] = {};
+    void* icon = nullptr;
+    char font[64] = {};
+    int nodeTag = -1;
+    fw::Node* baseNode = nullptr;
+    uint32_t distanceHandleMask = 0;
+    fw::Vec2 nodePlace;
+    vyk_UsedCounter usedCounter;
+    vyk_PlaceProc initProc;
+    fw::Color4F color;
+    float colorFactor = 1.0f;
+    std::string materialName;
+    std::string requestedMaterialName;
+    fw::Vec2 innerStream;
+    vyk_ActivePlace* targetPlace = nullptr;
+
+    // ---- Touch ------------------------------------------------------------------------------
+    uint32_t touchMode = 1;
+    vyk_PlaceProc touchProcs[TouchProcCount];
+    fw::Size touchSize;
+    fw::Vec2 touchOrigin;
+    fw::Vec2 touchOffset;
+    char friendTestName[64] = {};
+    int friendLevel = 0;
+    int friendBonus = 0;
+    vyk_PlaceProc friendPassProc;
+    vyk_PlaceProc friendFailProc;
+
+    // ---- Follow -----------------------------------------------------------------------------
+    float followInterval = 1.0f;
+    vyk_PlaceProc followProc;
+    fw::Vec2 followedBasePosition;
+    fw::Vec2 followedCharacterPosition;
+    fw::Vec2 positionOffset;
+    uint8_t closed = 0;
+
+    // ---- Character and content --------------------------------------------------------------
+    std::string ggName;
+    vyk_Character* character = nullptr;
+    uint32_t armatureType = 0;
+    fw::Node* armature = nullptr;
+    std::string animSwapName;
+    std::string lastAnimation;
+    std::vector<vyk_ActivePlaceTextRec> swapList;
+    fw::Node* armatureAnim = nullptr;
+    fw::Node* lettering = nullptr;
+    vyk_ActivePlaceWay ways[WayCount];
+    uint8_t marked = 0;
+    uint32_t clearedWord2 = 0;
+    fw::Node* sprite = nullptr;
+    fw::Node* texture = nullptr;
+    fw::Vec2 textureOffset;
+    fw::Node* particles = nullptr;
+    float particleScale = 0.0f;
+    fw::Node* widget = nullptr;
+    vyk_PlaceProc widgetProc;
+
+    // ---- Sound ------------------------------------------------------------------------------
+    int soundId = InvalidAudioId;
+    float volumeFactor = 1.0f;
+    vyk_ActivePlaceScale scale;
+    std::string soundName;
+    vyk_ActivePlace* speechOwner = nullptr;
+    int speechSoundId = InvalidAudioId;
+    uint32_t speechWord = 0;
+
+    // ---- Scheduler and intervals ------------------------------------------------------------
+    float schedulerTimerMin = 1.0f;
+    float schedulerTimerMax = 10.0f;
+    int schedulerCallsCount = -1;
+    vyk_PlaceProc schedulerProc;
+    uint8_t intervalsBlocked = 0;
+    vyk_PlaceProc intervalProcs[IntervalProcCount];
+    uint32_t intervalWords[2][IntervalProcCount] = {};
+    std::string footfallNames[2];
+
+    // ---- Physics, durability and life -------------------------------------------------------
+    vyk_ActivePlacePhysics physics;
+    float lifeDamage = 0.0f;
+    float durability = 100.0f;
+    float initialDurability = 100.0f;
+    float previousDurability = 100.0f;
+    vyk_PlaceProc durabilityIncreaseProc; // DurabilityChanged+Proc
+    vyk_PlaceProc durabilityDecreaseProc; // DurabilityChanged-Proc
+    vyk_PlaceProc durabilityBelowZeroProc; // DurabilityLessZeroProc
+    vyk_PlaceProc durabilityChangedProc;
+    int lastThreshold = -1;
+    vyk_DurabilityThreshold thresholds[ThresholdCount];
+    vyk_LifeProcSlot lifeProcSlots[2];
+    vyk_PlaceProc lifeAndNotEnabledProc;
+    uint32_t lifeWords[2] = {0, 0};
+    fw::ValueMap lifeMaps[2];
+    vyk_ActivePlaceDequePair collisionFilter;
+    float collisionInterval = 0.0f;
+    fw::ValueMap collisionIntervalMap;
+    vyk_PlaceProc collisionProc;
+    vyk_PlaceProc collisionBeginProc;
+    vyk_PlaceProc collisionEndProc;
+    vyk_PlaceProc physicsEnabledProc;
+    vyk_PlaceProc physicsDisabledProc;
+    fw::PointArray* trajectory = nullptr; // retained
+    float trajectoryTension = 0.0f;
+    std::vector<fw::Ref*> joints;
+    uint32_t jointsWord = 0;
+    std::vector<fw::Ref*> rotationJoints;
+    uint32_t rotationJointsWord = 0;
+    int contactCount = 0;
+    uint8_t rayCastsEnabled = 1;
+    float rayCastInterval = 1.0f;
+    vyk_PlaceProc rayCastProc;
+    vyk_ActivePlaceRadar radar;
+    vyk_PlaceProc useProcs[UseProcCount];
+    fw::Node* opposer = nullptr;
+};
+
+// True when text begins with the seven characters "Visible".
+bool vykcom_IsVisibleKey(const char* text);

@@ -1,0 +1,24 @@
+// The physics half of Node: a node carries at most one PhysicsBody, held as its component.
+#include "framework/physics/physics_body.h"
+#include "framework/scene/node.h"
+
+namespace fw {
+
+void Node::setPhysicsBody(PhysicsBody* body)
+{
+    if (body == _physicsBody) return;
+    if (body) body->retain();
+    PhysicsBody* old = _physicsBody;
+    _physicsBody = nullptr;
+    // The body's own removal hook calls back here; by then it is no longer a component.
+    if (old && getComponent(PhysicsBody::COMPONENT_NAME) == old) removeComponent(old);
+    if (body) {
+        if (Node* previousOwner = body->getOwner()) previousOwner->setPhysicsBody(nullptr);
+        if (addComponent(body)) _physicsBody = body;
+        body->release();
+    }
+}
+
+PhysicsBody* Node::getPhysicsBody() const { return _physicsBody; }
+
+} // namespace fw

@@ -1,0 +1,857 @@
+// Node: tree, transform, look, life cycle and the forwarding of timers, actions and listeners.
+#include "framework/scene/node.h"
+
+#include "framework/actions/action_manager.h"
+#include "framework/runtime/director.h"
+#include "framework/runtime/event_dispatcher.h"
+#include "framework/scene/component.h"
+#include "framework/scene/scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <new>
+#include <utility>
+
+namespace fw {
+
+std::uint64_t Node::nextOrderOfArrival()
+{
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
+Node::Node()
+{
+    Director* director = Director::getInstance();
+    _scheduler = director->getScheduler();
+    _actionManager = director->getActionManager();
+    _eventDispatcher = director->getEventDispatcher();
+    safeRetain(_scheduler);
+    safeRetain(_actionManager);
+    safeRetain(_eventDispatcher);
+}
+
+Node::~Node()
+{
+    assert(!_running && "Node destroyed while running: an onExit override must call its base onExit");
+    for (Node* child : _children)
+        child->_parent = nullptr;
+    removeAllComponents();
+    // Nothing may keep calling into a destroyed node.
+    if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
+    if (_scheduler) _scheduler->unscheduleAllForTarget(this);
+    if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
+    safeRelease(_scheduler);
+    safeRelease(_actionManager);
+    safeRelease(_eventDispatcher);
+}
+
+Node* Node::create()
+{
+    auto* node = new (std::nothrow) Node();
+    if (node && node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+bool Node::init()
+{
+    return true;
+}
+
+// ---- Tree ---------------------------------------------------------------------------------------
+
+void Node::addChild(Node* child)
+{
+    addChild(child, child->_localZOrder, child->_name);
+}
+
+void Node::addChild(Node* child, int localZOrder)
+{
+    addChild(child, localZOrder, child->_name);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag)
+{
+    assert(child && "Node::addChild: pass a child");
+    insertChild(child, localZOrder);
+    child->setTag(tag);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name)
+{
+    assert(child && "Node::addChild: pass a child");
+    insertChild(child, localZOrder);
+    child->setName(name);
+}
+
+void Node::insertChild(Node* child, int localZOrder)
+{
+    assert(child->_parent == nullptr && "Node::addChild: the child already has a parent; remove it first");
+    for (const Node* up = this; up; up = up->_parent)
+        assert(up != child && "Node::addChild: a node cannot be added under itself or its descendants");
+
+    _reorderChildDirty = true;
+    _children.pushBack(child);
+    child->_localZOrder = localZOrder;
+    child->_orderOfArrival = nextOrderOfArrival();
+    child->setParent(this);
+    child->markTransformDirty();
+
+    if (_running) {
+        child->onEnter();
+        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
+    }
+    if (_cascadeColorEnabled) updateCascadeColor();
+    if (_cascadeOpacityEnabled) updateCascadeOpacity();
+}
+
+Node* Node::getChildByTag(int tag) const
+{
+    assert(tag != INVALID_TAG && "Node::getChildByTag: pass a valid tag");
+    for (Node* child : _children)
+        if (child->_tag == tag) return child;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const
+{
+    assert(!name.empty() && "Node::getChildByName: pass a non-empty name");
+    for (Node* child : _children)
+        if (child->getName() == name) return child;
+    return nullptr;
+}
+
+void Node::removeFromParent()
+{
+    removeFromParentAndCleanup(true);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup)
+{
+    if (_parent) _parent->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup)
+{
+    if (!child) return;
+    if (_children.contains(child)) detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup)
+{
+    // Exit hooks run outside code that may change this child list; hold the child meanwhile.
+    child->retain();
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    if (child->_parent == this) {
+        child->setParent(nullptr);
+        _children.eraseObject(child);
+    }
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    assert(tag != INVALID_TAG && "Node::removeChildByTag: pass a valid tag");
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup)
+{
+    assert(!name.empty() && "Node::removeChildByName: pass a non-empty name");
+    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
+}
+
+void Node::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup)
+{
+    if (_children.empty()) return;
+    if (!_running && !cleanup) {
+        // No hook runs: the children can simply be let go.
+        for (Node* child : _children)
+            child->setParent(nullptr);
+        _children.clear();
+        return;
+    }
+    // The copy keeps every child alive while exit hooks run outside code.
+    const Vector<Node*> removed = _children;
+    for (Node* child : removed) {
+        if (child->_parent != this) continue;
+        if (_running) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
+        if (child->_parent == this) child->setParent(nullptr);
+    }
+    // Keep only children that were (re-)attached to this node meanwhile.
+    std::vector<Node*>& list = _children.data();
+    auto kept = std::remove_if(list.begin(), list.end(), [this](Node* child) {
+        if (child->_parent == this) return false;
+        child->release();
+        return true;
+    });
+    list.erase(kept, list.end());
+}
+
+void Node::reorderChild(Node* child, int localZOrder)
+{
+    assert(child && "Node::reorderChild: pass a child");
+    _reorderChildDirty = true;
+    child->_orderOfArrival = nextOrderOfArrival();
+    child->_localZOrder = localZOrder;
+}
+
+void Node::sortAllChildren()
+{
+    if (!_reorderChildDirty) return;
+    _reorderChildDirty = false;
+    std::vector<Node*>& list = _children.data();
+    if (list.size() < 2) return;
+
+    // Sorting compact keys instead of comparing through the node pointers touches each node
+    // once rather than on every comparison. The key packs the local z (biased to unsigned)
+    // above the arrival stamp's offset from the oldest child, so one integer compare orders
+    // by (z, arrival); the rare list whose stamps span 2^32 or more sorts on both fields.
+    std::uint64_t oldest = list.front()->_orderOfArrival;
+    std::uint64_t newest = oldest;
+    for (const Node* child : list) {
+        oldest = std::min(oldest, child->_orderOfArrival);
+        newest = std::max(newest, child->_orderOfArrival);
+    }
+    if (newest - oldest > 0xffffffffu) {
+        std::sort(list.begin(), list.end(), [](const Node* a, const Node* b) {
+            return a->_localZOrder < b->_localZOrder ||
+                   (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
+        });
+        return;
+    }
+    using SortKey = std::pair<std::uint64_t, Node*>;
+    // Reused between calls; nothing here runs outside code, so no sort can nest in another.
+    static thread_local std::vector<SortKey> keys;
+    keys.clear();
+    for (Node* child : list) {
+        const auto z =
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(child->_localZOrder) ^ 0x80000000u);
+        keys.emplace_back((z << 32) | (child->_orderOfArrival - oldest), child);
+    }
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        list[i] = keys[i].second;
+}
+
+void Node::setLocalZOrder(int localZOrder)
+{
+    if (localZOrder == _localZOrder) return;
+    if (_parent) {
+        _parent->reorderChild(this, localZOrder);
+    } else {
+        _localZOrder = localZOrder;
+        _orderOfArrival = nextOrderOfArrival();
+    }
+}
+
+// ---- Transform ----------------------------------------------------------------------------------
+
+void Node::markTransformDirty()
+{
+    _transformDirty = true;
+    _inverseDirty = true;
+    _transformUpdated = true;
+}
+
+void Node::setPosition(const Vec2& position)
+{
+    setPosition(position.x, position.y);
+}
+
+void Node::setPosition(float x, float y)
+{
+    if (_position.x == x && _position.y == y) return;
+    _position.set(x, y);
+    markTransformDirty();
+}
+
+void Node::getPosition(float* x, float* y) const
+{
+    *x = _position.x;
+    *y = _position.y;
+}
+
+void Node::setPositionX(float x)
+{
+    setPosition(x, _position.y);
+}
+
+void Node::setPositionY(float y)
+{
+    setPosition(_position.x, y);
+}
+
+void Node::setPosition3D(const Vec3& position)
+{
+    setPositionZ(position.z);
+    setPosition(position.x, position.y);
+}
+
+void Node::setPositionZ(float z)
+{
+    if (_positionZ == z) return;
+    _positionZ = z;
+    markTransformDirty();
+}
+
+void Node::setRotation(float degrees)
+{
+    if (_rotation == degrees) return;
+    _rotation = degrees;
+    markTransformDirty();
+}
+
+void Node::setScale(float scale)
+{
+    setScale(scale, scale);
+}
+
+void Node::setScale(float scaleX, float scaleY)
+{
+    if (_scaleX == scaleX && _scaleY == scaleY) return;
+    _scaleX = scaleX;
+    _scaleY = scaleY;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float scaleX)
+{
+    setScale(scaleX, _scaleY);
+}
+
+void Node::setScaleY(float scaleY)
+{
+    setScale(_scaleX, scaleY);
+}
+
+float Node::getScale() const
+{
+    assert(_scaleX == _scaleY && "Node::getScale: x and y scales differ; use getScaleX / getScaleY");
+    return _scaleX;
+}
+
+void Node::setSkewX(float degrees)
+{
+    if (_skewX == degrees) return;
+    _skewX = degrees;
+    markTransformDirty();
+}
+
+void Node::setSkewY(float degrees)
+{
+    if (_skewY == degrees) return;
+    _skewY = degrees;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor)
+{
+    if (anchor == _anchorPoint) return;
+    _anchorPoint = anchor;
+    _anchorPointInPoints.set(_contentSize.width * anchor.x, _contentSize.height * anchor.y);
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size)
+{
+    if (size == _contentSize) return;
+    _contentSize = size;
+    _anchorPointInPoints.set(size.width * _anchorPoint.x, size.height * _anchorPoint.y);
+    markTransformDirty();
+    _contentSizeDirty = true;
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore)
+{
+    if (ignore == _ignoreAnchorPointForPosition) return;
+    _ignoreAnchorPointForPosition = ignore;
+    markTransformDirty();
+}
+
+const Mat4& Node::getNodeToParentTransform() const
+{
+    if (!_transformDirty) return _transform;
+
+    float x = _position.x;
+    float y = _position.y;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
+    }
+    // Rotation is clockwise, so it turns by the negative angle in the usual maths.
+    const float radians = -degreesToRadians(_rotation);
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+
+    // translate(position) * rotate * scale, written out.
+    Mat4& t = _transform;
+    t.setIdentity();
+    t.m[0] = c * _scaleX;
+    t.m[1] = s * _scaleX;
+    t.m[4] = -s * _scaleY;
+    t.m[5] = c * _scaleY;
+    t.m[12] = x;
+    t.m[13] = y;
+    t.m[14] = _positionZ;
+
+    if (_skewX != 0.0f || _skewY != 0.0f) {
+        // Shear: x' = x + tan(skewX) * y, y' = y + tan(skewY) * x.
+        Mat4 skew;
+        skew.m[4] = std::tan(degreesToRadians(_skewX));
+        skew.m[1] = std::tan(degreesToRadians(_skewY));
+        t.multiply(skew);
+    }
+    // Finally move the anchor to the origin: multiply by translate(-anchor).
+    if (!_anchorPointInPoints.isZero()) {
+        const float ax = -_anchorPointInPoints.x;
+        const float ay = -_anchorPointInPoints.y;
+        t.m[12] += t.m[0] * ax + t.m[4] * ay;
+        t.m[13] += t.m[1] * ax + t.m[5] * ay;
+    }
+    _transformDirty = false;
+    return _transform;
+}
+
+Mat4 Node::getParentToNodeTransform() const
+{
+    if (_inverseDirty || _transformDirty) {
+        _inverse = getNodeToParentTransform().getInversed();
+        _inverseDirty = false;
+    }
+    return _inverse;
+}
+
+Mat4 Node::getNodeToWorldTransform() const
+{
+    Mat4 transform = getNodeToParentTransform();
+    for (const Node* up = _parent; up; up = up->_parent)
+        transform = up->getNodeToParentTransform() * transform;
+    return transform;
+}
+
+Mat4 Node::getWorldToNodeTransform() const
+{
+    return getNodeToWorldTransform().getInversed();
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
+{
+    Vec3 point(worldPoint.x, worldPoint.y, 0.0f);
+    getWorldToNodeTransform().transformPoint(&point);
+    return Vec2(point.x, point.y);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
+{
+    Vec3 point(nodePoint.x, nodePoint.y, 0.0f);
+    getNodeToWorldTransform().transformPoint(&point);
+    return Vec2(point.x, point.y);
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
+{
+    return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
+{
+    return convertToWorldSpace(nodePoint + _anchorPointInPoints);
+}
+
+Rect Node::getBoundingBox() const
+{
+    const Size& size = getContentSize();
+    const Mat4& t = getNodeToParentTransform();
+    const Vec2 corners[4] = {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height),
+                             Vec2(size.width, size.height)};
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+        Vec3 p(corners[i].x, corners[i].y, 0.0f);
+        t.transformPoint(&p);
+        if (i == 0 || p.x < minX) minX = p.x;
+        if (i == 0 || p.x > maxX) maxX = p.x;
+        if (i == 0 || p.y < minY) minY = p.y;
+        if (i == 0 || p.y > maxY) maxY = p.y;
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// ---- Look ---------------------------------------------------------------------------------------
+
+void Node::setVisible(bool visible)
+{
+    if (visible == _visible) return;
+    _visible = visible;
+    // Skipped visits left the cached world transform behind.
+    if (_visible) markTransformDirty();
+}
+
+void Node::setOpacity(uint8_t opacity)
+{
+    _displayedOpacity = _realOpacity = opacity;
+    updateCascadeOpacity();
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity)
+{
+    _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
+    updateColor();
+    if (_cascadeOpacityEnabled)
+        for (Node* child : _children)
+            child->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled)
+{
+    if (_cascadeOpacityEnabled == enabled) return;
+    _cascadeOpacityEnabled = enabled;
+    if (enabled)
+        updateCascadeOpacity();
+    else
+        disableCascadeOpacity();
+}
+
+void Node::updateCascadeOpacity()
+{
+    uint8_t parentOpacity = 255;
+    if (_parent && _parent->isCascadeOpacityEnabled()) parentOpacity = _parent->getDisplayedOpacity();
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::disableCascadeOpacity()
+{
+    _displayedOpacity = _realOpacity;
+    updateColor();
+    for (Node* child : _children)
+        child->updateDisplayedOpacity(255);
+}
+
+void Node::setColor(const Color3B& color)
+{
+    _displayedColor = _realColor = color;
+    updateCascadeColor();
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor)
+{
+    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255);
+    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255);
+    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255);
+    updateColor();
+    if (_cascadeColorEnabled)
+        for (Node* child : _children)
+            child->updateDisplayedColor(_displayedColor);
+}
+
+void Node::setCascadeColorEnabled(bool enabled)
+{
+    if (_cascadeColorEnabled == enabled) return;
+    _cascadeColorEnabled = enabled;
+    if (enabled)
+        updateCascadeColor();
+    else
+        disableCascadeColor();
+}
+
+void Node::updateCascadeColor()
+{
+    Color3B parentColor = Color3B::WHITE;
+    if (_parent && _parent->isCascadeColorEnabled()) parentColor = _parent->getDisplayedColor();
+    updateDisplayedColor(parentColor);
+}
+
+void Node::disableCascadeColor()
+{
+    _displayedColor = _realColor;
+    updateColor();
+    for (Node* child : _children)
+        child->updateDisplayedColor(Color3B::WHITE);
+}
+
+// ---- Life cycle ---------------------------------------------------------------------------------
+
+void Node::onEnter()
+{
+    for (Component* component : Vector<Component*>(_components))
+        component->onEnter();
+    _isTransitionFinished = false;
+    for (Node* child : Vector<Node*>(_children))
+        child->onEnter();
+    resume();
+    _running = true;
+}
+
+void Node::onEnterTransitionDidFinish()
+{
+    _isTransitionFinished = true;
+    for (Node* child : Vector<Node*>(_children))
+        child->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart()
+{
+    for (Node* child : Vector<Node*>(_children))
+        child->onExitTransitionDidStart();
+}
+
+void Node::onExit()
+{
+    pause();
+    _running = false;
+    for (Node* child : Vector<Node*>(_children))
+        child->onExit();
+    for (Component* component : Vector<Component*>(_components))
+        component->onExit();
+}
+
+void Node::cleanup()
+{
+    stopAllActions();
+    unscheduleAllCallbacks();
+    for (Node* child : Vector<Node*>(_children))
+        child->cleanup();
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags)
+{
+    uint32_t flags = parentFlags;
+    if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
+    if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
+    if (flags & FLAGS_DIRTY_MASK)
+        Mat4::multiply(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+    _transformUpdated = false;
+    _contentSizeDirty = false;
+    return flags;
+}
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible) return;
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    sortAllChildren();
+    // Game logic runs inside visits and may change this list; walk a retained copy and skip
+    // children that left meanwhile.
+    const Vector<Node*> children = _children;
+    const std::size_t count = children.size();
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        Node* child = children.data()[i];
+        if (child->_localZOrder >= 0) break;
+        if (child->_parent == this) child->visit(renderer, _modelViewTransform, flags);
+    }
+    draw(renderer, _modelViewTransform, flags);
+    for (; i < count; ++i) {
+        Node* child = children.data()[i];
+        if (child->_parent == this) child->visit(renderer, _modelViewTransform, flags);
+    }
+}
+
+void Node::draw(Renderer*, const Mat4&, uint32_t) {}
+
+Scene* Node::getScene() const
+{
+    if (!_parent) return nullptr;
+    Node* root = _parent;
+    while (root->_parent)
+        root = root->_parent;
+    return dynamic_cast<Scene*>(root);
+}
+
+// ---- Timers -------------------------------------------------------------------------------------
+
+void Node::setScheduler(Scheduler* scheduler)
+{
+    if (scheduler == _scheduler) return;
+    if (_scheduler) _scheduler->unscheduleAllForTarget(this);
+    safeRetain(scheduler);
+    safeRelease(_scheduler);
+    _scheduler = scheduler;
+}
+
+void Node::scheduleUpdate()
+{
+    scheduleUpdateWithPriority(0);
+}
+
+void Node::scheduleUpdateWithPriority(int priority)
+{
+    _scheduler->scheduleUpdate(this, priority, !_running);
+}
+
+void Node::unscheduleUpdate()
+{
+    _scheduler->unscheduleUpdate(this);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, const std::string& key)
+{
+    schedule(callback, 0.0f, CC_REPEAT_FOREVER, 0.0f, key);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, const std::string& key)
+{
+    schedule(callback, interval, CC_REPEAT_FOREVER, 0.0f, key);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
+                    float delay, const std::string& key)
+{
+    _scheduler->schedule(callback, this, interval, repeat, delay, !_running, key);
+}
+
+void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key)
+{
+    schedule(callback, 0.0f, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key)
+{
+    _scheduler->unschedule(key, this);
+}
+
+bool Node::isScheduled(const std::string& key) const
+{
+    return _scheduler->isScheduled(key, this);
+}
+
+void Node::unscheduleAllCallbacks()
+{
+    _scheduler->unscheduleAllForTarget(this);
+}
+
+void Node::pause()
+{
+    _scheduler->pauseTarget(this);
+    if (_actionManager) _actionManager->pauseTarget(this);
+    if (_eventDispatcher) _eventDispatcher->pauseEventListenersForTarget(this);
+}
+
+void Node::resume()
+{
+    _scheduler->resumeTarget(this);
+    if (_actionManager) _actionManager->resumeTarget(this);
+    if (_eventDispatcher) _eventDispatcher->resumeEventListenersForTarget(this);
+}
+
+void Node::update(float delta)
+{
+    if (_components.empty()) return;
+    for (Component* component : Vector<Component*>(_components))
+        if (component->isEnabled() && component->getOwner() == this) component->update(delta);
+}
+
+// ---- Actions ------------------------------------------------------------------------------------
+
+void Node::setActionManager(ActionManager* actionManager)
+{
+    if (actionManager == _actionManager) return;
+    if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
+    safeRetain(actionManager);
+    safeRelease(_actionManager);
+    _actionManager = actionManager;
+}
+
+Action* Node::runAction(Action* action)
+{
+    assert(action && "Node::runAction: pass an action");
+    _actionManager->addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAllActions()
+{
+    if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action)
+{
+    _actionManager->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag)
+{
+    _actionManager->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActionsByTag(int tag)
+{
+    _actionManager->removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const
+{
+    return _actionManager->getActionByTag(tag, this);
+}
+
+std::size_t Node::getNumberOfRunningActions() const
+{
+    return _actionManager->getNumberOfRunningActionsInTarget(this);
+}
+
+// ---- Components ---------------------------------------------------------------------------------
+
+bool Node::addComponent(Component* component)
+{
+    assert(component && "Node::addComponent: pass a component");
+    assert(!component->getOwner() && "Node::addComponent: the component already belongs to a node");
+    if (component->getOwner()) return false;
+    if (!component->getName().empty() && getComponent(component->getName())) return false;
+    scheduleUpdate();
+    _components.pushBack(component);
+    component->setOwner(this);
+    component->onAdd();
+    return true;
+}
+
+Component* Node::getComponent(const std::string& name) const
+{
+    for (Component* component : _components)
+        if (component->getName() == name) return component;
+    return nullptr;
+}
+
+bool Node::removeComponent(const std::string& name)
+{
+    Component* component = getComponent(name);
+    return component ? removeComponent(component) : false;
+}
+
+bool Node::removeComponent(Component* component)
+{
+    if (!component || !_components.contains(component)) return false;
+    component->retain();
+    _components.eraseObject(component);
+    component->onRemove();
+    component->setOwner(nullptr);
+    component->release();
+    return true;
+}
+
+void Node::removeAllComponents()
+{
+    while (!_components.empty())
+        removeComponent(_components.back());
+}
+
+} // namespace fw
