@@ -32,7 +32,8 @@ fw::Vec2 boxPlace(int i)
 }
 
 // The framework scene: ground and boxes as nodes with bodies, and a counting listener.
-struct WorldScene {
+struct WorldScene
+{
     fw::Scene* scene = nullptr;
     fw::EventListenerPhysicsContact* listener = nullptr;
     long callbacks = 0;
@@ -67,7 +68,9 @@ struct WorldScene {
         listener->onContactPreSolve = [this](fw::PhysicsContact&, fw::PhysicsContactPreSolve&) {
             return ++callbacks > 0;
         };
-        listener->onContactPostSolve = [this](fw::PhysicsContact&, const fw::PhysicsContactPostSolve&) { ++callbacks; };
+        listener->onContactPostSolve = [this](fw::PhysicsContact&, const fw::PhysicsContactPostSolve&) {
+            ++callbacks;
+        };
         listener->onContactSeparate = [this](fw::PhysicsContact&) { ++callbacks; };
         scene->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
         scene->onEnter();
@@ -83,7 +86,8 @@ struct WorldScene {
 };
 
 // The same ground and boxes made directly in a Chipmunk space.
-struct BareSpace {
+struct BareSpace
+{
     cpSpace* space = nullptr;
     std::vector<cpBody*> bodies;
     std::vector<cpShape*> shapes;
@@ -144,7 +148,8 @@ void BM_BareSpaceStep(benchmark::State& state)
         state.PauseTiming();
         auto* bare = new BareSpace();
         state.ResumeTiming();
-        for (int i = 0; i < STEPS; ++i) cpSpaceStep(bare->space, STEP);
+        for (int i = 0; i < STEPS; ++i)
+            cpSpaceStep(bare->space, STEP);
         state.PauseTiming();
         delete bare;
         state.ResumeTiming();
@@ -161,7 +166,8 @@ void worldStep(benchmark::State& state, bool notifyAllContacts)
         auto* scene = new WorldScene(notifyAllContacts);
         fw::PhysicsWorld* world = scene->scene->getPhysicsWorld();
         state.ResumeTiming();
-        for (int i = 0; i < STEPS; ++i) world->step(STEP);
+        for (int i = 0; i < STEPS; ++i)
+            world->step(STEP);
         state.PauseTiming();
         callbacks = scene->callbacks;
         delete scene;
@@ -171,8 +177,14 @@ void worldStep(benchmark::State& state, bool notifyAllContacts)
     state.counters["callbacks_per_run"] = static_cast<double>(callbacks);
 }
 
-void BM_WorldStepListenerNotNotified(benchmark::State& state) { worldStep(state, false); }
-void BM_WorldStepListenerNotifiedAllPairs(benchmark::State& state) { worldStep(state, true); }
+void BM_WorldStepListenerNotNotified(benchmark::State& state)
+{
+    worldStep(state, false);
+}
+void BM_WorldStepListenerNotifiedAllPairs(benchmark::State& state)
+{
+    worldStep(state, true);
+}
 
 } // namespace
 

@@ -4,7 +4,6 @@
 #include <GL/glew.h>
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -60,7 +59,6 @@ std::deque<std::string> splitNonEmpty(const std::string& text, const char* delim
 bool readInt(const char*& cursor, int& number)
 {
     char* end = nullptr;
-    errno = 0;
     const long long read = std::strtoll(cursor, &end, 10);
     if (end == cursor) return false;
     number = static_cast<int>(read < INT_MIN ? INT_MIN : read > INT_MAX ? INT_MAX : read);
@@ -83,7 +81,8 @@ int readWindowSize(const std::string& value, int& width, int& height, char& afte
 
 void badParameter(char letter, const std::string& value)
 {
-    platform::showMessageBox(fw::StringUtils::format("Parameter:%c not correct %s", letter, value.c_str()), value);
+    platform::showMessageBox(fw::StringUtils::format("Parameter:%c not correct %s", letter, value.c_str()),
+                             value);
 }
 
 // The number at the start of a scale or zoom value (1 when none), or false when the value is
@@ -107,7 +106,8 @@ class OptionRun
 {
 public:
     OptionRun(fw::ValueMap options, fw::GLView** view, fw::Director* director, const char* windowName)
-        : _options(std::move(options)), _view(view), _director(director), _windowName(windowName ? windowName : "")
+        : _options(std::move(options)), _view(view), _director(director),
+          _windowName(windowName ? windowName : "")
     {
     }
 
@@ -196,7 +196,7 @@ private:
             }
             // "AME", one separator character, then the name; a value that ends before the
             // name gives an empty name.
-            (*_view)->setViewName(text.size() > 4 ? text.substr(4) : std::string());
+            (*_view)->setViewName(text.size() > 4 ? trimmed(text.substr(4)) : std::string());
         } else if (startsWith(text, "OPOPUPMSG")) {
             vykcom_Settings().messageFlags &= ~vykcom_MessagePopup;
             fw::log("Popup message disabled");
@@ -261,7 +261,8 @@ private:
         const vykcom_OptionServices& services = vykcom_GetOptionServices();
         std::string sceneName;
         std::string sceneType;
-        if (services.runningSceneFile && services.loadScene && services.runningSceneFile(sceneName, sceneType))
+        if (services.runningSceneFile && services.loadScene &&
+            services.runningSceneFile(sceneName, sceneType))
             services.loadScene(sceneName, sceneType);
     }
 
@@ -313,8 +314,7 @@ private:
         } else if (startsWith(text, "NFOAP")) {
             fw::log("Active Procs:");
             for (const vyk_ActiveProcEntry* entry = &vykcom_ActiveProcs(); entry; entry = entry->next)
-                fw::log("%s ptr:%p", entry->name ? entry->name : "",
-                        reinterpret_cast<void*>(entry->handler));
+                fw::log("%s ptr:%p", entry->name ? entry->name : "", reinterpret_cast<void*>(entry->handler));
         } else if (startsWith(text, "NFOGG")) {
             characterInformation();
         } else if (startsWith(text, "NFOPLAYERS")) {
@@ -403,15 +403,16 @@ private:
         const char* sceneType = nullptr;
         vyk_ActiveProcEntry* entry = vykcom_FindProc("AppLaunch");
         if (entry && entry->handler) {
-            entry->handler(vykEvent_AppRelaunch, nullptr, nullptr, nullptr, 1, reinterpret_cast<intptr_t>(&sceneName),
-                           reinterpret_cast<intptr_t>(&sceneType), 0);
+            entry->handler(vykEvent_AppRelaunch, nullptr, nullptr, nullptr, 1,
+                           reinterpret_cast<intptr_t>(&sceneName), reinterpret_cast<intptr_t>(&sceneType), 0);
             fw::log("...AppLaunch found.");
         } else {
             fw::log("...AppLaunch not found.");
         }
         fw::log("Loading scene %s.%s...", sceneName ? sceneName : "", sceneType ? sceneType : "");
         const vykcom_OptionServices& services = vykcom_GetOptionServices();
-        if (sceneName && *sceneName && services.loadScene) services.loadScene(sceneName, sceneType ? sceneType : "");
+        if (sceneName && *sceneName && services.loadScene)
+            services.loadScene(sceneName, sceneType ? sceneType : "");
     }
 
     void video()
@@ -462,8 +463,8 @@ void vykcom_HandleCommand(const char* text, fw::GLView** view, fw::Director* dir
 
     fw::ValueMap options = vykcom_ParseOptionString(text);
     if (vyk_ActiveProcEntry* hook = vykcom_FindProc("excommand")) {
-        const int32_t answer = vykcom_CallProc(vykEvent_ExCommand, nullptr, nullptr, nullptr, hook->handler, &options,
-                                               nullptr, 0, 0, 0, 0);
+        const int32_t answer = vykcom_CallProc(vykEvent_ExCommand, nullptr, nullptr, nullptr, hook->handler,
+                                               &options, nullptr, 0, 0, 0, 0);
         if (answer == vykProcResult_Stop) return;
     }
     OptionRun(std::move(options), view, director, windowName).run();

@@ -32,4 +32,5 @@ fw::ValueMap vykcom_ParseOptionString(const char* text);
 // Runs the options of text (nothing for null). view is the address of the caller's game
 // window pointer: read to see whether a window exists and filled when one is made; the
 // window is then made the director's view. windowName (may be null) names a window made here.
-void vykcom_HandleCommand(const char* text, fw::GLView** view, fw::Director* director, const char* windowName);
+void vykcom_HandleCommand(const char* text, fw::GLView** view, fw::Director* director,
+                          const char* windowName);

@@ -94,7 +94,8 @@ bool vykcom_SetPhysicsDebugDraw(bool on)
     fw::Scene* scene = fw::Director::getInstance()->getRunningScene();
     fw::PhysicsWorld* world = scene ? scene->getPhysicsWorld() : nullptr;
     if (!world) return false;
-    const int wanted = on && world->getSpeed() > 1e-5f ? fw::PhysicsWorld::DEBUGDRAW_ALL : fw::PhysicsWorld::DEBUGDRAW_NONE;
+    const int wanted =
+        on && world->getSpeed() > 1e-5f ? fw::PhysicsWorld::DEBUGDRAW_ALL : fw::PhysicsWorld::DEBUGDRAW_NONE;
     if (world->getDebugDrawMask() != wanted) world->setDebugDrawMask(wanted);
     return true;
 }

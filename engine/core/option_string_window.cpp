@@ -48,12 +48,13 @@ fw::GLView* vykcom_CreateFullScreenGLView(const std::string& name)
     return withRawInput(factory.createWithFullScreen(name));
 }
 
-fw::GLView* vykcom_CreateGLView(const std::string& name, int width, int height, bool fullScreen, bool /*adjustEdit*/)
+fw::GLView* vykcom_CreateGLView(const std::string& name, int width, int height, bool fullScreen,
+                                bool /*adjustEdit*/)
 {
     if (fullScreen) {
         if (width != 0 && height != 0)
-            platform::showMessageBox("Can't change video resolution in fullscreen mode. Using current resolution.",
-                                     "Warning");
+            platform::showMessageBox(
+                "Can't change video resolution in fullscreen mode. Using current resolution.", "Warning");
         return vykcom_CreateFullScreenGLView(name);
     }
     const float frameWidth = width == 0 ? 1024.0f : static_cast<float>(width);

@@ -17,7 +17,8 @@ class GLView;
 struct vykcom_GLViewFactory
 {
     std::function<fw::GLView*(const std::string& name)> createWithFullScreen;
-    std::function<fw::GLView*(const std::string& name, const fw::Rect& frame, float frameZoom, bool resizable)>
+    std::function<fw::GLView*(const std::string& name, const fw::Rect& frame, float frameZoom,
+                              bool resizable)>
         createWithRect;
 };
 
@@ -32,7 +33,8 @@ constexpr float vykcom_DefaultViewHeight = 640.0f;
 // resolution." when a size was asked for, then makes a full-screen window at the desktop's
 // mode. Windowed: a resizable window of width x height (0 read as 1024 and 768), zoom 1.
 // The adjust-edit flag is accepted and changes nothing. Hooks raw input into the new window.
-fw::GLView* vykcom_CreateGLView(const std::string& name, int width, int height, bool fullScreen, bool adjustEdit);
+fw::GLView* vykcom_CreateGLView(const std::string& name, int width, int height, bool fullScreen,
+                                bool adjustEdit);
 // A full-screen window at the desktop's mode, with the raw-input hook.
 fw::GLView* vykcom_CreateFullScreenGLView(const std::string& name);
 // A window of the default size at zoom 1, without the raw-input hook.

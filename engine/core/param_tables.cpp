@@ -55,7 +55,8 @@ const vyk_ParamDesc* rowOf(const fw::Node* node, int row)
 // Appends at most limit characters of text to out, which holds used characters of size.
 void appendCut(char* out, std::size_t& used, std::size_t size, const char* text, std::size_t limit)
 {
-    for (std::size_t n = 0; text[n] != '\0' && n < limit && used + 1 < size; ++n) out[used++] = text[n];
+    for (std::size_t n = 0; text[n] != '\0' && n < limit && used + 1 < size; ++n)
+        out[used++] = text[n];
     out[used] = '\0';
 }
 
@@ -91,7 +92,8 @@ void callHandler(const vyk_ParamDesc& desc, fw::Node* node, fw::Value& value, st
 int countIndexMarks(const char* name)
 {
     int count = 0;
-    for (const char* p = std::strstr(name, "%d"); p != nullptr; p = std::strstr(p + 2, "%d")) ++count;
+    for (const char* p = std::strstr(name, "%d"); p != nullptr; p = std::strstr(p + 2, "%d"))
+        ++count;
     return count;
 }
 
@@ -150,10 +152,11 @@ fw::Value vykcom_GetAdjParamValue(fw::ValueMap& map, const char* pattern, int ro
     return fallback;
 }
 
-void vykcom_CallParamHandler(fw::Node* node, fw::Value& value, std::string* outKey, fw::ValueMap* map, int row,
-                             int i, int j, int extra)
+void vykcom_CallParamHandler(fw::Node* node, fw::Value& value, std::string* outKey, fw::ValueMap* map,
+                             int row, int i, int j, int extra)
 {
-    if (const vyk_ParamDesc* desc = rowOf(node, row)) callHandler(*desc, node, value, outKey, map, i, j, extra);
+    if (const vyk_ParamDesc* desc = rowOf(node, row))
+        callHandler(*desc, node, value, outKey, map, i, j, extra);
 }
 
 bool vykcom_SetParam(fw::ValueMap* map, fw::Node* node, int row, int i, int j, const char* newText, int extra)
@@ -179,7 +182,8 @@ fw::Value vykcom_GetParamValue(const fw::ValueMap* map, int row, const fw::Node*
 {
     const vyk_ParamDesc* desc = rowOf(node, row);
     char pattern[vykcom_ParamPatternSize];
-    if (desc == nullptr || vykcom_MakeParamKey(node, row, pattern, nullptr, nullptr) == nullptr) return fw::Value();
+    if (desc == nullptr || vykcom_MakeParamKey(node, row, pattern, nullptr, nullptr) == nullptr)
+        return fw::Value();
     if (map) {
         char key[vykcom_ParamKeySize];
         vykcom_FormatParamKey(pattern, 0, 0, key, sizeof key);
@@ -199,7 +203,8 @@ void vykcom_SetActivePlaceParamByName(fw::Node* node, const char* name, const ch
     if (node == nullptr || name == nullptr) return;
     const vyk_ParamDesc* table = vykcom_ActivePlaceParams();
     int row = 0;
-    while (row < vykcom_ActivePlaceParamCount && strcasecmp(table[row].name, name) != 0) ++row;
+    while (row < vykcom_ActivePlaceParamCount && strcasecmp(table[row].name, name) != 0)
+        ++row;
     if (row == vykcom_ActivePlaceParamCount) return;
 
     const auto& source = adjustMapSource();
@@ -212,7 +217,8 @@ void vykcom_SetActivePlaceParamByName(fw::Node* node, const char* name, const ch
     if (!key.empty()) (*map)[key] = current;
 }
 
-void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, int count, const vyk_ParamDesc* table)
+void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, int count,
+                             const vyk_ParamDesc* table)
 {
     if (map == nullptr || table == nullptr) return;
     for (int row = 0; row < count && table[row].name != nullptr; ++row) {
@@ -242,7 +248,8 @@ void placePassBelow(fw::Node* parent, uint32_t mask, fw::ValueMap* map,
         const bool structure = isSceneStructure && isSceneStructure(child);
         const uint32_t type = vykutils_GetNodeType(child);
         if (!structure && (type & (vyk_NodeType::Plain | vyk_NodeType::ActivePlace)) != 0)
-            vykcom_HandleParamTable(mask, child, map, vykcom_ActivePlaceParamCount, vykcom_ActivePlaceParams());
+            vykcom_HandleParamTable(mask, child, map, vykcom_ActivePlaceParamCount,
+                                    vykcom_ActivePlaceParams());
         placePassBelow(child, mask, map, isSceneStructure);
     }
 }
@@ -278,7 +285,8 @@ bool vykcom_BuildParamIndex(const vyk_ParamDesc* table, std::vector<vykcom_Param
 
 void vykcom_CreateParamIndexes()
 {
-    if (!vykcom_BuildParamIndex(vykcom_SceneParams(), sceneIndex())) fw::log("Scene params index creation error!");
+    if (!vykcom_BuildParamIndex(vykcom_SceneParams(), sceneIndex()))
+        fw::log("Scene params index creation error!");
     if (!vykcom_BuildParamIndex(vykcom_ActivePlaceParams(), placeIndex()))
         fw::log("Scene Active Places params index creation error!");
 }

@@ -23,8 +23,8 @@ class Node;
 // default, the place node (null for scene rows), the indices, the adjust map the value comes
 // from and an extra code (-1 from the pass driver and from set-by-name). Returns the value to
 // keep in place of the new one (a handler normalises or clears its value this way).
-using vyk_ParamHandler = fw::Value (*)(const char* key, fw::Value newValue, fw::Value defaultValue, fw::Node* node,
-                                       int i, int j, fw::ValueMap* map, int extra);
+using vyk_ParamHandler = fw::Value (*)(const char* key, fw::Value newValue, fw::Value defaultValue,
+                                       fw::Node* node, int i, int j, fw::ValueMap* map, int extra);
 
 // Pass mask bits.
 constexpr uint32_t vykParamPass_First = 1;
@@ -43,17 +43,17 @@ enum vyk_ParamValueType : int32_t {
 // One row of a parameter table. A row whose name is null ends the table.
 struct vyk_ParamDesc
 {
-    uint32_t passMask;      // vykParamPass_First or vykParamPass_Second
-    uint32_t flag;          // 0 or 1; descriptive
-    const char* name;       // may hold one "%d" (i) or two (i, then j)
-    int32_t maxI;           // largest i, inclusive; 0 without "%d"
-    int32_t maxJ;           // largest j, inclusive; 0 unless the name has two "%d"
-    uint32_t indexFlags;    // vykParamIndex_SkipEqual
-    fw::Value defaultValue; // used when the adjust map holds nothing
-    int32_t valueType;      // vyk_ParamValueType; descriptive
+    uint32_t passMask;        // vykParamPass_First or vykParamPass_Second
+    uint32_t flag;            // 0 or 1; descriptive
+    const char* name;         // may hold one "%d" (i) or two (i, then j)
+    int32_t maxI;             // largest i, inclusive; 0 without "%d"
+    int32_t maxJ;             // largest j, inclusive; 0 unless the name has two "%d"
+    uint32_t indexFlags;      // vykParamIndex_SkipEqual
+    fw::Value defaultValue;   // used when the adjust map holds nothing
+    int32_t valueType;        // vyk_ParamValueType; descriptive
     vyk_ParamHandler handler; // null: the value is stored but never applied
-    int32_t scaleKind;      // descriptive
-    uint32_t category;      // descriptive
+    int32_t scaleKind;        // descriptive
+    uint32_t category;        // descriptive
 };
 
 constexpr int vykcom_SceneParamCount = 32;
@@ -68,8 +68,8 @@ constexpr int vykParamRow_Material = 27;
 vyk_ParamDesc* vykcom_SceneParams();
 vyk_ParamDesc* vykcom_ActivePlaceParams();
 
-// Buffer sizes: a key pattern (prefix of at most 59 characters, "_"... and at most 60 of the
-// row name) and a formatted key.
+// Buffer sizes: a key pattern (a prefix of at most 59 characters and at most 60 characters of
+// the row name) and a formatted key.
 constexpr std::size_t vykcom_ParamPatternSize = 128;
 constexpr std::size_t vykcom_ParamKeySize = 2048;
 
@@ -97,13 +97,14 @@ fw::Value vykcom_GetAdjParamValue(fw::ValueMap& map, const char* pattern, int ro
 // Calls the row's handler (place table for a node, scene table without) with the current
 // value, which the handler's result replaces. When outKey is given it receives the key. A row
 // without handler changes nothing.
-void vykcom_CallParamHandler(fw::Node* node, fw::Value& value, std::string* outKey, fw::ValueMap* map, int row,
-                             int i, int j, int extra);
+void vykcom_CallParamHandler(fw::Node* node, fw::Value& value, std::string* outKey, fw::ValueMap* map,
+                             int row, int i, int j, int extra);
 
 // Re-applies row: current value (the default inserted when missing), replaced and stored by
 // newText when one is given, then handed to the handler; the handler's result is not stored.
 // Nothing for a null map or for i == j on a row with the skip flag. Always returns false.
-bool vykcom_SetParam(fw::ValueMap* map, fw::Node* node, int row, int i, int j, const char* newText, int extra);
+bool vykcom_SetParam(fw::ValueMap* map, fw::Node* node, int row, int i, int j, const char* newText,
+                     int extra);
 
 // The value stored under the row's key (indices 0), or a copy of the default; inserts nothing.
 fw::Value vykcom_GetParamValue(const fw::ValueMap* map, int row, const fw::Node* node);
@@ -120,7 +121,8 @@ void vykcom_SetActivePlaceParamByName(fw::Node* node, const char* name, const ch
 // The pass driver: every row of table (up to count or its terminating row) whose pass mask
 // shares a bit with mask, for every index pair, with the adjust value (default inserted when
 // missing). Rows that do not apply to node are skipped.
-void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, int count, const vyk_ParamDesc* table);
+void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, int count,
+                             const vyk_ParamDesc* table);
 
 // The place pass of scene preparation: walks the nodes below scene depth first in child
 // order, each before its children, and runs the pass driver with the place table on every

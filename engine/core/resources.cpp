@@ -191,7 +191,8 @@ void vykcom_ProbeResourceFolders()
     for (int row = 1; row < vykcom_ResolutionCount; ++row) {
         vykcom_ResolutionRecord& record = state().rows[row];
         record.available = files->isDirectoryExist(std::string("/") + record.folderName);
-        fw::log("%s Resource %s (%s)", record.available ? "(X)" : "( )", record.folderName, record.deviceNote);
+        fw::log("%s Resource %s (%s)", record.available ? "(X)" : "( )", record.folderName,
+                record.deviceNote);
     }
 }
 
@@ -212,18 +213,22 @@ bool vykcom_ChooseResolution()
         if (isAvailable(row) && widthOf(row) == frame.width) chosen = row;
     if (chosen < 0) {
         for (int row = 1; row < vykcom_ResolutionCount && chosen < 0; ++row)
-            if (isAvailable(row) && widthOf(row) >= frame.width && heightOf(row) >= frame.height) chosen = row;
+            if (isAvailable(row) && widthOf(row) >= frame.width && heightOf(row) >= frame.height)
+                chosen = row;
         if (chosen >= 0) fw::log("Not found exact resolution resources. Use: %s", s.rows[chosen].folderName);
     }
     if (chosen < 0) {
         for (int row = vykcom_ResolutionCount - 1; row >= 0 && chosen < 0; --row)
-            if (isAvailable(row) && (frame.width >= widthOf(row) || frame.height >= heightOf(row))) chosen = row;
-        if (chosen >= 0) fw::log("Not found exact resolution resources. Use: %s\n", s.rows[chosen].folderName);
+            if (isAvailable(row) && (frame.width >= widthOf(row) || frame.height >= heightOf(row)))
+                chosen = row;
+        if (chosen >= 0)
+            fw::log("Not found exact resolution resources. Use: %s\n", s.rows[chosen].folderName);
     }
     if (chosen >= 0) return vykcom_SelectResolution(chosen);
 
-    const std::string text = "Can't find compability resources. For resolution: " +
-                             fw::Value(frame.width).asString() + "x" + fw::Value(frame.height).asString();
+    const std::string text =
+        "Can't find compability resources. For resolution: " + fw::Value(frame.width).asString() + "x" +
+        fw::Value(frame.height).asString();
     platform::showMessageBox(text, "Note");
     fw::log("%s", text.c_str());
     vykcom_WaitSeconds(2.0f);
@@ -307,7 +312,8 @@ void vykcom_ScreenResize(fw::GLView* view)
     screen.visibleSize = view->getVisibleSize();
     screen.zoomedVisibleSize =
         fw::Size(screen.visibleSize.width * screen.zoom.x, screen.visibleSize.height * screen.zoom.y);
-    screen.zoomedVisibleHalf = fw::Size(screen.zoomedVisibleSize.width / 2.0f, screen.zoomedVisibleSize.height / 2.0f);
+    screen.zoomedVisibleHalf =
+        fw::Size(screen.zoomedVisibleSize.width / 2.0f, screen.zoomedVisibleSize.height / 2.0f);
     screen.visibleHalf = fw::Size(screen.visibleSize.width / 2.0f, screen.visibleSize.height / 2.0f);
     screen.visibleQuarter = fw::Size(screen.visibleSize.width / 4.0f, screen.visibleSize.height / 4.0f);
     screen.impulseDivisor = 150000.0f;
@@ -328,7 +334,8 @@ void vykcom_ChangeZoom(float zoomX, float zoomY)
     if (zoomX < 1e-5f || zoomY < 1e-5f || screen.policy == vykcom_PolicyNone || !view) return;
 
     const auto policy = static_cast<fw::ResolutionPolicy>(screen.policy);
-    view->setDesignResolutionSize(screen.resourceSize.width / zoomX, screen.resourceSize.height / zoomY, policy);
+    view->setDesignResolutionSize(screen.resourceSize.width / zoomX, screen.resourceSize.height / zoomY,
+                                  policy);
     if (vyk_ProcHandler handler = handlerOf("changezoom")) {
         fw::Vec2 newZoom(zoomX, zoomY);
         const int32_t answer = handler(vykEvent_ChangeZoom, currentSceneArgument(), nullptr, nullptr,

@@ -47,13 +47,13 @@ struct vykcom_ScreenMetrics
     int policy = 2;           // current resolution policy (SHOW_ALL)
     int savedPolicy = vykcom_PolicyNone;
     fw::Vec2 zoom{1.0f, 1.0f};
-    fw::Size frameSize;       // the window's frame size in pixels
-    fw::Size screenSize;      // equals the resource size
+    fw::Size frameSize;  // the window's frame size in pixels
+    fw::Size screenSize; // equals the resource size
     fw::Size screenHalf;
     fw::Size screenQuarter;
-    float halfDiagonal = 0.0f;   // length of the half screen size
-    fw::Size visibleSize;        // the view's visible size
-    fw::Size zoomedVisibleSize;  // visible size times the zoom, component by component
+    float halfDiagonal = 0.0f;  // length of the half screen size
+    fw::Size visibleSize;       // the view's visible size
+    fw::Size zoomedVisibleSize; // visible size times the zoom, component by component
     fw::Size zoomedVisibleHalf;
     fw::Size visibleHalf;
     fw::Size visibleQuarter;
@@ -100,7 +100,8 @@ std::string vykcom_BuildSearchPath(const char* name, const char* parent, const c
 void vykcom_AddSearchPath(const char* name, const char* parent = nullptr, const char* child = nullptr);
 // Adds the built path at the end of the file utilities' own search paths when they do not
 // hold it yet (the engine's folder list is left alone).
-void vykcom_AddFileUtilsSearchPath(const char* name, const char* parent = nullptr, const char* child = nullptr);
+void vykcom_AddFileUtilsSearchPath(const char* name, const char* parent = nullptr,
+                                   const char* child = nullptr);
 
 // ---- Resource sets -----------------------------------------------------------------------
 

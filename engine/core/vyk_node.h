@@ -92,9 +92,10 @@ public:
     void SetOwnerId(int id) { _ownerId = id; }
     int GetOwnerId() const { return _ownerId; }
 
-    // View-check mode: 0 always in view, -1 never, any other value tested on every draw
-    // (2 also refreshes the owner's sound volume). Changing the mode asks for one check;
-    // a tested mode checks on every draw and starts with states that count as a change.
+    // View-check mode: 0 always in view, -1 never, any other value tested against the view
+    // (2 also refreshes the owner's sound volume). Setting a mode fills the check counter and
+    // the in-view states: a changed mode asks for one check; a tested mode asks for a check
+    // on every draw and starts with states that make its first check count as a change.
     void SetViewCheckMode(int mode);
     int GetViewCheckMode() const { return _viewCheckMode; }
 

@@ -99,6 +99,7 @@ void vyk_ActivePlace::Clear(float globalScale)
     font[0] = '\0';
     nodeTag = -1;
     baseNode = nullptr;
+    replacedUserData = nullptr;
     distanceHandleMask = 0;
     nodePlace = fw::Vec2();
     usedCounter = vyk_UsedCounter();
@@ -112,7 +113,8 @@ void vyk_ActivePlace::Clear(float globalScale)
     targetPlace = nullptr;
 
     touchMode = 1;
-    for (vyk_PlaceProc& proc : touchProcs) proc.Clear();
+    for (vyk_PlaceProc& proc : touchProcs)
+        proc.Clear();
     touchSize = fw::Size();
     touchOrigin = fw::Vec2();
     touchOffset = fw::Vec2();
@@ -138,7 +140,8 @@ void vyk_ActivePlace::Clear(float globalScale)
     swapList.clear();
     armatureAnim = nullptr;
     lettering = nullptr;
-    for (vyk_ActivePlaceWay& way : ways) way = vyk_ActivePlaceWay();
+    for (vyk_ActivePlaceWay& way : ways)
+        way = vyk_ActivePlaceWay();
     marked = 0;
     clearedWord2 = 0;
     sprite = nullptr;
@@ -163,7 +166,8 @@ void vyk_ActivePlace::Clear(float globalScale)
     schedulerCallsCount = -1;
     schedulerProc.Clear();
     intervalsBlocked = 0;
-    for (vyk_PlaceProc& proc : intervalProcs) proc.Clear();
+    for (vyk_PlaceProc& proc : intervalProcs)
+        proc.Clear();
     std::memset(intervalWords, 0, sizeof intervalWords);
     footfallNames[0].clear();
     footfallNames[1].clear();
@@ -208,7 +212,8 @@ void vyk_ActivePlace::Clear(float globalScale)
     rayCastInterval = 1.0f;
     rayCastProc.Clear();
     radar = vyk_ActivePlaceRadar();
-    for (vyk_PlaceProc& proc : useProcs) proc.Clear();
+    for (vyk_PlaceProc& proc : useProcs)
+        proc.Clear();
     opposer = nullptr;
 }
 
@@ -245,8 +250,8 @@ void vyk_ActivePlace::SetEnabled(bool enable, uint32_t mask, uint32_t maskHigh, 
             const vyk_PlaceProc& proc = enable ? physicsEnabledProc : physicsDisabledProc;
             const uint32_t code = enable ? 128 : 129;
             if (proc.handler)
-                vykcom_CallProcFunction(code, proc.handler, vykcom_GetPlaceScene().scene, this, &proc.params, 0, 0, 0,
-                                        0, 0, 0);
+                vykcom_CallProcFunction(code, proc.handler, vykcom_GetPlaceScene().scene, this, &proc.params,
+                                        0, 0, 0, 0, 0, 0);
         }
     }
 }

@@ -36,7 +36,7 @@ struct vykcom_PlaceScene
     fw::Node* rootLayer = nullptr;    // the layers that can hold a place's base node, in the
     fw::Node* backParallax = nullptr; // order the layer of a place is looked for
     fw::Node* frontParallax = nullptr;
-    vykcom_SceneLayers layers;        // input and world layer, for scene coordinates
+    vykcom_SceneLayers layers; // input and world layer, for scene coordinates
 };
 
 void vykcom_SetPlaceSceneSource(std::function<vykcom_PlaceScene()> source);
@@ -97,10 +97,10 @@ struct vyk_ActivePlaceDequePair
 // A link from a place to another place (ten per place).
 struct vyk_ActivePlaceWay
 {
-    int targetTag = -1;    // -1 or 0: no way
-    uint32_t moveType = 0; // MoveType_%d
-    float speed = 0.0f;    // Speed_%d
-    float height = 0.0f;   // Height_%d
+    int targetTag = -1;     // -1 or 0: no way
+    uint32_t moveType = 0;  // MoveType_%d
+    float speed = 0.0f;     // Speed_%d
+    float height = 0.0f;    // Height_%d
     float maxLength = 0.0f; // MaxLen_%d; 0 or less: no limit
     uint32_t word = 0;
 };
@@ -252,6 +252,8 @@ public:
     char font[64] = {};
     int nodeTag = -1;
     fw::Node* baseNode = nullptr;
+    // The base node's user data before the place was hung on it; given back on detaching.
+    void* replacedUserData = nullptr;
     uint32_t distanceHandleMask = 0;
     fw::Vec2 nodePlace;
     vyk_UsedCounter usedCounter;
@@ -329,8 +331,8 @@ public:
     float durability = 100.0f;
     float initialDurability = 100.0f;
     float previousDurability = 100.0f;
-    vyk_PlaceProc durabilityIncreaseProc; // DurabilityChanged+Proc
-    vyk_PlaceProc durabilityDecreaseProc; // DurabilityChanged-Proc
+    vyk_PlaceProc durabilityIncreaseProc;  // DurabilityChanged+Proc
+    vyk_PlaceProc durabilityDecreaseProc;  // DurabilityChanged-Proc
     vyk_PlaceProc durabilityBelowZeroProc; // DurabilityLessZeroProc
     vyk_PlaceProc durabilityChangedProc;
     int lastThreshold = -1;

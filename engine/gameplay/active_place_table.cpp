@@ -31,7 +31,8 @@ vyk_ActivePlace* records()
 {
     static vyk_ActivePlace* table = [] {
         static vyk_ActivePlace built[vykcom_ActivePlaceSlotCount];
-        for (vyk_ActivePlace& record : built) record.Clear(globalScale());
+        for (vyk_ActivePlace& record : built)
+            record.Clear(globalScale());
         return built;
     }();
     return table;
@@ -75,17 +76,13 @@ void unscheduleTimers(vyk_ActivePlace& place)
     }
 }
 
-// Gives a base node that still carries the record its ordinary tag back.
+// Gives a base node that still carries the record its earlier user data back.
 void detachFromNode(vyk_ActivePlace& place)
 {
     fw::Node* node = place.baseNode;
     if (node == nullptr || node->getUserData() != &place) return;
-    if (auto* engineNode = dynamic_cast<vyk_Node*>(node)) {
-        engineNode->setUserData(vyk_NodeUserData::SharedTag());
-        engineNode->SetOwnerId(-1);
-    } else {
-        node->setUserData(nullptr);
-    }
+    node->setUserData(place.replacedUserData);
+    if (auto* engineNode = dynamic_cast<vyk_Node*>(node)) engineNode->SetOwnerId(-1);
 }
 
 // Takes node out of its parent and hands it to the current autorelease pool.
@@ -101,7 +98,8 @@ void releaseChildPlacesIn(fw::Node* slot, int exceptIndex)
     if (slot == nullptr) return;
     fw::Vector<fw::Node*> children = slot->getChildren();
     for (fw::Node* child : children) {
-        const int childIndex = vykcom_GetActivePlaceIndex(child, vyk_NodeType::ActivePlace | vyk_NodeType::Character);
+        const int childIndex =
+            vykcom_GetActivePlaceIndex(child, vyk_NodeType::ActivePlace | vyk_NodeType::Character);
         if (childIndex != exceptIndex) vykcom_ReleaseActivePlace(childIndex);
     }
 }
@@ -219,7 +217,8 @@ int vykcom_FindActivePlaceUnderPoint(const fw::Vec2& point, uint32_t mask)
 {
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
         const vyk_ActivePlace& place = records()[index];
-        if (place.InUse() && (place.touchMode & mask) != 0 && vyk_ActivePlace::HitTest(&place, point)) return index;
+        if (place.InUse() && (place.touchMode & mask) != 0 && vyk_ActivePlace::HitTest(&place, point))
+            return index;
     }
     return -1;
 }
@@ -292,13 +291,15 @@ int vykcom_AttachActivePlace(fw::Node* node, bool* created, int index, uint32_t 
     place.nodeTag = node->getTag();
     place.baseNode = node;
     if (auto* engineNode = dynamic_cast<vyk_Node*>(node)) engineNode->SetOwnerId(index);
-    place.parentIndex =
-        vykcom_GetActivePlaceIndex(node->getParent(), vyk_NodeType::ActivePlace | vyk_NodeType::Character, &place);
+    place.parentIndex = vykcom_GetActivePlaceIndex(
+        node->getParent(), vyk_NodeType::ActivePlace | vyk_NodeType::Character, &place);
     place.followedBasePosition = node->getPosition();
     place.followedCharacterPosition = node->getPosition();
+    place.replacedUserData = node->getUserData();
     node->setUserData(&place);
     place.name[0] = '\0';
-    for (vyk_PlaceProc& proc : place.touchProcs) proc.Clear();
+    for (vyk_PlaceProc& proc : place.touchProcs)
+        proc.Clear();
     place.UpdateLayer(false);
     return index;
 }
@@ -315,7 +316,9 @@ void vykcom_ReleaseActivePlace(int index)
     }
     if (place->baseNode) {
         auto* engineNode = dynamic_cast<vyk_Node*>(place->baseNode);
-        if (engineNode) releaseChildPlacesIn(engineNode->getChildByName(vyk_Node::SlotKindName(vyk_Node::SlotBase)), index);
+        if (engineNode)
+            releaseChildPlacesIn(engineNode->getChildByName(vyk_Node::SlotKindName(vyk_Node::SlotBase)),
+                                 index);
     }
     if (place->trajectory) {
         place->trajectory->release();
@@ -377,7 +380,8 @@ void vykcom_CallInitProcs()
         vyk_ActivePlace& place = records()[index];
         if (!place.InUse() || place.initProc.handler == nullptr) continue;
         vykcom_CallProcFunction(159, place.initProc.handler, vykcom_GetPlaceScene().scene, &place,
-                                &place.initProc.params, reinterpret_cast<intptr_t>(place.baseNode), 0, 0, 0, 0, 0);
+                                &place.initProc.params, reinterpret_cast<intptr_t>(place.baseNode), 0, 0, 0,
+                                0, 0);
     }
 }
 
@@ -385,14 +389,16 @@ void vykcom_PauseActivePlaces()
 {
     fw::Scheduler* scheduler = vykcom_GetScheduler();
     if (scheduler == nullptr) return;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) scheduler->pauseTarget(&records()[index]);
+    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+        scheduler->pauseTarget(&records()[index]);
 }
 
 void vykcom_ResumeActivePlaces()
 {
     fw::Scheduler* scheduler = vykcom_GetScheduler();
     if (scheduler == nullptr) return;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) scheduler->resumeTarget(&records()[index]);
+    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+        scheduler->resumeTarget(&records()[index]);
 }
 
 void vykcom_StopActivePlace(int index)
@@ -405,7 +411,8 @@ void vykcom_StopActivePlace(int index)
 
 void vykcom_StopActivePlaces()
 {
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) vykcom_StopActivePlace(index);
+    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+        vykcom_StopActivePlace(index);
 }
 
 void vykcom_HideMarkedActivePlaces()
@@ -440,12 +447,14 @@ void vykcom_CollectActivePlaceTags(std::vector<int>& tags, std::vector<int>& par
 void vykcom_RescaleActivePlaces(float scale)
 {
     globalScale() = scale;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) records()[index].scale.Rescale(scale);
+    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+        records()[index].scale.Rescale(scale);
 }
 
 void vykcom_ClearActivePlaceMarks()
 {
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) records()[index].contactCount = 0;
+    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+        records()[index].contactCount = 0;
 }
 
 void vykcom_EnableActivePlace(int index, bool disabled, int32_t mask)
@@ -453,7 +462,8 @@ void vykcom_EnableActivePlace(int index, bool disabled, int32_t mask)
     vyk_ActivePlace* place = vykcom_GetActivePlaceRecord(index);
     if (place == nullptr) return;
     const int64_t wide = mask;
-    place->SetEnabled(!disabled, static_cast<uint32_t>(wide), static_cast<uint32_t>(uint64_t(wide) >> 32), false);
+    place->SetEnabled(!disabled, static_cast<uint32_t>(wide), static_cast<uint32_t>(uint64_t(wide) >> 32),
+                      false);
 }
 
 void vykcom_ShowActivePlace(int index, bool hidden)
@@ -509,8 +519,9 @@ void vykcom_InstallActivePlaceServices()
         if (place == nullptr || !place->InUse()) return vykcom_PlaceSchedule{0.0f, 0.0f, &endNow};
         if (!place->IsDisabled() && place->schedulerProc.handler)
             vykcom_CallProcFunction(vykEvent_CounterExpired, place->schedulerProc.handler,
-                                    vykcom_GetPlaceScene().scene, place, &place->schedulerProc.params, 0, 0, 0, 0, 0,
-                                    0);
-        return vykcom_PlaceSchedule{place->schedulerTimerMin, place->schedulerTimerMax, &place->schedulerCallsCount};
+                                    vykcom_GetPlaceScene().scene, place, &place->schedulerProc.params, 0, 0,
+                                    0, 0, 0, 0);
+        return vykcom_PlaceSchedule{place->schedulerTimerMin, place->schedulerTimerMax,
+                                    &place->schedulerCallsCount};
     });
 }

@@ -30,7 +30,8 @@ vyk_ActivePlace* vykcom_GetActivePlaceRecord(int index);
 // The index of the place of node through its user data, counting only the type flags in
 // typeMask (4: the node's own place). When nothing counts and skip is given, the parents are
 // looked up the same way, a result equal to skip's index counting as none, up to the root.
-int vykcom_GetActivePlaceIndex(const fw::Node* node, uint32_t typeMask, const vyk_ActivePlace* skip = nullptr);
+int vykcom_GetActivePlaceIndex(const fw::Node* node, uint32_t typeMask,
+                               const vyk_ActivePlace* skip = nullptr);
 // The place whose base node is node (its user data, of type exactly 4), else null.
 vyk_ActivePlace* vykcom_GetActivePlaceOfNode(const fw::Node* node);
 
@@ -64,16 +65,16 @@ void vykcom_FindActivePlacesWithNode(const fw::Node* node, std::vector<int>& out
 
 // Attaches a place to node. With index -1: the node's existing place (typeMask), else the
 // slot reserved for the node's tag (unless noTagLookup or the node has no tag), else the
-// first free slot that is not reserved, else the first free slot. A free slot is attached (created is set); a slot in use is returned
-// unchanged. Returns the index, or -1 for a null node, a full table or an index outside
-// 0 .. 2499 (logged).
+// first free slot that is not reserved, else the first free slot. A free slot is attached (created is set); a
+// slot in use is returned unchanged. Returns the index, or -1 for a null node, a full table or an index
+// outside 0 .. 2499 (logged).
 int vykcom_AttachActivePlace(fw::Node* node, bool* created, int index, uint32_t typeMask, bool noTagLookup);
 // Releases a place in use: its child places first, then its particles and base node (taken
 // out of the tree and handed to the autorelease pool), then the slot is cleared.
 void vykcom_ReleaseActivePlace(int index);
 // Resets a slot to the defaults of a free record. Its timers go with it: everything the
 // scheduler holds for the record and its scheduler counter. The base node, when it still
-// carries the record, gets its ordinary tag back.
+// carries the record, gets its earlier user data back.
 void vykcom_ClearActivePlaceSlot(int index);
 // Releases (release) or clears every slot in index order, then removes the no-place touch
 // handler.

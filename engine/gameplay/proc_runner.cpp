@@ -68,9 +68,11 @@ void vykcom_StepUsedCounter(vyk_UsedCounter& counter)
         counter.value = counter.minimum;
 }
 
-void vykcom_SetProcRunnerServices(vykcom_ProcRunnerServices installed)
+vykcom_ProcRunnerServices vykcom_SetProcRunnerServices(vykcom_ProcRunnerServices installed)
 {
+    vykcom_ProcRunnerServices previous = std::move(services());
     services() = std::move(installed);
+    return previous;
 }
 
 void vykcom_SetCommonParamsHandler(vyk_ProcHandler handler)

@@ -58,8 +58,9 @@ struct vykcom_ProcRunnerServices
     std::function<void*()> currentScene;
 };
 
-// Replaces the services (all of them; pass a default-made record to remove them).
-void vykcom_SetProcRunnerServices(vykcom_ProcRunnerServices services);
+// Replaces the services (all of them; pass a default-made record to remove them) and returns
+// the ones installed before.
+vykcom_ProcRunnerServices vykcom_SetProcRunnerServices(vykcom_ProcRunnerServices services);
 
 // The handler of the common "#" parameters, run on the working map of every call that has
 // parameters; also the handler of the proc ":". Null until its code installs it.

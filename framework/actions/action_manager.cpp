@@ -38,7 +38,7 @@ public:
     explicit EntryLock(ActionManager& manager) : _manager(manager) { ++_manager._lockDepth; }
     ~EntryLock()
     {
-        if (--_manager._lockDepth == 0) _manager.compactEntries();
+        if (--_manager._lockDepth == 0 && _manager._hasDeadEntries) _manager.compactEntries();
     }
     EntryLock(const EntryLock&) = delete;
     EntryLock& operator=(const EntryLock&) = delete;
@@ -248,6 +248,7 @@ void ActionManager::dropIfEmpty(TargetEntry& entry)
 void ActionManager::dropEntry(TargetEntry& entry)
 {
     entry.alive = false;
+    _hasDeadEntries = true;
     _entryByTarget.erase(entry.target);
     Node* target = entry.target;
     entry.target = nullptr;
@@ -263,6 +264,7 @@ void ActionManager::dropEntry(TargetEntry& entry)
 
 void ActionManager::compactEntries()
 {
+    _hasDeadEntries = false;
     _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
                                   [](const std::unique_ptr<TargetEntry>& entry) { return !entry->alive; }),
                    _entries.end());

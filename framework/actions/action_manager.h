@@ -69,6 +69,8 @@ private:
     std::vector<std::unique_ptr<TargetEntry>> _entries;
     std::unordered_map<const Node*, TargetEntry*> _entryByTarget;
     int _lockDepth = 0;
+    // Set when an entry died; the outermost lock then compacts the entry list.
+    bool _hasDeadEntries = false;
 };
 
 } // namespace fw

@@ -47,9 +47,9 @@ Value::Value(unsigned int v) : _type(Type::UNSIGNED) { _field.unsignedVal = v; }
 Value::Value(float v) : _type(Type::FLOAT) { _field.floatVal = v; }
 Value::Value(double v) : _type(Type::DOUBLE) { _field.doubleVal = v; }
 Value::Value(bool v) : _type(Type::BOOLEAN) { _field.boolVal = v; }
-Value::Value(const char* v) : _type(Type::STRING) { _field.strVal = new std::string(v ? v : ""); }
-Value::Value(const std::string& v) : _type(Type::STRING) { _field.strVal = new std::string(v); }
-Value::Value(std::string&& v) : _type(Type::STRING) { _field.strVal = new std::string(std::move(v)); }
+Value::Value(const char* v) : _type(Type::STRING) { new (_field.strStorage) std::string(v ? v : ""); }
+Value::Value(const std::string& v) : _type(Type::STRING) { new (_field.strStorage) std::string(v); }
+Value::Value(std::string&& v) : _type(Type::STRING) { new (_field.strStorage) std::string(std::move(v)); }
 Value::Value(const ValueVector& v) : _type(Type::VECTOR) { _field.vectorVal = new ValueVector(v); }
 Value::Value(ValueVector&& v) : _type(Type::VECTOR) { _field.vectorVal = new ValueVector(std::move(v)); }
 Value::Value(const ValueMap& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(v); }
@@ -62,8 +62,17 @@ Value::Value(ValueMapIntKey&& v) : _type(Type::INT_KEY_MAP)
 
 Value::Value(const Value& other) { copyFrom(other); }
 
-Value::Value(Value&& other) noexcept : _type(other._type), _field(other._field)
+Value::Value(Value&& other) noexcept { moveFrom(other); }
+
+void Value::moveFrom(Value& other) noexcept
 {
+    _type = other._type;
+    if (other._type == Type::STRING) {
+        new (_field.strStorage) std::string(std::move(other.str()));
+        other.str().~basic_string();
+    } else {
+        _field = other._field;
+    }
     other._type = Type::NONE;
     other._field.intVal = 0;
 }
@@ -83,10 +92,7 @@ Value& Value::operator=(Value&& other) noexcept
 {
     if (this != &other) {
         clear();
-        _type = other._type;
-        _field = other._field;
-        other._type = Type::NONE;
-        other._field.intVal = 0;
+        moveFrom(other);
     }
     return *this;
 }
@@ -111,7 +117,7 @@ void Value::copyFrom(const Value& other)
 {
     _type = other._type;
     switch (other._type) {
-    case Type::STRING: _field.strVal = new std::string(*other._field.strVal); break;
+    case Type::STRING: new (_field.strStorage) std::string(other.str()); break;
     case Type::VECTOR: _field.vectorVal = new ValueVector(*other._field.vectorVal); break;
     case Type::MAP: _field.mapVal = new ValueMap(*other._field.mapVal); break;
     case Type::INT_KEY_MAP: _field.intKeyMapVal = new ValueMapIntKey(*other._field.intKeyMapVal); break;
@@ -122,7 +128,7 @@ void Value::copyFrom(const Value& other)
 void Value::clear()
 {
     switch (_type) {
-    case Type::STRING: delete _field.strVal; break;
+    case Type::STRING: str().~basic_string(); break;
     case Type::VECTOR: delete _field.vectorVal; break;
     case Type::MAP: delete _field.mapVal; break;
     case Type::INT_KEY_MAP: delete _field.intKeyMapVal; break;
@@ -144,7 +150,7 @@ bool Value::operator==(const Value& other) const
     case Type::FLOAT: return _field.floatVal == other._field.floatVal;
     case Type::DOUBLE: return _field.doubleVal == other._field.doubleVal;
     case Type::BOOLEAN: return _field.boolVal == other._field.boolVal;
-    case Type::STRING: return *_field.strVal == *other._field.strVal;
+    case Type::STRING: return str() == other.str();
     case Type::VECTOR: return *_field.vectorVal == *other._field.vectorVal;
     case Type::MAP: return *_field.mapVal == *other._field.mapVal;
     case Type::INT_KEY_MAP: return *_field.intKeyMapVal == *other._field.intKeyMapVal;
@@ -161,7 +167,7 @@ unsigned char Value::asByte() const
     case Type::FLOAT: return static_cast<unsigned char>(truncateToInt(_field.floatVal));
     case Type::DOUBLE: return static_cast<unsigned char>(truncateToInt(_field.doubleVal));
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return static_cast<unsigned char>(std::atoi(_field.strVal->c_str()));
+    case Type::STRING: return static_cast<unsigned char>(std::atoi(str().c_str()));
     default: return 0;
     }
 }
@@ -175,7 +181,7 @@ int Value::asInt() const
     case Type::FLOAT: return truncateToInt(_field.floatVal);
     case Type::DOUBLE: return truncateToInt(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return std::atoi(_field.strVal->c_str());
+    case Type::STRING: return std::atoi(str().c_str());
     default: return 0;
     }
 }
@@ -189,7 +195,7 @@ unsigned int Value::asUnsignedInt() const
     case Type::FLOAT: return truncateToUnsigned(_field.floatVal);
     case Type::DOUBLE: return truncateToUnsigned(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1u : 0u;
-    case Type::STRING: return static_cast<unsigned int>(std::strtoul(_field.strVal->c_str(), nullptr, 10));
+    case Type::STRING: return static_cast<unsigned int>(std::strtoul(str().c_str(), nullptr, 10));
     default: return 0;
     }
 }
@@ -203,7 +209,7 @@ float Value::asFloat() const
     case Type::FLOAT: return _field.floatVal;
     case Type::DOUBLE: return static_cast<float>(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1.0f : 0.0f;
-    case Type::STRING: return static_cast<float>(utils::atof(_field.strVal->c_str()));
+    case Type::STRING: return static_cast<float>(utils::atof(str().c_str()));
     default: return 0.0f;
     }
 }
@@ -217,7 +223,7 @@ double Value::asDouble() const
     case Type::FLOAT: return _field.floatVal;
     case Type::DOUBLE: return _field.doubleVal;
     case Type::BOOLEAN: return _field.boolVal ? 1.0 : 0.0;
-    case Type::STRING: return utils::atof(_field.strVal->c_str());
+    case Type::STRING: return utils::atof(str().c_str());
     default: return 0.0;
     }
 }
@@ -231,7 +237,7 @@ bool Value::asBool() const
     case Type::FLOAT: return _field.floatVal != 0.0f;
     case Type::DOUBLE: return _field.doubleVal != 0.0;
     case Type::BOOLEAN: return _field.boolVal;
-    case Type::STRING: return !(*_field.strVal == "0" || *_field.strVal == "false");
+    case Type::STRING: return !(str() == "0" || str() == "false");
     default: return false;
     }
 }
@@ -246,7 +252,7 @@ std::string Value::asString() const
     case Type::FLOAT: std::snprintf(buffer, sizeof(buffer), "%.7f", _field.floatVal); return buffer;
     case Type::DOUBLE: std::snprintf(buffer, sizeof(buffer), "%.16f", _field.doubleVal); return buffer;
     case Type::BOOLEAN: return _field.boolVal ? "true" : "false";
-    case Type::STRING: return *_field.strVal;
+    case Type::STRING: return str();
     default: return std::string();
     }
 }
@@ -292,7 +298,7 @@ void Value::reset(Type type)
     clear();
     _type = type;
     switch (type) {
-    case Type::STRING: _field.strVal = new std::string(); break;
+    case Type::STRING: new (_field.strStorage) std::string(); break;
     case Type::VECTOR: _field.vectorVal = new ValueVector(); break;
     case Type::MAP: _field.mapVal = new ValueMap(); break;
     case Type::INT_KEY_MAP: _field.intKeyMapVal = new ValueMapIntKey(); break;

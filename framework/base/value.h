@@ -5,6 +5,7 @@
 // false only when it is exactly "0" or "false", NONE converts to 0, "" and false.
 #pragma once
 
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -104,6 +105,14 @@ public:
 private:
     void reset(Type type);
     void copyFrom(const Value& other);
+    // Takes over other's content and leaves other NONE.
+    void moveFrom(Value& other) noexcept;
+    // The string is kept inside the value itself (one allocation less per text value).
+    std::string& str() { return *std::launder(reinterpret_cast<std::string*>(_field.strStorage)); }
+    const std::string& str() const
+    {
+        return *std::launder(reinterpret_cast<const std::string*>(_field.strStorage));
+    }
 
     Type _type = Type::NONE;
     union {
@@ -113,7 +122,7 @@ private:
         float floatVal;
         double doubleVal;
         bool boolVal;
-        std::string* strVal;
+        alignas(std::string) unsigned char strStorage[sizeof(std::string)];
         ValueVector* vectorVal;
         ValueMap* mapVal;
         ValueMapIntKey* intKeyMapVal;

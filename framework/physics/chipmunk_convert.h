@@ -10,18 +10,25 @@
 namespace fw {
 namespace physics_detail {
 
-inline cpVect toCp(const Vec2& v) { return cpv(static_cast<cpFloat>(v.x), static_cast<cpFloat>(v.y)); }
-inline Vec2 toVec2(const cpVect& v) { return Vec2(static_cast<float>(v.x), static_cast<float>(v.y)); }
+inline cpVect toCp(const Vec2& v)
+{
+    return cpv(static_cast<cpFloat>(v.x), static_cast<cpFloat>(v.y));
+}
+inline Vec2 toVec2(const cpVect& v)
+{
+    return Vec2(static_cast<float>(v.x), static_cast<float>(v.y));
+}
 
 // x' = a*x + c*y + tx ; y' = b*x + d*y + ty
-struct Affine {
+struct Affine
+{
     float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
 
     static Affine fromMat4(const Mat4& m) { return Affine{m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]}; }
     // this applied after other.
     Affine operator*(const Affine& o) const
     {
-        return Affine{a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return Affine{a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                       b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Vec2 apply(const Vec2& p) const { return Vec2(a * p.x + c * p.y + tx, b * p.x + d * p.y + ty); }

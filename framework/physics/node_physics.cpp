@@ -19,6 +19,9 @@ void Node::setPhysicsBody(PhysicsBody* body)
     }
 }
 
-PhysicsBody* Node::getPhysicsBody() const { return _physicsBody; }
+PhysicsBody* Node::getPhysicsBody() const
+{
+    return _physicsBody;
+}
 
 } // namespace fw

@@ -39,7 +39,10 @@ Affine transformToRoot(const Node* node)
     return t;
 }
 
-bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(const Vec2& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 float keepAwayFromZero(float scale)
 {
@@ -50,7 +53,8 @@ float keepAwayFromZero(float scale)
 } // namespace
 
 // Chipmunk calls this for bodies that need more than its default velocity update.
-struct PhysicsBodyCallbacks {
+struct PhysicsBodyCallbacks
+{
     static void updateVelocity(cpBody* handle, cpVect gravity, cpFloat damping, cpFloat dt)
     {
         auto* body = static_cast<PhysicsBody*>(cpBodyGetUserData(handle));
@@ -59,7 +63,7 @@ struct PhysicsBodyCallbacks {
 
         cpVect v = cpBodyGetVelocity(handle);
         cpFloat w = cpBodyGetAngularVelocity(handle);
-        if (body->_dampingEnabled) {
+        if (body->_linearDamping != 0.0f || body->_angularDamping != 0.0f) {
             v = cpvmult(v, 1.0 / (1.0 + dt * body->_linearDamping));
             w *= 1.0 / (1.0 + dt * body->_angularDamping);
         }
@@ -85,7 +89,8 @@ PhysicsBody::~PhysicsBody()
         if (joint->_spaceWorld && joint->_spaceWorld->isLocked()) lockedWorld = joint->_spaceWorld;
         PhysicsJoint::destroy(joint);
     }
-    for (PhysicsShape* shape : _shapes) shape->detach();
+    for (PhysicsShape* shape : _shapes)
+        shape->detach();
     _shapes.clear();
     if (!_cpBody) return;
     if (lockedWorld) {
@@ -203,7 +208,8 @@ void PhysicsBody::removeShape(PhysicsShape* shape, bool reduceMassAndMoment)
 
 void PhysicsBody::removeAllShapes(bool reduceMassAndMoment)
 {
-    while (!_shapes.empty()) removeShape(_shapes.back(), reduceMassAndMoment);
+    while (!_shapes.empty())
+        removeShape(_shapes.back(), reduceMassAndMoment);
 }
 
 void PhysicsBody::shapeMassChanged()
@@ -344,7 +350,10 @@ void PhysicsBody::setVelocity(const Vec2& velocity)
     cpBodySetVelocity(_cpBody, toCp(velocity));
 }
 
-Vec2 PhysicsBody::getVelocity() const { return toVec2(cpBodyGetVelocity(_cpBody)); }
+Vec2 PhysicsBody::getVelocity() const
+{
+    return toVec2(cpBodyGetVelocity(_cpBody));
+}
 
 void PhysicsBody::setAngularVelocity(float velocity)
 {
@@ -359,7 +368,10 @@ void PhysicsBody::setAngularVelocity(float velocity)
     cpBodySetAngularVelocity(_cpBody, velocity);
 }
 
-float PhysicsBody::getAngularVelocity() const { return static_cast<float>(cpBodyGetAngularVelocity(_cpBody)); }
+float PhysicsBody::getAngularVelocity() const
+{
+    return static_cast<float>(cpBodyGetAngularVelocity(_cpBody));
+}
 
 void PhysicsBody::setVelocityLimit(float limit)
 {
@@ -387,15 +399,19 @@ void PhysicsBody::setAngularDamping(float damping)
 
 void PhysicsBody::updateVelocityFunction()
 {
-    const bool damping = _dampingEnabled && (_linearDamping != 0.0f || _angularDamping != 0.0f);
+    const bool damping = _linearDamping != 0.0f || _angularDamping != 0.0f;
     const bool needed = !_gravityEnabled || damping || _velocityLimit < PHYSICS_INFINITY ||
                         _angularVelocityLimit < PHYSICS_INFINITY;
-    cpBodySetVelocityUpdateFunc(_cpBody, needed ? &PhysicsBodyCallbacks::updateVelocity : &cpBodyUpdateVelocity);
+    cpBodySetVelocityUpdateFunc(_cpBody,
+                                needed ? &PhysicsBodyCallbacks::updateVelocity : &cpBodyUpdateVelocity);
 }
 
 // ---- Place and rotation -------------------------------------------------------------------------
 
-Vec2 PhysicsBody::getPosition() const { return toVec2(cpBodyGetPosition(_cpBody)); }
+Vec2 PhysicsBody::getPosition() const
+{
+    return toVec2(cpBodyGetPosition(_cpBody));
+}
 
 void PhysicsBody::setPosition(const Vec2& position)
 {
@@ -438,7 +454,8 @@ void PhysicsBody::applyScale(float scaleX, float scaleY)
     if (scaleX == _scaleX && scaleY == _scaleY) return;
     _scaleX = scaleX;
     _scaleY = scaleY;
-    for (PhysicsShape* shape : _shapes) shape->applyScale(scaleX, scaleY);
+    for (PhysicsShape* shape : _shapes)
+        shape->applyScale(scaleX, scaleY);
 }
 
 namespace {
@@ -466,7 +483,8 @@ void PhysicsBody::takeNodeSnapshot(const float parent[6])
     s.skewX = _node->getSkewX();
     s.skewY = _node->getSkewY();
     s.ignoreAnchor = _node->isIgnoreAnchorPointForPosition();
-    for (int i = 0; i < 6; ++i) s.parent[i] = parent[i];
+    for (int i = 0; i < 6; ++i)
+        s.parent[i] = parent[i];
     s.valid = true;
 }
 
@@ -527,10 +545,16 @@ void PhysicsBody::moveNodeToBody()
     const float angle = static_cast<float>(cpBodyGetAngle(_cpBody)) + degreesToRadians(_rotationOffset);
 
     // The node's own x axis must point along the body's angle once the parents are applied.
-    Vec2 axis = toParent.applyVector(Vec2(std::cos(angle), std::sin(angle)));
-    if (_node->getScaleX() < 0.0f) axis = -axis;
-    const float localAngle = std::atan2(axis.y, axis.x);
-    const float turn = std::remainder(-radiansToDegrees(localAngle) - _node->getRotation(), 360.0f);
+    const bool plainParent = parent.a == 1.0f && parent.b == 0.0f && parent.c == 0.0f && parent.d == 1.0f;
+    const bool mirrored = _node->getScaleX() < 0.0f;
+    float localAngle = angle + (mirrored ? static_cast<float>(M_PI) : 0.0f);
+    if (!plainParent) {
+        Vec2 axis = toParent.applyVector(Vec2(std::cos(angle), std::sin(angle)));
+        if (mirrored) axis = -axis;
+        localAngle = std::atan2(axis.y, axis.x);
+    }
+    float turn = -radiansToDegrees(localAngle) - _node->getRotation();
+    turn -= 360.0f * std::round(turn / 360.0f);
     if (std::fabs(turn) > 1e-4f) _node->setRotation(_node->getRotation() + turn);
 
     Vec2 position = toParent.apply(getPosition());
@@ -550,7 +574,8 @@ void PhysicsBody::moveNodeToBody()
 
 void PhysicsBody::setCategoryBitmask(uint32_t bitmask)
 {
-    for (PhysicsShape* shape : _shapes) shape->setCategoryBitmask(bitmask);
+    for (PhysicsShape* shape : _shapes)
+        shape->setCategoryBitmask(bitmask);
 }
 
 uint32_t PhysicsBody::getCategoryBitmask() const
@@ -560,7 +585,8 @@ uint32_t PhysicsBody::getCategoryBitmask() const
 
 void PhysicsBody::setContactTestBitmask(uint32_t bitmask)
 {
-    for (PhysicsShape* shape : _shapes) shape->setContactTestBitmask(bitmask);
+    for (PhysicsShape* shape : _shapes)
+        shape->setContactTestBitmask(bitmask);
 }
 
 uint32_t PhysicsBody::getContactTestBitmask() const
@@ -570,7 +596,8 @@ uint32_t PhysicsBody::getContactTestBitmask() const
 
 void PhysicsBody::setCollisionBitmask(uint32_t bitmask)
 {
-    for (PhysicsShape* shape : _shapes) shape->setCollisionBitmask(bitmask);
+    for (PhysicsShape* shape : _shapes)
+        shape->setCollisionBitmask(bitmask);
 }
 
 uint32_t PhysicsBody::getCollisionBitmask() const
@@ -580,10 +607,14 @@ uint32_t PhysicsBody::getCollisionBitmask() const
 
 void PhysicsBody::setGroup(int group)
 {
-    for (PhysicsShape* shape : _shapes) shape->setGroup(group);
+    for (PhysicsShape* shape : _shapes)
+        shape->setGroup(group);
 }
 
-int PhysicsBody::getGroup() const { return _shapes.empty() ? 0 : _shapes.front()->getGroup(); }
+int PhysicsBody::getGroup() const
+{
+    return _shapes.empty() ? 0 : _shapes.front()->getGroup();
+}
 
 // ---- World and node -----------------------------------------------------------------------------
 
@@ -605,7 +636,10 @@ void PhysicsBody::joinSceneWorld()
     world->addBody(this);
 }
 
-void PhysicsBody::addJointRecord(PhysicsJoint* joint) { _joints.push_back(joint); }
+void PhysicsBody::addJointRecord(PhysicsJoint* joint)
+{
+    _joints.push_back(joint);
+}
 
 void PhysicsBody::removeJointRecord(PhysicsJoint* joint)
 {

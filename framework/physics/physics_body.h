@@ -22,14 +22,17 @@ class Node;
 class PhysicsWorld;
 class PhysicsJoint;
 
-class PhysicsBody : public Component {
+class PhysicsBody : public Component
+{
 public:
     static const char* const COMPONENT_NAME;
 
     static PhysicsBody* create();
-    static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
+    static PhysicsBody* createCircle(float radius,
+                                     const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
                                      const Vec2& offset = Vec2::ZERO);
-    static PhysicsBody* createBox(const Size& size, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
+    static PhysicsBody* createBox(const Size& size,
+                                  const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
                                   const Vec2& offset = Vec2::ZERO);
     // Null when the points do not make a polygon (fewer than 3 distinct points).
     static PhysicsBody* createPolygon(const Vec2* points, int count,
@@ -39,7 +42,8 @@ public:
     static PhysicsBody* createEdgeSegment(const Vec2& a, const Vec2& b,
                                           const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
                                           float border = 1.0f);
-    static PhysicsBody* createEdgeBox(const Size& size, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
+    static PhysicsBody* createEdgeBox(const Size& size,
+                                      const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
                                       float border = 1.0f, const Vec2& offset = Vec2::ZERO);
     static PhysicsBody* createEdgeChain(const Vec2* points, int count,
                                         const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
@@ -81,13 +85,11 @@ public:
     float getVelocityLimit() const { return _velocityLimit; }
     void setAngularVelocityLimit(float limit);
     float getAngularVelocityLimit() const { return _angularVelocityLimit; }
-    // Damping is applied only while it is on (setLinearDamping/setAngularDamping do not switch it).
+    // Damping works while either value is not 0: each step divides the speed by 1 + dt * damping.
     void setLinearDamping(float damping);
     float getLinearDamping() const { return _linearDamping; }
     void setAngularDamping(float damping);
     float getAngularDamping() const { return _angularDamping; }
-    void setDamping(bool enabled) { _dampingEnabled = enabled; updateVelocityFunction(); }
-    bool isDampingEnabled() const { return _dampingEnabled; }
 
     // Mass and moment: the sums over the shapes added with their mass; a body without any
     // keeps mass 1 and moment 200. Infinite moment while rotation is off.
@@ -165,7 +167,6 @@ private:
     bool _enabled = true;
     bool _rotationEnabled = true;
     bool _gravityEnabled = true;
-    bool _dampingEnabled = false;
     bool _massDefault = true;
     bool _momentDefault = true;
     float _mass = 1.0f;
@@ -187,7 +188,8 @@ private:
 
     // What the node looked like at the last transfer: its own transform values and its
     // parent's transform to the scene (a, b, c, d, tx, ty). A difference means it was moved.
-    struct NodeSnapshot {
+    struct NodeSnapshot
+    {
         Vec2 position;
         Vec2 anchorInPoints;
         float rotation = 0.0f;

@@ -23,7 +23,8 @@ PhysicsContact::PhysicsContact(PhysicsWorld* world, PhysicsShape* a, PhysicsShap
     b->retain();
     const cpContactPointSet set = cpArbiterGetContactPointSet(arbiter);
     _data.count = std::min(set.count, PhysicsContactData::POINT_MAX);
-    for (int i = 0; i < _data.count; ++i) _data.points[i] = toVec2(set.points[i].pointA);
+    for (int i = 0; i < _data.count; ++i)
+        _data.points[i] = toVec2(set.points[i].pointA);
     _data.normal = toVec2(set.normal);
 }
 
@@ -33,14 +34,35 @@ PhysicsContact::~PhysicsContact()
     _shapeB->release();
 }
 
-float PhysicsContactPreSolve::getRestitution() const { return static_cast<float>(cpArbiterGetRestitution(_arbiter)); }
-float PhysicsContactPreSolve::getFriction() const { return static_cast<float>(cpArbiterGetFriction(_arbiter)); }
-void PhysicsContactPreSolve::setRestitution(float restitution) { cpArbiterSetRestitution(_arbiter, restitution); }
-void PhysicsContactPreSolve::setFriction(float friction) { cpArbiterSetFriction(_arbiter, friction); }
-void PhysicsContactPreSolve::ignore() { cpArbiterIgnore(_arbiter); }
+float PhysicsContactPreSolve::getRestitution() const
+{
+    return static_cast<float>(cpArbiterGetRestitution(_arbiter));
+}
+float PhysicsContactPreSolve::getFriction() const
+{
+    return static_cast<float>(cpArbiterGetFriction(_arbiter));
+}
+void PhysicsContactPreSolve::setRestitution(float restitution)
+{
+    cpArbiterSetRestitution(_arbiter, restitution);
+}
+void PhysicsContactPreSolve::setFriction(float friction)
+{
+    cpArbiterSetFriction(_arbiter, friction);
+}
+void PhysicsContactPreSolve::ignore()
+{
+    cpArbiterIgnore(_arbiter);
+}
 
-float PhysicsContactPostSolve::getRestitution() const { return static_cast<float>(cpArbiterGetRestitution(_arbiter)); }
-float PhysicsContactPostSolve::getFriction() const { return static_cast<float>(cpArbiterGetFriction(_arbiter)); }
+float PhysicsContactPostSolve::getRestitution() const
+{
+    return static_cast<float>(cpArbiterGetRestitution(_arbiter));
+}
+float PhysicsContactPostSolve::getFriction() const
+{
+    return static_cast<float>(cpArbiterGetFriction(_arbiter));
+}
 
 EventListenerPhysicsContact::EventListenerPhysicsContact()
     : EventListenerCustom(PHYSICSCONTACT_EVENT_NAME, std::function<void(EventCustom*)>())

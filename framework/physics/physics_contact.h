@@ -21,7 +21,8 @@ class PhysicsWorld;
 
 extern const char* const PHYSICSCONTACT_EVENT_NAME;
 
-struct PhysicsContactData {
+struct PhysicsContactData
+{
     static constexpr int POINT_MAX = 4;
     Vec2 points[POINT_MAX];
     int count = 0;
@@ -31,7 +32,8 @@ struct PhysicsContactData {
 
 // One touching pair of shapes, alive from its begin to its separate; the world dispatches the
 // same object for each of the pair's callbacks.
-class PhysicsContact : public EventCustom {
+class PhysicsContact : public EventCustom
+{
 public:
     enum class EventCode { NONE, BEGIN, PRESOLVE, POSTSOLVE, SEPARATE };
 
@@ -61,7 +63,8 @@ private:
 };
 
 // Changes to the collision of this step, offered to onContactPreSolve.
-class PhysicsContactPreSolve {
+class PhysicsContactPreSolve
+{
 public:
     float getRestitution() const;
     float getFriction() const;
@@ -77,7 +80,8 @@ private:
 };
 
 // Results of the step just solved, offered to onContactPostSolve.
-class PhysicsContactPostSolve {
+class PhysicsContactPostSolve
+{
 public:
     float getRestitution() const;
     float getFriction() const;
@@ -88,7 +92,8 @@ private:
     cpArbiter* _arbiter;
 };
 
-class EventListenerPhysicsContact : public EventListenerCustom {
+class EventListenerPhysicsContact : public EventListenerCustom
+{
 public:
     static EventListenerPhysicsContact* create();
 

@@ -17,7 +17,8 @@ using physics_detail::toCp;
 
 PhysicsJoint::~PhysicsJoint()
 {
-    for (cpConstraint* constraint : _constraints) cpConstraintFree(constraint);
+    for (cpConstraint* constraint : _constraints)
+        cpConstraintFree(constraint);
 }
 
 bool PhysicsJoint::initJoint(PhysicsBody* a, PhysicsBody* b)
@@ -55,7 +56,8 @@ Kind* PhysicsJoint::make(PhysicsBody* a, PhysicsBody* b, const Build& build)
 void PhysicsJoint::setCollisionEnable(bool enable)
 {
     _collisionEnabled = enable;
-    for (cpConstraint* constraint : _constraints) cpConstraintSetCollideBodies(constraint, enable);
+    for (cpConstraint* constraint : _constraints)
+        cpConstraintSetCollideBodies(constraint, enable);
 }
 
 void PhysicsJoint::addDestroyListener(const void* key, DestroyListener listener)
@@ -92,9 +94,10 @@ void PhysicsJoint::destroy(PhysicsJoint* joint)
     }
     joint->_destroyed = true;
     joint->notifyAndDetach();
+    // A joint still in a space, or queued for one, is deleted by that world once it unlocks.
     if (joint->_spaceWorld)
         joint->_spaceWorld->updateJoint(joint);
-    else
+    else if (!joint->_queued)
         delete joint;
 }
 
@@ -129,7 +132,8 @@ PhysicsJointSpring* PhysicsJointSpring::construct(PhysicsBody* a, PhysicsBody* b
     return make<PhysicsJointSpring>(a, b, [&](auto* joint, cpBody* ca, cpBody* cb) {
         const cpFloat rest =
             cpvdist(cpBodyLocalToWorld(ca, toCp(anchorA)), cpBodyLocalToWorld(cb, toCp(anchorB)));
-        joint->addConstraint(cpDampedSpringNew(ca, cb, toCp(anchorA), toCp(anchorB), rest, stiffness, damping));
+        joint->addConstraint(
+            cpDampedSpringNew(ca, cb, toCp(anchorA), toCp(anchorB), rest, stiffness, damping));
     });
 }
 
@@ -146,14 +150,16 @@ PhysicsJointGroove* PhysicsJointGroove::construct(PhysicsBody* a, PhysicsBody* b
     });
 }
 
-PhysicsJointRotaryLimit* PhysicsJointRotaryLimit::construct(PhysicsBody* a, PhysicsBody* b, float min, float max)
+PhysicsJointRotaryLimit* PhysicsJointRotaryLimit::construct(PhysicsBody* a, PhysicsBody* b, float min,
+                                                            float max)
 {
     return make<PhysicsJointRotaryLimit>(a, b, [&](auto* joint, cpBody* ca, cpBody* cb) {
         joint->addConstraint(cpRotaryLimitJointNew(ca, cb, min, max));
     });
 }
 
-PhysicsJointRatchet* PhysicsJointRatchet::construct(PhysicsBody* a, PhysicsBody* b, float phase, float ratchet)
+PhysicsJointRatchet* PhysicsJointRatchet::construct(PhysicsBody* a, PhysicsBody* b, float phase,
+                                                    float ratchet)
 {
     return make<PhysicsJointRatchet>(a, b, [&](auto* joint, cpBody* ca, cpBody* cb) {
         joint->addConstraint(cpRatchetJointNew(ca, cb, phase, ratchet));

@@ -18,7 +18,8 @@ namespace fw {
 class PhysicsBody;
 class PhysicsWorld;
 
-class PhysicsJoint {
+class PhysicsJoint
+{
 public:
     using DestroyListener = std::function<void(PhysicsJoint* joint)>;
 
@@ -65,7 +66,8 @@ private:
     PhysicsBody* _bodyB = nullptr;
     PhysicsWorld* _world = nullptr;
     std::vector<cpConstraint*> _constraints;
-    struct Listener {
+    struct Listener
+    {
         const void* key;
         DestroyListener fn;
     };
@@ -78,59 +80,68 @@ private:
 };
 
 // Pivot: the bodies turn about one shared point, given in world coordinates.
-class PhysicsJointPin : public PhysicsJoint {
+class PhysicsJointPin : public PhysicsJoint
+{
 public:
     static PhysicsJointPin* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& pivot);
 };
 
 // Holds the bodies together at a world point and keeps their relative angle.
-class PhysicsJointFixed : public PhysicsJoint {
+class PhysicsJointFixed : public PhysicsJoint
+{
 public:
     static PhysicsJointFixed* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchor);
 };
 
 // Keeps the anchors (in their bodies' coordinates) between min and max apart.
-class PhysicsJointLimit : public PhysicsJoint {
+class PhysicsJointLimit : public PhysicsJoint
+{
 public:
-    static PhysicsJointLimit* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB,
-                                        float min, float max);
+    static PhysicsJointLimit* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA,
+                                        const Vec2& anchorB, float min, float max);
 };
 
 // A damped spring whose rest length is the anchors' distance when it is made.
-class PhysicsJointSpring : public PhysicsJoint {
+class PhysicsJointSpring : public PhysicsJoint
+{
 public:
-    static PhysicsJointSpring* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB,
-                                         float stiffness, float damping);
+    static PhysicsJointSpring* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA,
+                                         const Vec2& anchorB, float stiffness, float damping);
     float getRestLength() const;
 };
 
 // Body B's anchor slides along the groove from grooveA to grooveB, in body A's coordinates.
-class PhysicsJointGroove : public PhysicsJoint {
+class PhysicsJointGroove : public PhysicsJoint
+{
 public:
-    static PhysicsJointGroove* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA, const Vec2& grooveB,
-                                         const Vec2& anchorB);
+    static PhysicsJointGroove* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA,
+                                         const Vec2& grooveB, const Vec2& anchorB);
 };
 
 // Keeps the bodies' relative angle between min and max radians.
-class PhysicsJointRotaryLimit : public PhysicsJoint {
+class PhysicsJointRotaryLimit : public PhysicsJoint
+{
 public:
     static PhysicsJointRotaryLimit* construct(PhysicsBody* a, PhysicsBody* b, float min, float max);
 };
 
 // Lets body B turn only one way relative to body A, in steps of ratchet radians.
-class PhysicsJointRatchet : public PhysicsJoint {
+class PhysicsJointRatchet : public PhysicsJoint
+{
 public:
     static PhysicsJointRatchet* construct(PhysicsBody* a, PhysicsBody* b, float phase, float ratchet);
 };
 
 // Keeps the angular velocities at a fixed ratio.
-class PhysicsJointGear : public PhysicsJoint {
+class PhysicsJointGear : public PhysicsJoint
+{
 public:
     static PhysicsJointGear* construct(PhysicsBody* a, PhysicsBody* b, float phase, float ratio);
 };
 
 // Keeps body A turning rate radians per second faster (counter-clockwise) than body B.
-class PhysicsJointMotor : public PhysicsJoint {
+class PhysicsJointMotor : public PhysicsJoint
+{
 public:
     static PhysicsJointMotor* construct(PhysicsBody* a, PhysicsBody* b, float rate);
 };

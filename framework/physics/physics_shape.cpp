@@ -22,9 +22,15 @@ using physics_detail::toVec2;
 namespace {
 
 // Scales a point for the node's scale; a mirror keeps the same point set.
-Vec2 scaled(const Vec2& p, float sx, float sy) { return Vec2(p.x * sx, p.y * sy); }
+Vec2 scaled(const Vec2& p, float sx, float sy)
+{
+    return Vec2(p.x * sx, p.y * sy);
+}
 
-float averageScale(float sx, float sy) { return (std::fabs(sx) + std::fabs(sy)) * 0.5f; }
+float averageScale(float sx, float sy)
+{
+    return (std::fabs(sx) + std::fabs(sy)) * 0.5f;
+}
 
 } // namespace
 
@@ -67,13 +73,15 @@ void PhysicsShape::computeArea()
     case Type::BOX:
     case Type::POLYGON: {
         std::vector<cpVect> verts;
-        for (const Vec2& p : _points) verts.push_back(toCp(p));
+        for (const Vec2& p : _points)
+            verts.push_back(toCp(p));
         _area = static_cast<float>(cpAreaForPoly(static_cast<int>(verts.size()), verts.data(), _radius));
         break;
     }
     default: {
         double area = 0.0;
-        for (const Segment& s : _segments) area += cpAreaForSegment(toCp(s.a), toCp(s.b), _radius);
+        for (const Segment& s : _segments)
+            area += cpAreaForSegment(toCp(s.a), toCp(s.b), _radius);
         _area = static_cast<float>(area);
         break;
     }
@@ -90,8 +98,10 @@ float PhysicsShape::getMoment() const
     case Type::BOX:
     case Type::POLYGON: {
         std::vector<cpVect> verts;
-        for (const Vec2& p : _points) verts.push_back(toCp(p));
-        return static_cast<float>(cpMomentForPoly(mass, static_cast<int>(verts.size()), verts.data(), cpvzero, _radius));
+        for (const Vec2& p : _points)
+            verts.push_back(toCp(p));
+        return static_cast<float>(
+            cpMomentForPoly(mass, static_cast<int>(verts.size()), verts.data(), cpvzero, _radius));
     }
     default: {
         double moment = 0.0;
@@ -139,10 +149,22 @@ void PhysicsShape::updateMaterial()
     }
 }
 
-void PhysicsShape::setCategoryBitmask(uint32_t bitmask) { _categoryBitmask = bitmask; }
-void PhysicsShape::setContactTestBitmask(uint32_t bitmask) { _contactTestBitmask = bitmask; }
-void PhysicsShape::setCollisionBitmask(uint32_t bitmask) { _collisionBitmask = bitmask; }
-void PhysicsShape::setGroup(int group) { _group = group; }
+void PhysicsShape::setCategoryBitmask(uint32_t bitmask)
+{
+    _categoryBitmask = bitmask;
+}
+void PhysicsShape::setContactTestBitmask(uint32_t bitmask)
+{
+    _contactTestBitmask = bitmask;
+}
+void PhysicsShape::setCollisionBitmask(uint32_t bitmask)
+{
+    _collisionBitmask = bitmask;
+}
+void PhysicsShape::setGroup(int group)
+{
+    _group = group;
+}
 
 bool PhysicsShape::shouldCollide(const PhysicsShape& a, const PhysicsShape& b)
 {
@@ -152,7 +174,8 @@ bool PhysicsShape::shouldCollide(const PhysicsShape& a, const PhysicsShape& b)
 
 bool PhysicsShape::shouldNotify(const PhysicsShape& a, const PhysicsShape& b)
 {
-    return (a._categoryBitmask & b._contactTestBitmask) != 0 && (b._categoryBitmask & a._contactTestBitmask) != 0;
+    return (a._categoryBitmask & b._contactTestBitmask) != 0 &&
+           (b._categoryBitmask & a._contactTestBitmask) != 0;
 }
 
 void PhysicsShape::attachTo(PhysicsBody* body, cpBody* cpBodyHandle)
@@ -170,25 +193,29 @@ void PhysicsShape::attachTo(PhysicsBody* body, cpBody* cpBodyHandle)
     case Type::BOX:
     case Type::POLYGON: {
         std::vector<cpVect> verts;
-        for (const Vec2& p : _points) verts.push_back(toCp(scaled(p, sx, sy)));
+        for (const Vec2& p : _points)
+            verts.push_back(toCp(scaled(p, sx, sy)));
         if (sx * sy < 0.0f) std::reverse(verts.begin(), verts.end());
-        _cpShapes.push_back(cpPolyShapeNewRaw(cpBodyHandle, static_cast<int>(verts.size()), verts.data(), _radius));
+        _cpShapes.push_back(
+            cpPolyShapeNewRaw(cpBodyHandle, static_cast<int>(verts.size()), verts.data(), _radius));
         break;
     }
     default:
         for (const Segment& s : _segments) {
-            _cpShapes.push_back(
-                cpSegmentShapeNew(cpBodyHandle, toCp(scaled(s.a, sx, sy)), toCp(scaled(s.b, sx, sy)), _radius));
+            _cpShapes.push_back(cpSegmentShapeNew(cpBodyHandle, toCp(scaled(s.a, sx, sy)),
+                                                  toCp(scaled(s.b, sx, sy)), _radius));
         }
         break;
     }
-    for (cpShape* shape : _cpShapes) cpShapeSetUserData(shape, this);
+    for (cpShape* shape : _cpShapes)
+        cpShapeSetUserData(shape, this);
     updateMaterial();
 }
 
 void PhysicsShape::detach()
 {
-    for (cpShape* shape : _cpShapes) cpShapeFree(shape);
+    for (cpShape* shape : _cpShapes)
+        cpShapeFree(shape);
     _cpShapes.clear();
     _body = nullptr;
 }
@@ -209,7 +236,8 @@ void PhysicsShape::applyScale(float scaleX, float scaleY)
     case Type::POLYGON:
         if (!_cpShapes.empty()) {
             std::vector<cpVect> verts;
-            for (const Vec2& p : _points) verts.push_back(toCp(scaled(p, scaleX, scaleY)));
+            for (const Vec2& p : _points)
+                verts.push_back(toCp(scaled(p, scaleX, scaleY)));
             if (scaleX * scaleY < 0.0f) std::reverse(verts.begin(), verts.end());
             cpPolyShapeSetVertsRaw(_cpShapes[0], static_cast<int>(verts.size()), verts.data());
         }
@@ -225,7 +253,8 @@ void PhysicsShape::applyScale(float scaleX, float scaleY)
 
 // ---- Kinds ------------------------------------------------------------------------------------
 
-PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material, const Vec2& offset)
+PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material,
+                                               const Vec2& offset)
 {
     if (!(radius > 0.0f)) {
         log("PhysicsShapeCircle: radius %f is not positive", static_cast<double>(radius));
@@ -243,18 +272,21 @@ bool PhysicsShapePolygon::initPolygon(const Vec2* points, int count, const Vec2&
     if (!points || count < 3) return false;
     std::vector<cpVect> input;
     input.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) input.push_back(toCp(points[i] + offset));
+    for (int i = 0; i < count; ++i)
+        input.push_back(toCp(points[i] + offset));
     std::vector<cpVect> hull(input.size());
     const int hullCount = cpConvexHull(count, input.data(), hull.data(), nullptr, 0.0);
     if (hullCount < 3) return false;
     std::vector<Vec2> corners;
-    for (int i = 0; i < hullCount; ++i) corners.push_back(toVec2(hull[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < hullCount; ++i)
+        corners.push_back(toVec2(hull[static_cast<std::size_t>(i)]));
     setPolygonGeometry(std::move(corners), radius);
     return getArea() > 0.0f;
 }
 
-PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count, const PhysicsMaterial& material,
-                                                 const Vec2& offset, float radius)
+PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
+                                                 const PhysicsMaterial& material, const Vec2& offset,
+                                                 float radius)
 {
     auto* shape = new (std::nothrow) PhysicsShapePolygon(Type::POLYGON, material, offset);
     if (!shape) return nullptr;
@@ -270,12 +302,13 @@ PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count, 
 Vec2 PhysicsShapePolygon::getCenter() const
 {
     std::vector<cpVect> verts;
-    for (const Vec2& p : _points) verts.push_back(toCp(p));
+    for (const Vec2& p : _points)
+        verts.push_back(toCp(p));
     return toVec2(cpCentroidForPoly(static_cast<int>(verts.size()), verts.data()));
 }
 
-PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial& material, const Vec2& offset,
-                                         float radius)
+PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial& material,
+                                         const Vec2& offset, float radius)
 {
     if (!(size.width > 0.0f) || !(size.height > 0.0f)) {
         log("PhysicsShapeBox: size %fx%f is not positive", static_cast<double>(size.width),
@@ -307,8 +340,8 @@ Vec2 PhysicsShapeEdgeSegment::getCenter() const
     return _segments.front().a.getMidpoint(_segments.front().b);
 }
 
-PhysicsShapeEdgeBox* PhysicsShapeEdgeBox::create(const Size& size, const PhysicsMaterial& material, float border,
-                                                 const Vec2& offset)
+PhysicsShapeEdgeBox* PhysicsShapeEdgeBox::create(const Size& size, const PhysicsMaterial& material,
+                                                 float border, const Vec2& offset)
 {
     if (!(size.width > 0.0f) || !(size.height > 0.0f)) {
         log("PhysicsShapeEdgeBox: size %fx%f is not positive", static_cast<double>(size.width),
@@ -318,15 +351,16 @@ PhysicsShapeEdgeBox* PhysicsShapeEdgeBox::create(const Size& size, const Physics
     auto* shape = new (std::nothrow) PhysicsShapeEdgeBox(material, offset);
     if (!shape) return nullptr;
     const float w = size.width * 0.5f, h = size.height * 0.5f;
-    const Vec2 c[4] = {offset + Vec2(-w, -h), offset + Vec2(w, -h), offset + Vec2(w, h), offset + Vec2(-w, h)};
-    shape->setSegmentsGeometry({Segment{c[0], c[1]}, Segment{c[1], c[2]}, Segment{c[2], c[3]}, Segment{c[3], c[0]}},
-                               border);
+    const Vec2 c[4] = {offset + Vec2(-w, -h), offset + Vec2(w, -h), offset + Vec2(w, h),
+                       offset + Vec2(-w, h)};
+    shape->setSegmentsGeometry(
+        {Segment{c[0], c[1]}, Segment{c[1], c[2]}, Segment{c[2], c[3]}, Segment{c[3], c[0]}}, border);
     shape->autorelease();
     return shape;
 }
 
-PhysicsShapeEdgeChain* PhysicsShapeEdgeChain::create(const Vec2* points, int count, const PhysicsMaterial& material,
-                                                     float border)
+PhysicsShapeEdgeChain* PhysicsShapeEdgeChain::create(const Vec2* points, int count,
+                                                     const PhysicsMaterial& material, float border)
 {
     if (!points || count < 2) {
         log("PhysicsShapeEdgeChain: %d points are too few for a chain", count);
@@ -335,7 +369,8 @@ PhysicsShapeEdgeChain* PhysicsShapeEdgeChain::create(const Vec2* points, int cou
     auto* shape = new (std::nothrow) PhysicsShapeEdgeChain(material);
     if (!shape) return nullptr;
     std::vector<Segment> segments;
-    for (int i = 0; i + 1 < count; ++i) segments.push_back(Segment{points[i], points[i + 1]});
+    for (int i = 0; i + 1 < count; ++i)
+        segments.push_back(Segment{points[i], points[i + 1]});
     shape->setSegmentsGeometry(std::move(segments), border);
     shape->autorelease();
     return shape;
@@ -344,7 +379,8 @@ PhysicsShapeEdgeChain* PhysicsShapeEdgeChain::create(const Vec2* points, int cou
 Vec2 PhysicsShapeEdgeChain::getCenter() const
 {
     Vec2 sum;
-    for (const Segment& s : _segments) sum += s.a;
+    for (const Segment& s : _segments)
+        sum += s.a;
     sum += _segments.back().b;
     return sum / static_cast<float>(_segments.size() + 1);
 }

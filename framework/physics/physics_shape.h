@@ -22,7 +22,8 @@ class PhysicsBody;
 // A value standing for "no limit" (velocity limits, infinite mass or moment).
 constexpr float PHYSICS_INFINITY = FLT_MAX;
 
-struct PhysicsMaterial {
+struct PhysicsMaterial
+{
     float density = 0.0f;
     float restitution = 0.0f;
     float friction = 0.0f;
@@ -39,7 +40,8 @@ constexpr PhysicsMaterial PHYSICSSHAPE_MATERIAL_DEFAULT(0.0f, 0.5f, 0.5f);
 // Material used by the PhysicsBody::create* helpers.
 constexpr PhysicsMaterial PHYSICSBODY_MATERIAL_DEFAULT(0.1f, 0.5f, 0.5f);
 
-class PhysicsShape : public Ref {
+class PhysicsShape : public Ref
+{
 public:
     enum class Type { UNKNOWN, CIRCLE, BOX, POLYGON, EDGESEGMENT, EDGEBOX, EDGECHAIN };
 
@@ -88,11 +90,13 @@ public:
     static bool shouldNotify(const PhysicsShape& a, const PhysicsShape& b);
 
 protected:
-    struct Circle {
+    struct Circle
+    {
         Vec2 center;
         float radius;
     };
-    struct Segment {
+    struct Segment
+    {
         Vec2 a;
         Vec2 b;
     };
@@ -104,10 +108,10 @@ protected:
     void setPolygonGeometry(std::vector<Vec2> points, float radius);
     void setSegmentsGeometry(std::vector<Segment> segments, float radius);
 
-    std::vector<Vec2> _points;        // polygon corners, counter-clockwise
-    std::vector<Segment> _segments;   // edges
+    std::vector<Vec2> _points;      // polygon corners, counter-clockwise
+    std::vector<Segment> _segments; // edges
     Circle _circle{};
-    float _radius = 0.0f;             // rounding radius (edge border) of polygons and edges
+    float _radius = 0.0f; // rounding radius (edge border) of polygons and edges
 
 private:
     friend class PhysicsBody;
@@ -137,17 +141,23 @@ private:
     std::vector<cpShape*> _cpShapes;
 };
 
-class PhysicsShapeCircle : public PhysicsShape {
+class PhysicsShapeCircle : public PhysicsShape
+{
 public:
-    static PhysicsShapeCircle* create(float radius, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+    static PhysicsShapeCircle* create(float radius,
+                                      const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                       const Vec2& offset = Vec2::ZERO);
     float getRadius() const { return _circle.radius; }
 
 private:
-    PhysicsShapeCircle(const PhysicsMaterial& material, const Vec2& offset) : PhysicsShape(Type::CIRCLE, material, offset) {}
+    PhysicsShapeCircle(const PhysicsMaterial& material, const Vec2& offset)
+        : PhysicsShape(Type::CIRCLE, material, offset)
+    {
+    }
 };
 
-class PhysicsShapePolygon : public PhysicsShape {
+class PhysicsShapePolygon : public PhysicsShape
+{
 public:
     // The points become their convex hull; fewer than 3 distinct points give null.
     static PhysicsShapePolygon* create(const Vec2* points, int count,
@@ -158,22 +168,31 @@ public:
     Vec2 getCenter() const override;
 
 protected:
-    PhysicsShapePolygon(Type type, const PhysicsMaterial& material, const Vec2& offset) : PhysicsShape(type, material, offset) {}
+    PhysicsShapePolygon(Type type, const PhysicsMaterial& material, const Vec2& offset)
+        : PhysicsShape(type, material, offset)
+    {
+    }
     bool initPolygon(const Vec2* points, int count, const Vec2& offset, float radius);
 };
 
-class PhysicsShapeBox : public PhysicsShapePolygon {
+class PhysicsShapeBox : public PhysicsShapePolygon
+{
 public:
-    static PhysicsShapeBox* create(const Size& size, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+    static PhysicsShapeBox* create(const Size& size,
+                                   const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                    const Vec2& offset = Vec2::ZERO, float radius = 0.0f);
     Size getSize() const { return _size; }
 
 private:
-    PhysicsShapeBox(const PhysicsMaterial& material, const Vec2& offset) : PhysicsShapePolygon(Type::BOX, material, offset) {}
+    PhysicsShapeBox(const PhysicsMaterial& material, const Vec2& offset)
+        : PhysicsShapePolygon(Type::BOX, material, offset)
+    {
+    }
     Size _size;
 };
 
-class PhysicsShapeEdgeSegment : public PhysicsShape {
+class PhysicsShapeEdgeSegment : public PhysicsShape
+{
 public:
     static PhysicsShapeEdgeSegment* create(const Vec2& a, const Vec2& b,
                                            const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
@@ -183,19 +202,28 @@ public:
     Vec2 getCenter() const override;
 
 private:
-    explicit PhysicsShapeEdgeSegment(const PhysicsMaterial& material) : PhysicsShape(Type::EDGESEGMENT, material, Vec2::ZERO) {}
+    explicit PhysicsShapeEdgeSegment(const PhysicsMaterial& material)
+        : PhysicsShape(Type::EDGESEGMENT, material, Vec2::ZERO)
+    {
+    }
 };
 
-class PhysicsShapeEdgeBox : public PhysicsShape {
+class PhysicsShapeEdgeBox : public PhysicsShape
+{
 public:
-    static PhysicsShapeEdgeBox* create(const Size& size, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+    static PhysicsShapeEdgeBox* create(const Size& size,
+                                       const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                        float border = 1.0f, const Vec2& offset = Vec2::ZERO);
 
 private:
-    PhysicsShapeEdgeBox(const PhysicsMaterial& material, const Vec2& offset) : PhysicsShape(Type::EDGEBOX, material, offset) {}
+    PhysicsShapeEdgeBox(const PhysicsMaterial& material, const Vec2& offset)
+        : PhysicsShape(Type::EDGEBOX, material, offset)
+    {
+    }
 };
 
-class PhysicsShapeEdgeChain : public PhysicsShape {
+class PhysicsShapeEdgeChain : public PhysicsShape
+{
 public:
     // An open chain through the points; fewer than 2 points give null.
     static PhysicsShapeEdgeChain* create(const Vec2* points, int count,
@@ -204,7 +232,10 @@ public:
     Vec2 getCenter() const override;
 
 private:
-    explicit PhysicsShapeEdgeChain(const PhysicsMaterial& material) : PhysicsShape(Type::EDGECHAIN, material, Vec2::ZERO) {}
+    explicit PhysicsShapeEdgeChain(const PhysicsMaterial& material)
+        : PhysicsShape(Type::EDGECHAIN, material, Vec2::ZERO)
+    {
+    }
 };
 
 } // namespace fw

@@ -25,8 +25,12 @@ using physics_detail::toCp;
 using physics_detail::toVec2;
 
 // Chipmunk's collision callbacks, turned into contact events.
-struct PhysicsWorldCallbacks {
-    static PhysicsShape* shapeOf(const cpShape* shape) { return static_cast<PhysicsShape*>(cpShapeGetUserData(shape)); }
+struct PhysicsWorldCallbacks
+{
+    static PhysicsShape* shapeOf(const cpShape* shape)
+    {
+        return static_cast<PhysicsShape*>(cpShapeGetUserData(shape));
+    }
 
     static cpBool begin(cpArbiter* arbiter, cpSpace*, cpDataPointer data)
     {
@@ -108,12 +112,16 @@ PhysicsWorld::~PhysicsWorld()
         body->release();
     }
     flushPending();
-    for (PhysicsContact* contact : _contacts) contact->release();
+    for (PhysicsContact* contact : _contacts)
+        contact->release();
     _contacts.clear();
     cpSpaceFree(_space);
 }
 
-bool PhysicsWorld::isLocked() const { return cpSpaceIsLocked(_space) != 0; }
+bool PhysicsWorld::isLocked() const
+{
+    return cpSpaceIsLocked(_space) != 0;
+}
 
 void PhysicsWorld::setGravity(const Vec2& gravity)
 {
@@ -156,7 +164,8 @@ void PhysicsWorld::removeBody(PhysicsBody* body)
 {
     if (!body || body->_world != this || body->_leavingWorld) return;
     const std::vector<PhysicsJoint*> joints = body->_joints;
-    for (PhysicsJoint* joint : joints) PhysicsJoint::destroy(joint);
+    for (PhysicsJoint* joint : joints)
+        PhysicsJoint::destroy(joint);
     body->_leavingWorld = true;
     updateBody(body);
 }
@@ -183,7 +192,8 @@ void PhysicsWorld::reconcileBody(PhysicsBody* body)
     const bool wanted = body->_world == this && !body->_leavingWorld && body->_enabled;
     if (!wanted && body->_inSpace) {
         // Removing the shapes delivers separate while the body still names its world and node.
-        for (PhysicsShape* shape : body->_shapes) takeShapeOutOfSpace(shape);
+        for (PhysicsShape* shape : body->_shapes)
+            takeShapeOutOfSpace(shape);
         cpSpaceRemoveBody(_space, body->_cpBody);
         body->_inSpace = false;
     }
@@ -193,7 +203,8 @@ void PhysicsWorld::reconcileBody(PhysicsBody* body)
             cpSpaceAddBody(_space, body->_cpBody);
             body->_inSpace = true;
         }
-        for (PhysicsShape* shape : body->_shapes) putShapeIntoSpace(shape);
+        for (PhysicsShape* shape : body->_shapes)
+            putShapeIntoSpace(shape);
         if (body->_needsReindex) {
             body->_needsReindex = false;
             if (!body->_dynamic) cpSpaceReindexShapesForBody(_space, body->_cpBody);
@@ -213,7 +224,8 @@ void PhysicsWorld::reconcileBody(PhysicsBody* body)
 void PhysicsWorld::putShapeIntoSpace(PhysicsShape* shape)
 {
     if (shape->_inSpace) return;
-    for (cpShape* handle : shape->_cpShapes) cpSpaceAddShape(_space, handle);
+    for (cpShape* handle : shape->_cpShapes)
+        cpSpaceAddShape(_space, handle);
     shape->_inSpace = true;
 }
 
@@ -221,7 +233,8 @@ void PhysicsWorld::takeShapeOutOfSpace(PhysicsShape* shape)
 {
     if (!shape->_inSpace) return;
     shape->_inSpace = false;
-    for (cpShape* handle : shape->_cpShapes) cpSpaceRemoveShape(_space, handle);
+    for (cpShape* handle : shape->_cpShapes)
+        cpSpaceRemoveShape(_space, handle);
 }
 
 void PhysicsWorld::addShape(PhysicsShape* shape)
@@ -266,10 +279,10 @@ void PhysicsWorld::flushPending()
         }
         std::vector<PendingBody> bodies;
         bodies.swap(_pendingBodies);
-        for (const PendingBody& pending : bodies) {
+        for (PendingBody& pending : bodies) {
             pending.body->_queued = false;
             reconcileBody(pending.body);
-            safeRelease(const_cast<Node*&>(pending.node));
+            safeRelease(pending.node);
             pending.body->release();
         }
         std::vector<PhysicsJoint*> joints;
@@ -279,7 +292,8 @@ void PhysicsWorld::flushPending()
             reconcileJoint(joint);
         }
     }
-    for (cpBody* orphan : _orphanBodies) cpBodyFree(orphan);
+    for (cpBody* orphan : _orphanBodies)
+        cpBodyFree(orphan);
     _orphanBodies.clear();
     _flushing = false;
 }
@@ -318,7 +332,8 @@ void PhysicsWorld::removeJoint(PhysicsJoint* joint, bool destroy)
 
 void PhysicsWorld::removeAllJoints(bool destroy)
 {
-    while (!_joints.empty()) removeJoint(_joints.back(), destroy);
+    while (!_joints.empty())
+        removeJoint(_joints.back(), destroy);
 }
 
 void PhysicsWorld::updateJoint(PhysicsJoint* joint)
@@ -337,10 +352,12 @@ void PhysicsWorld::reconcileJoint(PhysicsJoint* joint)
 {
     const bool wanted = joint->_world == this && !joint->_destroyed;
     if (wanted && !joint->_spaceWorld) {
-        for (cpConstraint* constraint : joint->_constraints) cpSpaceAddConstraint(_space, constraint);
+        for (cpConstraint* constraint : joint->_constraints)
+            cpSpaceAddConstraint(_space, constraint);
         joint->_spaceWorld = this;
     } else if (!wanted && joint->_spaceWorld == this) {
-        for (cpConstraint* constraint : joint->_constraints) cpSpaceRemoveConstraint(_space, constraint);
+        for (cpConstraint* constraint : joint->_constraints)
+            cpSpaceRemoveConstraint(_space, constraint);
         joint->_spaceWorld = nullptr;
     }
     if (joint->_destroyed && !joint->_spaceWorld) delete joint;
@@ -390,7 +407,8 @@ void PhysicsWorld::step(float delta)
 void PhysicsWorld::stepSubsteps(float total)
 {
     const float dt = total / static_cast<float>(_substeps);
-    for (int i = 0; i < _substeps; ++i) runStep(dt);
+    for (int i = 0; i < _substeps; ++i)
+        runStep(dt);
     drawDebug();
 }
 
@@ -407,10 +425,12 @@ void PhysicsWorld::syncBodiesFromNodes()
     _snapshot.assign(_bodies.begin(), _bodies.end());
     std::vector<PhysicsBody*> bodies;
     bodies.swap(_snapshot);
-    for (PhysicsBody* body : bodies) body->retain();
+    for (PhysicsBody* body : bodies)
+        body->retain();
     for (PhysicsBody* body : bodies)
         if (body->_world == this) body->syncFromNode();
-    for (PhysicsBody* body : bodies) body->release();
+    for (PhysicsBody* body : bodies)
+        body->release();
     bodies.swap(_snapshot);
 }
 
@@ -419,10 +439,12 @@ void PhysicsWorld::syncNodesFromBodies()
     _snapshot.assign(_bodies.begin(), _bodies.end());
     std::vector<PhysicsBody*> bodies;
     bodies.swap(_snapshot);
-    for (PhysicsBody* body : bodies) body->retain();
+    for (PhysicsBody* body : bodies)
+        body->retain();
     for (PhysicsBody* body : bodies)
         if (body->_world == this && body->_inSpace) body->syncToNode();
-    for (PhysicsBody* body : bodies) body->release();
+    for (PhysicsBody* body : bodies)
+        body->release();
     bodies.swap(_snapshot);
 }
 
@@ -440,7 +462,8 @@ void PhysicsWorld::dispatchContact(PhysicsContact& contact)
 
 namespace {
 
-struct RayCastContext {
+struct RayCastContext
+{
     PhysicsWorld* world;
     const PhysicsRayCastCallbackFunc* func;
     Vec2 start;
@@ -449,7 +472,8 @@ struct RayCastContext {
     bool stopped;
 };
 
-struct ShapeQueryContext {
+struct ShapeQueryContext
+{
     PhysicsWorld* world;
     const PhysicsQueryRectCallbackFunc* func;
     void* data;
@@ -468,7 +492,8 @@ struct ShapeQueryContext {
 
 } // namespace
 
-void PhysicsWorld::rayCast(const PhysicsRayCastCallbackFunc& func, const Vec2& start, const Vec2& end, void* data)
+void PhysicsWorld::rayCast(const PhysicsRayCastCallbackFunc& func, const Vec2& start, const Vec2& end,
+                           void* data)
 {
     if (!func) return;
     RayCastContext context{this, &func, start, end, data, false};
@@ -501,7 +526,9 @@ void PhysicsWorld::queryRect(const PhysicsQueryRectCallbackFunc& func, const Rec
     cpShapeUpdate(probe, cpTransformIdentity);
     cpSpaceShapeQuery(
         _space, probe,
-        [](cpShape* handle, cpContactPointSet*, void* raw) { static_cast<ShapeQueryContext*>(raw)->report(handle); },
+        [](cpShape* handle, cpContactPointSet*, void* raw) {
+            static_cast<ShapeQueryContext*>(raw)->report(handle);
+        },
         &context);
     cpShapeFree(probe);
     flushPending();
@@ -513,7 +540,9 @@ void PhysicsWorld::queryPoint(const PhysicsQueryPointCallbackFunc& func, const V
     ShapeQueryContext context{this, &func, data, false, {}};
     cpSpacePointQuery(
         _space, toCp(point), 0.0, CP_SHAPE_FILTER_ALL,
-        [](cpShape* handle, cpVect, cpFloat, cpVect, void* raw) { static_cast<ShapeQueryContext*>(raw)->report(handle); },
+        [](cpShape* handle, cpVect, cpFloat, cpVect, void* raw) {
+            static_cast<ShapeQueryContext*>(raw)->report(handle);
+        },
         &context);
     flushPending();
 }
@@ -558,13 +587,15 @@ void PhysicsWorld::drawDebug()
                         std::vector<Vec2> points;
                         for (int i = 0; i < cpPolyShapeGetCount(part); ++i)
                             points.push_back(toVec2(cpBodyLocalToWorld(handle, cpPolyShapeGetVert(part, i))));
-                        draw->drawPolygon(points.data(), static_cast<int>(points.size()), fill, 1.0f, outline);
+                        draw->drawPolygon(points.data(), static_cast<int>(points.size()), fill, 1.0f,
+                                          outline);
                         break;
                     }
                     default:
                         draw->drawSegment(toVec2(cpBodyLocalToWorld(handle, cpSegmentShapeGetA(part))),
                                           toVec2(cpBodyLocalToWorld(handle, cpSegmentShapeGetB(part))),
-                                          std::max(0.5f, static_cast<float>(cpSegmentShapeGetRadius(part))), outline);
+                                          std::max(0.5f, static_cast<float>(cpSegmentShapeGetRadius(part))),
+                                          outline);
                         break;
                     }
                 }

@@ -35,7 +35,8 @@ class PhysicsShape;
 class PhysicsWorld;
 class Scene;
 
-struct PhysicsRayCastInfo {
+struct PhysicsRayCastInfo
+{
     PhysicsShape* shape = nullptr;
     Vec2 start;
     Vec2 end;
@@ -46,11 +47,14 @@ struct PhysicsRayCastInfo {
 };
 
 // Return false to stop the query.
-using PhysicsRayCastCallbackFunc = std::function<bool(PhysicsWorld& world, const PhysicsRayCastInfo& info, void* data)>;
-using PhysicsQueryRectCallbackFunc = std::function<bool(PhysicsWorld& world, PhysicsShape& shape, void* data)>;
+using PhysicsRayCastCallbackFunc =
+    std::function<bool(PhysicsWorld& world, const PhysicsRayCastInfo& info, void* data)>;
+using PhysicsQueryRectCallbackFunc =
+    std::function<bool(PhysicsWorld& world, PhysicsShape& shape, void* data)>;
 using PhysicsQueryPointCallbackFunc = PhysicsQueryRectCallbackFunc;
 
-class PhysicsWorld {
+class PhysicsWorld
+{
 public:
     static constexpr int DEBUGDRAW_NONE = 0x00;
     static constexpr int DEBUGDRAW_SHAPE = 0x01;
@@ -138,11 +142,13 @@ private:
     void drawDebug();
     void dispatchContact(PhysicsContact& contact);
 
-    struct PendingBody {
+    struct PendingBody
+    {
         PhysicsBody* body;
         Node* node;
     };
-    struct PendingShape {
+    struct PendingShape
+    {
         PhysicsShape* shape;
         PhysicsBody* body;
     };

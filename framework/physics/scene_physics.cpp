@@ -23,7 +23,10 @@ bool Scene::initWithPhysics()
     return _physicsWorld != nullptr;
 }
 
-PhysicsWorld* Scene::getPhysicsWorld() const { return _physicsWorld; }
+PhysicsWorld* Scene::getPhysicsWorld() const
+{
+    return _physicsWorld;
+}
 
 void Scene::stepPhysics(float dt)
 {

@@ -20,10 +20,11 @@ constexpr long MAX_COORD = 1 << 16;
 constexpr std::size_t MAX_CHARS = 1 << 16;
 constexpr std::size_t MAX_KERNINGS = 1 << 18;
 
+// Loaded fonts by full path. Never destroyed: fonts alive at exit are held, not lost.
 std::unordered_map<std::string, BMFontConfiguration*>& cache()
 {
-    static std::unordered_map<std::string, BMFontConfiguration*> configurations;
-    return configurations;
+    static auto* configurations = new std::unordered_map<std::string, BMFontConfiguration*>();
+    return *configurations;
 }
 
 // The key=value fields of one line; values may be quoted.

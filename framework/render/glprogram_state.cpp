@@ -14,11 +14,12 @@ namespace fw {
 
 namespace {
 
-// The shared state of each program, retained here.
+// The shared state of each program, retained here. Never destroyed: states alive at exit are
+// held, not lost.
 std::unordered_map<GLProgram*, GLProgramState*>& sharedStates()
 {
-    static std::unordered_map<GLProgram*, GLProgramState*> states;
-    return states;
+    static auto* states = new std::unordered_map<GLProgram*, GLProgramState*>();
+    return *states;
 }
 
 } // namespace

@@ -33,10 +33,11 @@ struct TouchTable
     }
 };
 
+// Never destroyed: views released by the autorelease pool at process exit still reach it.
 TouchTable& touchTable()
 {
-    static TouchTable table;
-    return table;
+    static TouchTable* table = new TouchTable();
+    return *table;
 }
 
 bool validInput(int num, const intptr_t* ids, const float* xs, const float* ys)

@@ -627,6 +627,7 @@ void Node::cleanup()
 {
     stopAllActions();
     unscheduleAllCallbacks();
+    if (_children.empty()) return;
     for (Node* child : Vector<Node*>(_children))
         child->cleanup();
 }

@@ -36,7 +36,8 @@ public:
     ProcHook(const char* name, vyk_ProcHandler handler) : _name(name)
     {
         if (!vykcom_FindProc(name)) {
-            _entries.push_back(std::make_unique<vyk_ActiveProcEntry>(vyk_ActiveProcEntry{name, nullptr, nullptr}));
+            _entries.push_back(
+                std::make_unique<vyk_ActiveProcEntry>(vyk_ActiveProcEntry{name, nullptr, nullptr}));
             vykcom_AddProcs(_entries.back().get());
         }
         _previous = vykcom_SetProcFunction(name, handler);
@@ -76,8 +77,9 @@ protected:
         _boxes.clear();
         _view = nullptr;
         _oldSink = fw::setLogSink([this](const std::string& line) { _log.push_back(line); });
-        _oldBox = platform::setMessageBoxHandler(
-            [this](const std::string& text, const std::string& title) { _boxes.push_back(title + "|" + text); });
+        _oldBox = platform::setMessageBoxHandler([this](const std::string& text, const std::string& title) {
+            _boxes.push_back(title + "|" + text);
+        });
         installFactory();
         installServices();
     }
@@ -101,9 +103,11 @@ protected:
     void installFactory()
     {
         vykcom_GLViewFactory factory;
-        factory.createWithRect = [this](const std::string& name, const fw::Rect& frame, float zoom, bool resizable) {
-            _calls.push_back(fw::StringUtils::format("window %s %.0fx%.0f zoom %.1f%s", name.c_str(), frame.size.width,
-                                                     frame.size.height, zoom, resizable ? " resizable" : ""));
+        factory.createWithRect = [this](const std::string& name, const fw::Rect& frame, float zoom,
+                                        bool resizable) {
+            _calls.push_back(fw::StringUtils::format("window %s %.0fx%.0f zoom %.1f%s", name.c_str(),
+                                                     frame.size.width, frame.size.height, zoom,
+                                                     resizable ? " resizable" : ""));
             return static_cast<fw::GLView*>(fw::GLViewHeadless::createWithRect(name, frame, zoom));
         };
         factory.createWithFullScreen = [this](const std::string& name) {
@@ -207,7 +211,7 @@ TEST_F(Options, ParsingUpperCasesSplitsTrimsAndKeepsTheLastOfAKey)
 
 TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
 {
-    using Check = std::function<void(fw::GLView* view)>;
+    using Check = std::function<void(fw::GLView * view)>;
     struct Case
     {
         const char* text;
@@ -234,14 +238,22 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
     };
     const Case cases[] = {
         // Window
-        {"@f1920x1080", kNothing, {"window Tarvel 1920x1080 zoom 1.0 resizable", "raw input hook"}, {}, nullptr,
+        {"@f1920x1080",
+         kNothing,
+         {"window Tarvel 1920x1080 zoom 1.0 resizable", "raw input hook"},
+         {},
+         nullptr,
          [](fw::GLView* view) {
              ASSERT_NE(view, nullptr);
              EXPECT_EQ(fw::Director::getInstance()->getOpenGLView(), view);
              EXPECT_FLOAT_EQ(view->getFrameSize().width, 1920.0f);
          }},
-        {"@F1920X1080+", kNothing, {"fullscreen Tarvel", "raw input hook"},
-         {"Warning|Can't change video resolution in fullscreen mode. Using current resolution."}, nullptr, nullptr},
+        {"@F1920X1080+",
+         kNothing,
+         {"fullscreen Tarvel", "raw input hook"},
+         {"Warning|Can't change video resolution in fullscreen mode. Using current resolution."},
+         nullptr,
+         nullptr},
         {"@F+", kNothing, {"fullscreen Tarvel", "raw input hook"}, {}, nullptr, nullptr},
         {"@F0X0+", kNothing, {"fullscreen Tarvel", "raw input hook"}, {}, nullptr, nullptr},
         {"@F0X0", kNothing, {defaultWindow}, {"0X0|Parameter:f not correct 0X0"}, nullptr, nullptr},
@@ -249,26 +261,60 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
         {"@F1920", kNothing, {defaultWindow}, {"1920|Parameter:f not correct 1920"}, nullptr, nullptr},
         {"@FABC", kNothing, {defaultWindow}, {"ABC|Parameter:f not correct ABC"}, nullptr, nullptr},
         {"@F", kNothing, {defaultWindow}, {"|Parameter:f not correct "}, nullptr, nullptr},
-        {"", kNothing, {defaultWindow}, {}, nullptr,
+        {"",
+         kNothing,
+         {defaultWindow},
+         {},
+         nullptr,
          [](fw::GLView* view) { EXPECT_EQ(fw::Director::getInstance()->getOpenGLView(), view); }},
-        {"@F800X600", kWindow, {}, {}, "View already created, parameter f 800X600 ignored",
+        {"@F800X600",
+         kWindow,
+         {},
+         {},
+         "View already created, parameter f 800X600 ignored",
          [](fw::GLView* view) { EXPECT_EQ(view->getViewName(), "OLD"); }},
-        {"@F800X600", kNoFactory, {}, {}, "No game window maker installed",
+        {"@F800X600",
+         kNoFactory,
+         {},
+         {},
+         "No game window maker installed",
          [](fw::GLView* view) { EXPECT_EQ(view, nullptr); }},
         // Raw input and names
-        {"@NOLOWINPUT", kWindow, {}, {}, nullptr,
+        {"@NOLOWINPUT",
+         kWindow,
+         {},
+         {},
+         nullptr,
          [](fw::GLView*) { EXPECT_FALSE(vykcom_Settings().rawInputEnabled); }},
-        {"@NOLOWINPUT@NAME=X", kWindow, {}, {}, nullptr,
+        {"@NOLOWINPUT@NAME=X",
+         kWindow,
+         {},
+         {},
+         nullptr,
          [](fw::GLView* view) {
              EXPECT_TRUE(vykcom_Settings().rawInputEnabled);
              EXPECT_EQ(view->getViewName(), "X");
          }},
-        {" @f 800x600 @name=Hero One ", kNothing, {"window Tarvel 800x600 zoom 1.0 resizable", "raw input hook"}, {},
-         nullptr, [](fw::GLView* view) { EXPECT_EQ(view->getViewName(), "HERO ONE"); }},
+        {" @f 800x600 @name=Hero One ",
+         kNothing,
+         {"window Tarvel 800x600 zoom 1.0 resizable", "raw input hook"},
+         {},
+         nullptr,
+         [](fw::GLView* view) { EXPECT_EQ(view->getViewName(), "HERO ONE"); }},
         {"@NAME", kWindow, {}, {}, nullptr, [](fw::GLView* view) { EXPECT_EQ(view->getViewName(), ""); }},
         {"@NAME=", kWindow, {}, {}, nullptr, [](fw::GLView* view) { EXPECT_EQ(view->getViewName(), ""); }},
+        {"@NAME: Two Words ",
+         kWindow,
+         {},
+         {},
+         nullptr,
+         [](fw::GLView* view) { EXPECT_EQ(view->getViewName(), "TWO WORDS"); }},
         {"@NAME=X", kNoFactory, {}, {}, "Param @Nxxx error: GLView not created!", nullptr},
-        {"@NOPOPUPMSG", kWindow, {}, {}, "Popup message disabled",
+        {"@NOPOPUPMSG",
+         kWindow,
+         {},
+         {},
+         "Popup message disabled",
          [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().messageFlags, 0u); }},
         // Content scale and frame zoom
         {"@C2", kWindow, {}, {}, "Set 2 Result - Content scale:2.0", contentScale(2.0f)},
@@ -284,15 +330,27 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
         {"@Z0", kWindow, {}, {"0|Parameter:z not correct 0"}, nullptr, frameZoom(1.0f)},
         {"@Z-1", kWindow, {}, {"-1|Parameter:z not correct -1"}, nullptr, frameZoom(1.0f)},
         // Debug
-        {"@DEBUG2", kWindow, {"console"}, {}, nullptr,
+        {"@DEBUG2",
+         kWindow,
+         {"console"},
+         {},
+         nullptr,
          [](fw::GLView*) {
              EXPECT_TRUE(vykcom_Settings().debug);
              EXPECT_TRUE(fw::Director::getInstance()->isDisplayStats());
              EXPECT_EQ(vykcom_Settings().debugDrawLayer, nullptr);
          }},
-        {"@DEBUGBH", kWindow, {"console"}, {}, nullptr,
+        {"@DEBUGBH",
+         kWindow,
+         {"console"},
+         {},
+         nullptr,
          [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().debugDrawLayer, nullptr); }},
-        {"@DEBUGBH", kScene, {"debug layer", "console"}, {}, nullptr,
+        {"@DEBUGBH",
+         kScene,
+         {"debug layer", "console"},
+         {},
+         nullptr,
          [](fw::GLView*) {
              ASSERT_NE(vykcom_Settings().debugDrawLayer, nullptr);
              EXPECT_FALSE(vykcom_Settings().debugDrawLayer->isVisible());
@@ -300,27 +358,60 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
         {"@DEBU", kWindow, {}, {}, nullptr, [](fw::GLView*) { EXPECT_FALSE(vykcom_Settings().debug); }},
         // Exit and log flags
         {"@EXIT", kWindow, {"exit false"}, {}, nullptr, nullptr},
-        {"@EXLOG", kWindow, {}, {}, "Extended log on",
+        {"@EXLOG",
+         kWindow,
+         {},
+         {},
+         "Extended log on",
          [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().messageFlags, 3u); }},
-        {"@EXWRN", kWindow, {}, {}, "Extended warning log on",
+        {"@EXWRN",
+         kWindow,
+         {},
+         {},
+         "Extended warning log on",
          [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().messageFlags, 5u); }},
-        {"@EXTRA", kWindow, {}, {}, nullptr, [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().messageFlags, 1u); }},
+        {"@EXTRA",
+         kWindow,
+         {},
+         {},
+         nullptr,
+         [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().messageFlags, 1u); }},
         // Physics
-        {"@PHYSIC:PAUSE", kWindow, {}, {}, nullptr,
+        {"@PHYSIC:PAUSE",
+         kWindow,
+         {},
+         {},
+         nullptr,
          [](fw::GLView*) { EXPECT_TRUE(vykcom_Settings().physicsPausedByCommand); }},
-        {"@PHYSICS:GRAVITY, PAUSE", kScene, {"pause physics"}, {}, nullptr,
+        {"@PHYSICS:GRAVITY, PAUSE",
+         kScene,
+         {"pause physics"},
+         {},
+         nullptr,
          [](fw::GLView*) { EXPECT_TRUE(vykcom_Settings().physicsPausedByCommand); }},
-        {"@PHYSIC:PAUSED", kScene, {}, {}, nullptr,
+        {"@PHYSIC:PAUSED",
+         kScene,
+         {},
+         {},
+         nullptr,
          [](fw::GLView*) { EXPECT_FALSE(vykcom_Settings().physicsPausedByCommand); }},
         {"@PHYSIC", kScene, {}, {}, nullptr, nullptr},
         // Language: the upper-cased name still finds eng.lng, then the scene is made again as
         // the file and type it came from.
-        {"@Leng", kScene, {"load level1.rlub"}, {}, nullptr,
+        {"@Leng",
+         kScene,
+         {"load level1.rlub"},
+         {},
+         nullptr,
          [](fw::GLView*) { EXPECT_EQ(vykcom_GetStringParam("title"), "The Long Road"); }},
         {"@LENG", kWindow, {}, {}, nullptr, [](fw::GLView*) { EXPECT_TRUE(vykcom_LanguageMap().empty()); }},
         {"@L", kScene, {}, {}, "no language name", nullptr},
         // Settings and scenes
-        {"@SET:SOUNDMAXINSTANCE=8;LOCALPLAYERS=2", kWindow, {"rebuild key sockets", "log players"}, {}, nullptr,
+        {"@SET:SOUNDMAXINSTANCE=8;LOCALPLAYERS=2",
+         kWindow,
+         {"rebuild key sockets", "log players"},
+         {},
+         nullptr,
          [](fw::GLView*) {
              EXPECT_EQ(AudioEngine::getMaxAudioInstance(), 8);
              EXPECT_EQ(vykcom_Settings().localPlayers, 2);
@@ -328,19 +419,31 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
          }},
         {"@SET:SOUNDMAXINSTANCE=99", kWindow, {}, {}, "Cannot set sound max. instance 99", nullptr},
         {"@SET:SOUNDMAXINSTANCE=many", kWindow, {}, {}, "Cannot set sound max. instance 0", nullptr},
-        {"@SET:LOCALPLAYERS;VOLUME=3", kWindow, {}, {}, nullptr,
+        {"@SET:LOCALPLAYERS;VOLUME=3",
+         kWindow,
+         {},
+         {},
+         nullptr,
          [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().localPlayers, 1); }},
         {"@SET", kWindow, {}, {}, nullptr, nullptr},
         {"@SCENE=Level2", kScene, {"load LEVEL2.rlu"}, {}, nullptr, nullptr},
         {"@SCENE=LEVEL2", kWindow, {}, {}, nullptr, nullptr},
         {"@SCENE", kScene, {}, {}, nullptr, nullptr},
         // Information
-        {"@INFOON", kWindow, {}, {}, nullptr,
+        {"@INFOON",
+         kWindow,
+         {},
+         {},
+         nullptr,
          [](fw::GLView*) {
              EXPECT_TRUE(vykcom_Settings().information);
              EXPECT_TRUE(fw::Director::getInstance()->isDisplayStats());
          }},
-        {"@INFOOFF", kWindow, {}, {}, nullptr,
+        {"@INFOOFF",
+         kWindow,
+         {},
+         {},
+         nullptr,
          [](fw::GLView*) { EXPECT_FALSE(fw::Director::getInstance()->isDisplayStats()); }},
         {"@INFOAP", kWindow, {}, {}, "[Default] ptr:", nullptr},
         {"@INFOGG", kWindow, {}, {}, "Main GG:(0) not defined", nullptr},
@@ -356,20 +459,41 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
         {"@RESNOBORDER", kResources, {}, {}, nullptr, policy(fw::ResolutionPolicy::NO_BORDER)},
         {"@RESFIT", kResources, {}, {}, nullptr, policy(fw::ResolutionPolicy::EXACT_FIT)},
         // Video
-        {"@VIDEO:VSYNCNO,MAXFPS30", kWindow, {}, {}, "Error set/unset vsync",
+        {"@VIDEO:VSYNCNO,MAXFPS30",
+         kWindow,
+         {},
+         {},
+         "Error set/unset vsync",
          [](fw::GLView*) {
              EXPECT_EQ(vykcom_Settings().maxFps, 30);
              EXPECT_FLOAT_EQ(fw::Director::getInstance()->getAnimationInterval(), 1.0f / 30.0f);
          }},
-        {"@VIDEO: MAXFPS1200000", kWindow, {}, {}, "MaxFPS=1200",
+        {"@VIDEO: MAXFPS1200000",
+         kWindow,
+         {},
+         {},
+         "MaxFPS=1200",
          [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().maxFps, 1200); }},
-        {"@VIDEO:MAXFPS", kWindow, {}, {}, "MaxFPS=0",
+        {"@VIDEO:MAXFPS",
+         kWindow,
+         {},
+         {},
+         "MaxFPS=0",
          [](fw::GLView*) { EXPECT_FLOAT_EQ(fw::Director::getInstance()->getAnimationInterval(), 0.0f); }},
         {"@VIDEO", kWindow, {}, {}, nullptr, [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().maxFps, 60); }},
-        {"@VIDEO:MAXFPS30", kNoFactory, {}, {}, nullptr, [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().maxFps, 60); }},
+        {"@VIDEO:MAXFPS30",
+         kNoFactory,
+         {},
+         {},
+         nullptr,
+         [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().maxFps, 60); }},
         // Adjust edit and unknown keys
-        {"@ADJEDIT@F640X480", kNothing, {"window Tarvel 640x480 zoom 1.0 resizable", "raw input hook"}, {},
-         "Adjust edit flag set", nullptr},
+        {"@ADJEDIT@F640X480",
+         kNothing,
+         {"window Tarvel 640x480 zoom 1.0 resizable", "raw input hook"},
+         {},
+         "Adjust edit flag set",
+         nullptr},
         {"@QWERTY@1234@#", kWindow, {}, {}, nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -394,11 +518,14 @@ TEST_F(Options, InformationBoxesNameTheSystemAndTheResources)
     run("@INFOSYS");
     run("@INFOVIDEO");
     ASSERT_EQ(_boxes.size(), 2u);
-    EXPECT_EQ(_boxes[0].rfind("System|VYK v.:1.2.517 release date:Sun Aug 13 15:57:33 2017\n", 0), 0u) << _boxes[0];
-    EXPECT_NE(_boxes[0].find("Sound system: Max.audio instance " + std::to_string(AudioEngine::getMaxAudioInstance())),
+    EXPECT_EQ(_boxes[0].rfind("System|VYK v.:1.2.517 release date:Sun Aug 13 15:57:33 2017\n", 0), 0u)
+        << _boxes[0];
+    EXPECT_NE(_boxes[0].find("Sound system: Max.audio instance " +
+                             std::to_string(AudioEngine::getMaxAudioInstance())),
               std::string::npos);
-    EXPECT_NE(_boxes[1].find("Resources path:r1024x768 \nResourse size:1024x768 \nVirtual screen size: 1024x768"),
-              std::string::npos)
+    EXPECT_NE(
+        _boxes[1].find("Resources path:r1024x768 \nResourse size:1024x768 \nVirtual screen size: 1024x768"),
+        std::string::npos)
         << _boxes[1];
     EXPECT_EQ(_boxes[1].rfind("Resources and video|", 0), 0u);
 }
@@ -427,8 +554,8 @@ TEST_F(Options, ExtendedLogTogglesAcrossCommands)
 int32_t g_hookAnswer = 0;
 fw::ValueMap g_hookOptions;
 
-int32_t exCommandHook(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap* params, intptr_t, intptr_t, intptr_t,
-                      intptr_t)
+int32_t exCommandHook(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap* params, intptr_t, intptr_t,
+                      intptr_t, intptr_t)
 {
     EXPECT_EQ(code, 0x1000fu);
     g_hookOptions = params ? *params : fw::ValueMap();

@@ -54,7 +54,8 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& saved : _saved) saved.first->handler = saved.second;
+        for (auto& saved : _saved)
+            saved.first->handler = saved.second;
         vykcom_SetParamAdjustMapSource(nullptr);
         vykcom_ClearActivePlaces(false);
         fw::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -95,17 +96,27 @@ TEST_F(ParamTablesTest, TablesEndAtTheirCountAndKeepTheRowsThatAreEventCodes)
     const vyk_ParamDesc* place = vykcom_ActivePlaceParams();
     EXPECT_EQ(nullptr, scene[vykcom_SceneParamCount].name);
     EXPECT_EQ(nullptr, place[vykcom_ActivePlaceParamCount].name);
-    for (int row = 0; row < vykcom_SceneParamCount; ++row) ASSERT_NE(nullptr, scene[row].name) << row;
-    for (int row = 0; row < vykcom_ActivePlaceParamCount; ++row) ASSERT_NE(nullptr, place[row].name) << row;
+    for (int row = 0; row < vykcom_SceneParamCount; ++row)
+        ASSERT_NE(nullptr, scene[row].name) << row;
+    for (int row = 0; row < vykcom_ActivePlaceParamCount; ++row)
+        ASSERT_NE(nullptr, place[row].name) << row;
 
     // A proc stored through a row is called with the row number as its event code.
-    const struct { const char* name; int row; } codes[] = {
-        {"ActivePlaceParams", 0}, {"Name", vykParamRow_Name}, {"TouchProc_%d", 21}, {"Material", vykParamRow_Material},
-        {"WidgetProc", 42},       {"IntervalProc_%d", 49},    {"FollowProc", 99},   {"DurabilityChangedProc", 110},
-        {"PhysicsEnabledProc", 128}, {"PhysicsCollisionProc", 132}, {"PhysicsRayCastProc", 141},
-        {"PhysicsRadarProc", 146}, {"UseProc_%d", 155},      {"InitProc", 159},
+    const struct
+    {
+        const char* name;
+        int row;
+    } codes[] = {
+        {"ActivePlaceParams", 0},    {"Name", vykParamRow_Name},
+        {"TouchProc_%d", 21},        {"Material", vykParamRow_Material},
+        {"WidgetProc", 42},          {"IntervalProc_%d", 49},
+        {"FollowProc", 99},          {"DurabilityChangedProc", 110},
+        {"PhysicsEnabledProc", 128}, {"PhysicsCollisionProc", 132},
+        {"PhysicsRayCastProc", 141}, {"PhysicsRadarProc", 146},
+        {"UseProc_%d", 155},         {"InitProc", 159},
     };
-    for (const auto& code : codes) EXPECT_EQ(code.row, rowByName(place, code.name)) << code.name;
+    for (const auto& code : codes)
+        EXPECT_EQ(code.row, rowByName(place, code.name)) << code.name;
     EXPECT_EQ(15, rowByName(scene, "TouchProc_%d"));
     EXPECT_EQ(27, rowByName(scene, "FilePaths_%d"));
     EXPECT_EQ(31, rowByName(scene, "ResizeProc"));
@@ -114,12 +125,26 @@ TEST_F(ParamTablesTest, TablesEndAtTheirCountAndKeepTheRowsThatAreEventCodes)
 TEST_F(ParamTablesTest, DefaultsAndPassesOfRowsFollowTheTables)
 {
     const vyk_ParamDesc* place = vykcom_ActivePlaceParams();
-    const struct { const char* name; Value value; } defaults[] = {
-        {"Durability", Value(2147483647.0)}, {"LifeHealth", Value("1,99.9")},   {"HealthCapacity", Value(99.9f)},
-        {"PhysicsSpeedLimit", Value(3000.0f)}, {"PhysicsDamping", Value("0.3,0.3")}, {"OpaquePercent", Value(100.0f)},
-        {"TouchMode", Value("once")},         {"ArmatureType", Value("2d")},    {"Visible", Value(true)},
-        {"PhysicsCanRotation", Value(true)},  {"PhysicsCategoryBitmask", Value(1)}, {"SchedulerCallsCount", Value(-1)},
-        {"PhysicsRayCastInterval", Value(-1.0f)}, {"PhysicsCollisionInterval", Value(-1.0f)}, {"Speed_%d", Value(-1)},
+    const struct
+    {
+        const char* name;
+        Value value;
+    } defaults[] = {
+        {"Durability", Value(2147483647.0)},
+        {"LifeHealth", Value("1,99.9")},
+        {"HealthCapacity", Value(99.9f)},
+        {"PhysicsSpeedLimit", Value(3000.0f)},
+        {"PhysicsDamping", Value("0.3,0.3")},
+        {"OpaquePercent", Value(100.0f)},
+        {"TouchMode", Value("once")},
+        {"ArmatureType", Value("2d")},
+        {"Visible", Value(true)},
+        {"PhysicsCanRotation", Value(true)},
+        {"PhysicsCategoryBitmask", Value(1)},
+        {"SchedulerCallsCount", Value(-1)},
+        {"PhysicsRayCastInterval", Value(-1.0f)},
+        {"PhysicsCollisionInterval", Value(-1.0f)},
+        {"Speed_%d", Value(-1)},
     };
     for (const auto& expected : defaults) {
         const int row = rowByName(place, expected.name);
@@ -131,9 +156,9 @@ TEST_F(ParamTablesTest, DefaultsAndPassesOfRowsFollowTheTables)
         EXPECT_TRUE(place[row].passMask == vykParamPass_First || place[row].passMask == vykParamPass_Second);
         if (place[row].passMask == vykParamPass_Second) secondPass.push_back(place[row].name);
     }
-    EXPECT_EQ((std::vector<std::string>{"OpposerTeam", "Opposer", "Material", "Armature", "Tint", "OpaquePercent",
-                                        "Clipper", "PhysicsJoint", "PhysicsJointRot", "Demeanor", "DemeanorParams",
-                                        "AnimPlay", "InitProc"}),
+    EXPECT_EQ((std::vector<std::string>{"OpposerTeam", "Opposer", "Material", "Armature", "Tint",
+                                        "OpaquePercent", "Clipper", "PhysicsJoint", "PhysicsJointRot",
+                                        "Demeanor", "DemeanorParams", "AnimPlay", "InitProc"}),
               secondPass);
     const vyk_ParamDesc* scene = vykcom_SceneParams();
     EXPECT_EQ(Value(0.08), scene[8].defaultValue);
@@ -145,7 +170,8 @@ TEST_F(ParamTablesTest, KeysJoinTheOwnerAndTheRowNameWithTheIndicesFilledIn)
 {
     fw::Node* place17 = taggedNode(17);
     fw::Node* untagged = fw::Node::create();
-    const struct {
+    const struct
+    {
         const fw::Node* node;
         int row, i, j;
         const char* key;
@@ -214,7 +240,8 @@ TEST_F(ParamTablesTest, IndexListsVisitEveryPairInOrderAndSkipEqualPairsWhereFla
     EXPECT_EQ(std::make_pair(0, 7), poseChanges[6]);
     EXPECT_EQ(std::make_pair(1, 0), poseChanges[7]);
     EXPECT_EQ(std::make_pair(7, 6), poseChanges.back());
-    for (const auto& pair : poseChanges) EXPECT_NE(pair.first, pair.second);
+    for (const auto& pair : poseChanges)
+        EXPECT_NE(pair.first, pair.second);
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), touchProcs);
 
     vykcom_CreateParamIndexes();
@@ -224,8 +251,15 @@ TEST_F(ParamTablesTest, IndexListsVisitEveryPairInOrderAndSkipEqualPairsWhereFla
 
 TEST_F(ParamTablesTest, IndexBuildingRefusesRowsWhoseLimitsDoNotFitTheirName)
 {
-    const struct { const char* name; int maxI, maxJ; } bad[] = {
-        {"Plain", 3, 0}, {"One_%d", 2, 1}, {"Neg_%d", -1, 0}, {"Three_%d_%d_%d", 1, 1},
+    const struct
+    {
+        const char* name;
+        int maxI, maxJ;
+    } bad[] = {
+        {"Plain", 3, 0},
+        {"One_%d", 2, 1},
+        {"Neg_%d", -1, 0},
+        {"Three_%d_%d_%d", 1, 1},
     };
     for (const auto& row : bad) {
         vyk_ParamDesc table[] = {
@@ -253,9 +287,10 @@ TEST_F(ParamTablesTest, PassDriverAppliesRowsOfThePassWithEveryIndexAndInsertsDe
 
     vykcom_HandleParamTable(vykParamPass_First, nullptr, &map, 4, table);
     std::vector<std::string> keys;
-    for (const auto& call : calls) keys.push_back(call.key);
-    EXPECT_EQ((std::vector<std::string>{"Scene_Alpha", "Scene_Beta_0", "Scene_Beta_1", "Scene_Beta_2", "Scene_Beta_3",
-                                        "Scene_Beta_4"}),
+    for (const auto& call : calls)
+        keys.push_back(call.key);
+    EXPECT_EQ((std::vector<std::string>{"Scene_Alpha", "Scene_Beta_0", "Scene_Beta_1", "Scene_Beta_2",
+                                        "Scene_Beta_3", "Scene_Beta_4"}),
               keys);
     EXPECT_EQ("7", calls[0].value);
     EXPECT_EQ("given", calls[4].value);
@@ -273,8 +308,11 @@ TEST_F(ParamTablesTest, PassDriverAppliesRowsOfThePassWithEveryIndexAndInsertsDe
     calls.clear();
     vykcom_HandleParamTable(vykParamPass_Second, nullptr, &map, 4, table);
     keys.clear();
-    for (const auto& call : calls) keys.push_back(call.key);
-    EXPECT_EQ((std::vector<std::string>{"Scene_Pair_0_0", "Scene_Pair_0_1", "Scene_Pair_1_0", "Scene_Pair_1_1"}), keys);
+    for (const auto& call : calls)
+        keys.push_back(call.key);
+    EXPECT_EQ(
+        (std::vector<std::string>{"Scene_Pair_0_0", "Scene_Pair_0_1", "Scene_Pair_1_0", "Scene_Pair_1_1"}),
+        keys);
     EXPECT_EQ("p", calls[1].value);
 
     // The count ends the walk early; a null map does nothing.
@@ -288,19 +326,23 @@ TEST_F(ParamTablesTest, PassDriverAppliesRowsOfThePassWithEveryIndexAndInsertsDe
 TEST_F(ParamTablesTest, ANodeWithoutPlaceReceivesOnlyNameAndMaterial)
 {
     vyk_ParamDesc* place = vykcom_ActivePlaceParams();
-    for (int row : {1, vykParamRow_Name, 20, vykParamRow_Material}) count(place, row);
+    for (int row : {1, vykParamRow_Name, 20, vykParamRow_Material})
+        count(place, row);
     fw::Node* bare = taggedNode(8);
     fw::Node* withPlace = taggedNode(9);
     ASSERT_GE(vykcom_AttachActivePlace(withPlace, nullptr, -1, vyk_NodeType::ActivePlace, false), 0);
     fw::ValueMap map;
 
-    vykcom_HandleParamTable(vykParamPass_First | vykParamPass_Second, bare, &map, vykcom_ActivePlaceParamCount, place);
-    vykcom_HandleParamTable(vykParamPass_First | vykParamPass_Second, withPlace, &map, vykcom_ActivePlaceParamCount,
-                            place);
+    vykcom_HandleParamTable(vykParamPass_First | vykParamPass_Second, bare, &map,
+                            vykcom_ActivePlaceParamCount, place);
+    vykcom_HandleParamTable(vykParamPass_First | vykParamPass_Second, withPlace, &map,
+                            vykcom_ActivePlaceParamCount, place);
     std::vector<std::string> keys;
-    for (const auto& call : calls) keys.push_back(call.key);
-    EXPECT_EQ((std::vector<std::string>{"8_Name", "8_Material", "9_Family", "9_Name", "9_TouchMode", "9_Material"}),
-              keys);
+    for (const auto& call : calls)
+        keys.push_back(call.key);
+    EXPECT_EQ(
+        (std::vector<std::string>{"8_Name", "8_Material", "9_Family", "9_Name", "9_TouchMode", "9_Material"}),
+        keys);
     EXPECT_EQ("once", calls[4].value);
     EXPECT_TRUE(vykcom_IsParamApplicable(bare, vykParamRow_Material));
     EXPECT_FALSE(vykcom_IsParamApplicable(bare, 1));
@@ -392,9 +434,11 @@ TEST_F(ParamTablesTest, PlacePassWalksTheTreeDepthFirstSkippingStructureAndEngin
     root->addChild(plainD);
     fw::ValueMap map;
 
-    vykcom_HandlePlaceParamPass(vykParamPass_First, scene, &map, [root](const fw::Node* node) { return node == root; });
+    vykcom_HandlePlaceParamPass(vykParamPass_First, scene, &map,
+                                [root](const fw::Node* node) { return node == root; });
     std::vector<std::string> keys;
-    for (const auto& call : calls) keys.push_back(call.key);
+    for (const auto& call : calls)
+        keys.push_back(call.key);
     EXPECT_EQ((std::vector<std::string>{"1_Name", "3_Name", "4_Name"}), keys);
 
     calls.clear();

@@ -29,7 +29,8 @@ public:
     ProcHook(const char* name, vyk_ProcHandler handler) : _name(name)
     {
         if (!vykcom_FindProc(name)) {
-            _entries.push_back(std::make_unique<vyk_ActiveProcEntry>(vyk_ActiveProcEntry{name, nullptr, nullptr}));
+            _entries.push_back(
+                std::make_unique<vyk_ActiveProcEntry>(vyk_ActiveProcEntry{name, nullptr, nullptr}));
             vykcom_AddProcs(_entries.back().get());
         }
         _previous = vykcom_SetProcFunction(name, handler);
@@ -49,16 +50,18 @@ class Screen : public ::testing::Test
 protected:
     void SetUp() override
     {
-        _root = fs::temp_directory_path() /
-                ("vyk_resources_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        _root =
+            fs::temp_directory_path() /
+            ("vyk_resources_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(_root);
         fs::create_directories(_root);
         vykcom_ResetResources();
         _log.clear();
         _boxes.clear();
         _oldSink = fw::setLogSink([this](const std::string& line) { _log.push_back(line); });
-        _oldBox = platform::setMessageBoxHandler(
-            [this](const std::string& text, const std::string& title) { _boxes.push_back(title + "|" + text); });
+        _oldBox = platform::setMessageBoxHandler([this](const std::string& text, const std::string& title) {
+            _boxes.push_back(title + "|" + text);
+        });
     }
 
     void TearDown() override
@@ -160,9 +163,9 @@ TEST_F(Screen, ChoosesTheResourceSetThatFitsTheFrame)
         EXPECT_EQ(logged(std::string("Not found exact resolution resources. Use: ") + record.folderName),
                   c.notExactLogged);
         const std::string folder = record.folderName;
-        const std::vector<std::string> expected{"materials",      "shaders",   "scenes",     "sounds",
-                                                "lang",           folder,      folder + "/particles",
-                                                folder + "/ui", folder + "/img", folder + "/fonts"};
+        const std::vector<std::string> expected{
+            "materials",           "shaders",      "scenes",        "sounds",         "lang", folder,
+            folder + "/particles", folder + "/ui", folder + "/img", folder + "/fonts"};
         EXPECT_EQ(vykcom_SearchFolders(), expected);
     }
 }
@@ -172,7 +175,8 @@ TEST_F(Screen, ProbeMarksOnlyTheFoldersPresentAndNeverTheSourceSet)
     makeFolders({"rSRC", "r1136x640", "img"});
     start(960, 640);
     for (int row = 0; row < vykcom_ResolutionCount; ++row)
-        EXPECT_EQ(vykcom_ResolutionTable()[row].available, row == 5) << vykcom_ResolutionTable()[row].folderName;
+        EXPECT_EQ(vykcom_ResolutionTable()[row].available, row == 5)
+            << vykcom_ResolutionTable()[row].folderName;
     EXPECT_TRUE(logged("(X) Resource r1136x640 (iPhone 5/5S)"));
     EXPECT_TRUE(logged("( ) Resource r1920x1080 (FHD, iPhone 6 Plus)"));
 }
@@ -296,14 +300,16 @@ fw::Size g_resizedFrame;
 fw::Vec2 g_offeredZoom;
 int32_t g_zoomAnswer = 1;
 
-int32_t recordResize(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t frame, intptr_t, intptr_t, intptr_t)
+int32_t recordResize(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t frame, intptr_t,
+                     intptr_t, intptr_t)
 {
     EXPECT_EQ(code, 0x1001fu);
     g_resizedFrame = *reinterpret_cast<fw::Size*>(frame);
     return 1;
 }
 
-int32_t judgeZoom(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t zoom, intptr_t, intptr_t, intptr_t)
+int32_t judgeZoom(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t zoom, intptr_t, intptr_t,
+                  intptr_t)
 {
     EXPECT_EQ(code, 0x1001au);
     g_offeredZoom = *reinterpret_cast<fw::Vec2*>(zoom);

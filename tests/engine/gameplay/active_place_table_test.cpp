@@ -103,7 +103,8 @@ TEST_F(ActivePlaceTableTest, RecordsAreFixedForTheWholeRun)
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first + vykcom_ActivePlaceSlotCount - 1, last);
     for (int round = 0; round < 3; ++round) {
-        for (int tag = 1; tag <= 50; ++tag) attach(makeNode(tag));
+        for (int tag = 1; tag <= 50; ++tag)
+            attach(makeNode(tag));
         vykcom_ClearActivePlaces(true);
     }
     EXPECT_EQ(first, vykcom_GetActivePlaceRecord(0));
@@ -219,7 +220,8 @@ TEST_F(ActivePlaceTableTest, ReservedTagsKeepTheirSlotForTheirNode)
 
 TEST_F(ActivePlaceTableTest, AFullTableRefusesFurtherPlaces)
 {
-    for (int tag = 1; tag <= vykcom_ActivePlaceSlotCount; ++tag) ASSERT_EQ(tag - 1, attach(makeNode(tag)));
+    for (int tag = 1; tag <= vykcom_ActivePlaceSlotCount; ++tag)
+        ASSERT_EQ(tag - 1, attach(makeNode(tag)));
     EXPECT_FALSE(vykcom_ReserveActivePlaceTag(9000));
     bool created = true;
     EXPECT_EQ(-1, attach(makeNode(9000), &created));
@@ -284,14 +286,21 @@ TEST_F(ActivePlaceTableTest, ClearingOrReleasingAPlaceEndsItsTimers)
 
 TEST_F(ActivePlaceTableTest, ClearingAllSlotsRemovesTheNoPlaceTouchHandler)
 {
-    const int index = attach(makeNode(1));
+    fw::Node* plain = makeNode(1);
+    vyk_Node* engine = makeNode<vyk_Node>(2);
+    const int index = attach(plain);
+    attach(engine);
     vykcom_SetNoActivePlaceTouchHandler(recordingProc);
     EXPECT_EQ(recordingProc, vykcom_GetNoActivePlaceTouchHandler());
     vykcom_ClearActivePlaces(false);
     EXPECT_EQ(nullptr, vykcom_GetNoActivePlaceTouchHandler());
     EXPECT_EQ(nullptr, vykcom_GetActivePlace(index));
-    EXPECT_EQ(1u, holder->getChildrenCount()) << "clearing keeps the nodes";
-    EXPECT_EQ(nullptr, holder->getChildren().at(0)->getUserData());
+    // Clearing keeps the nodes and gives them back their own user data.
+    EXPECT_EQ(2u, holder->getChildrenCount());
+    EXPECT_EQ(nullptr, plain->getUserData());
+    EXPECT_EQ(vyk_NodeUserData::SharedTag(), engine->getUserData());
+    EXPECT_EQ(-1, engine->GetOwnerId());
+    EXPECT_EQ(-1, vykcom_GetActivePlaceIndex(engine, vyk_NodeType::ActivePlace));
     EXPECT_TRUE(logged("Clear Active places"));
 }
 
@@ -380,7 +389,8 @@ TEST_F(ActivePlaceTableTest, NearestPlaceKeepsTheLowerIndexOnTiesAndCanSkipClose
     vykcom_GetActivePlace(leftIndex)->closed = 1;
     EXPECT_EQ(leftIndex, vykcom_FindNearestActivePlace(fw::Vec2(0, 0), false));
     EXPECT_EQ(rightIndex, vykcom_FindNearestActivePlace(fw::Vec2(0, 0), true));
-    EXPECT_EQ(-1, vykcom_FindNearestActivePlace(fw::Vec2(200000, 0), false)) << "65535 or more counts as none";
+    EXPECT_EQ(-1, vykcom_FindNearestActivePlace(fw::Vec2(200000, 0), false))
+        << "65535 or more counts as none";
 }
 
 TEST_F(ActivePlaceTableTest, CollectedTagsNameParentsAndReportDuplicates)

@@ -52,7 +52,8 @@ protected:
         vyk_Node* node = vyk_Node::create();
         node->setTag(tag);
         parent->addChild(node);
-        return vykcom_GetActivePlace(vykcom_AttachActivePlace(node, nullptr, -1, vyk_NodeType::ActivePlace, false));
+        return vykcom_GetActivePlace(
+            vykcom_AttachActivePlace(node, nullptr, -1, vyk_NodeType::ActivePlace, false));
     }
 
     fw::Node* holder = [] {
@@ -99,7 +100,8 @@ void expectClearedValues(const vyk_ActivePlace& place, float globalScale)
     EXPECT_FLOAT_EQ(1.0f, place.schedulerTimerMin);
     EXPECT_FLOAT_EQ(10.0f, place.schedulerTimerMax);
     EXPECT_EQ(-1, place.schedulerCallsCount);
-    for (const vyk_ActivePlaceWay& way : place.ways) EXPECT_EQ(-1, way.targetTag);
+    for (const vyk_ActivePlaceWay& way : place.ways)
+        EXPECT_EQ(-1, way.targetTag);
     EXPECT_EQ(-1, place.lastThreshold);
     EXPECT_EQ(vyk_ActivePlace::InvalidAudioId, place.soundId);
     EXPECT_EQ(vyk_ActivePlace::InvalidAudioId, place.speechSoundId);
@@ -297,11 +299,16 @@ TEST_F(ActivePlaceTest, TheTouchRectangleIncludesItsEdges)
     place->touchSize = fw::Size(20, 10);
     place->touchOffset = fw::Vec2(4, 0);
     // Origin (4 - 10, 0 - 5) from the node: x 94 .. 114, y 45 .. 55.
-    const struct { float x, y; bool hit; } points[] = {
-        {94, 45, true}, {114, 55, true}, {104, 50, true}, {93.9f, 50, false}, {114.1f, 50, false},
-        {100, 44.9f, false}, {100, 55.1f, false},
+    const struct
+    {
+        float x, y;
+        bool hit;
+    } points[] = {
+        {94, 45, true},      {114, 55, true},     {104, 50, true},     {93.9f, 50, false},
+        {114.1f, 50, false}, {100, 44.9f, false}, {100, 55.1f, false},
     };
-    for (const auto& p : points) EXPECT_EQ(p.hit, vyk_ActivePlace::HitTest(place, fw::Vec2(p.x, p.y))) << p.x << "," << p.y;
+    for (const auto& p : points)
+        EXPECT_EQ(p.hit, vyk_ActivePlace::HitTest(place, fw::Vec2(p.x, p.y))) << p.x << "," << p.y;
     EXPECT_FALSE(vyk_ActivePlace::HitTest(nullptr, fw::Vec2(100, 50)));
 
     place->positionOffset = fw::Vec2(1, 2);
@@ -330,8 +337,14 @@ TEST_F(ActivePlaceTest, PlainQueriesAndSetters)
     place->SetIntervalsBlocked(true);
     EXPECT_EQ(1, place->intervalsBlocked);
 
-    const struct { const char* text; bool visible; } keys[] = {
-        {"Visible", true}, {"Visible_3", true}, {"visible", false}, {"Visibl", false}, {"", false}, {nullptr, false},
+    const struct
+    {
+        const char* text;
+        bool visible;
+    } keys[] = {
+        {"Visible", true}, {"Visible_3", true}, {"visible", false},
+        {"Visibl", false}, {"", false},         {nullptr, false},
     };
-    for (const auto& key : keys) EXPECT_EQ(key.visible, vykcom_IsVisibleKey(key.text)) << (key.text ? key.text : "null");
+    for (const auto& key : keys)
+        EXPECT_EQ(key.visible, vykcom_IsVisibleKey(key.text)) << (key.text ? key.text : "null");
 }

@@ -20,13 +20,15 @@ int32_t answer(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intpt
     return Result;
 }
 
-// Keeps the registry, the log and the message boxes as they were before each test.
+// Runs each test on a registry holding only its head, and puts back the registry, the log
+// and the message boxes as they were. Entries that other tests left linked are untouched.
 class ProcRegistryTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         savedNext = vykcom_ActiveProcs().next;
+        vykcom_ActiveProcs().next = nullptr;
         previousSink = fw::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         previousBox = platform::setMessageBoxHandler(
             [this](const std::string& text, const std::string& title) { boxes.emplace_back(text, title); });

@@ -102,8 +102,9 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b)
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
-// Registers ":", "main" and "after", installs the common parameters and the place services
-// over FakePlace records, captures the log, and puts everything back afterwards.
+// Runs each test on a registry of ":", "main", "after" and "nohandler" alone, with the common
+// parameters and the place services over FakePlace records installed and the log captured;
+// puts everything back afterwards.
 class ProcRunnerTest : public testing::Test
 {
 protected:
@@ -113,14 +114,13 @@ protected:
         mainResult = 1;
         postResult = 1;
         savedNext = vykcom_ActiveProcs().next;
+        vykcom_ActiveProcs().next = nullptr;
         entries = {{":", commonHandler, nullptr},
                    {"main", mainHandler, nullptr},
                    {"after", postHandler, nullptr},
                    {"nohandler", nullptr, nullptr}};
         for (std::size_t i = 0; i + 1 < entries.size(); ++i)
             entries[i].next = &entries[i + 1];
-        ASSERT_TRUE(vykcom_AddProcs(&entries[0]));
-        vykcom_SetCommonParamsHandler(commonHandler);
 
         vykcom_ProcRunnerServices services;
         services.findPlaceByName = [this](const std::string& name) -> vyk_ActivePlace* {
@@ -139,15 +139,18 @@ protected:
             return found == nodePlaces.end() ? nullptr : asPlace(found->second);
         };
         services.currentScene = [this]() -> void* { return &scene; };
-        vykcom_SetProcRunnerServices(services);
+        previousServices = vykcom_SetProcRunnerServices(services);
+        previousCommonParams = vykcom_GetCommonParamsHandler();
+        vykcom_SetCommonParamsHandler(commonHandler);
 
         previousSink = fw::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        ASSERT_TRUE(vykcom_AddProcs(&entries[0]));
     }
     void TearDown() override
     {
         vykcom_ActiveProcs().next = savedNext;
-        vykcom_SetCommonParamsHandler(nullptr);
-        vykcom_SetProcRunnerServices({});
+        vykcom_SetCommonParamsHandler(previousCommonParams);
+        vykcom_SetProcRunnerServices(previousServices);
         fw::setLogSink(previousSink);
     }
 
@@ -180,6 +183,8 @@ protected:
     std::map<fw::Node*, FakePlace*> nodePlaces;
     std::vector<vyk_ActiveProcEntry> entries;
     vyk_ActiveProcEntry* savedNext = nullptr;
+    vykcom_ProcRunnerServices previousServices;
+    vyk_ProcHandler previousCommonParams = nullptr;
     fw::LogSink previousSink;
     std::vector<std::string> logLines;
 };

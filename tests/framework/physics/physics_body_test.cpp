@@ -18,7 +18,8 @@ using fw::PhysicsMaterial;
 using fw::Size;
 using fw::Vec2;
 
-class PhysicsBodyTest : public PhysicsTest {
+class PhysicsBodyTest : public PhysicsTest
+{
 protected:
     // The body's place and clockwise rotation must match the node's as the scene sees it.
     static void expectNodeMatchesBody(const Node* node, const PhysicsBody* body)
@@ -110,7 +111,6 @@ TEST_F(PhysicsBodyTest, VelocityLimitsGravitySwitchAndDamping)
     spinning->getPhysicsBody()->setAngularVelocity(30.0f);
     Node* damped = addBodyNode(PhysicsBody::createCircle(5.0f), Vec2(200.0f, 1000.0f));
     damped->getPhysicsBody()->setLinearDamping(1.0f);
-    damped->getPhysicsBody()->setDamping(true);
     Node* free = addBodyNode(PhysicsBody::createCircle(5.0f), Vec2(300.0f, 1000.0f));
 
     steps(120);
@@ -159,14 +159,17 @@ TEST_F(PhysicsBodyTest, NonFiniteValuesAreRefusedWithoutStoppingThePhysics)
     EXPECT_EQ(world->getSpeed(), 0.0f);
 }
 
-struct ParentCase {
+struct ParentCase
+{
     const char* name;
     float rotation;
     float scaleX;
     float scaleY;
 };
 
-class PhysicsParentTest : public PhysicsBodyTest, public ::testing::WithParamInterface<ParentCase> {};
+class PhysicsParentTest : public PhysicsBodyTest, public ::testing::WithParamInterface<ParentCase>
+{
+};
 
 TEST_P(PhysicsParentTest, NodeAndBodyStayInStepUnderTheParent)
 {
@@ -214,7 +217,23 @@ INSTANTIATE_TEST_SUITE_P(Parents, PhysicsParentTest,
                                            ParentCase{"Stretched", -45.0f, 3.0f, 0.5f},
                                            ParentCase{"MirroredX", 20.0f, -1.0f, 1.0f},
                                            ParentCase{"MirroredY", 60.0f, 1.5f, -2.0f}),
-                         [](const ::testing::TestParamInfo<ParentCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ParentCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PhysicsBodyTest, RotationOffsetSitsBetweenNodeAndBody)
+{
+    world->setGravity(Vec2::ZERO);
+    PhysicsBody* body = PhysicsBody::createBox(Size(10.0f, 10.0f));
+    body->setRotationOffset(10.0f);
+    Node* node = addBodyNode(body, Vec2(0.0f, 0.0f));
+    node->setRotation(30.0f);
+    world->step(0.0f);
+    EXPECT_NEAR(body->getRotation(), 40.0f, 1e-3f);
+
+    body->setRotation(90.0f);
+    EXPECT_NEAR(node->getRotation(), 80.0f, 1e-3f);
+}
 
 TEST_F(PhysicsBodyTest, ShapesFollowTheNodesScale)
 {
@@ -222,14 +241,15 @@ TEST_F(PhysicsBodyTest, ShapesFollowTheNodesScale)
     parent->setScale(3.0f);
     parent->setPosition(Vec2(100.0f, 100.0f));
     scene->addChild(parent);
-    PhysicsBody* body = PhysicsBody::createBox(Size(10.0f, 10.0f), fw::PHYSICSBODY_MATERIAL_DEFAULT, Vec2(10.0f, 0.0f));
+    PhysicsBody* body =
+        PhysicsBody::createBox(Size(10.0f, 10.0f), fw::PHYSICSBODY_MATERIAL_DEFAULT, Vec2(10.0f, 0.0f));
     body->setDynamic(false);
     Node* node = addBodyNode(body, Vec2::ZERO, parent);
     world->step(0.0f);
     // Scaled by 3: the box spans x 15..45 around the node's place.
     EXPECT_NEAR(extentToTheRight(Vec2(100.0f, 100.0f)), 45.0f, 0.01f);
 
-    node->setScaleX(-1.0f);  // mirrored: the box now lies to the left
+    node->setScaleX(-1.0f); // mirrored: the box now lies to the left
     world->step(0.0f);
     EXPECT_NEAR(extentToTheRight(Vec2(0.0f, 100.0f), 500.0f), 100.0f - 15.0f, 0.01f);
 }
@@ -285,7 +305,8 @@ TEST_F(PhysicsBodyTest, DisabledOrStaticBodiesDoNotFall)
 
 TEST_F(PhysicsBodyTest, ManualStepHonoursSpeedAndSubsteps)
 {
-    struct Fall {
+    struct Fall
+    {
         float distance;
         float speed;
     };
@@ -301,7 +322,8 @@ TEST_F(PhysicsBodyTest, ManualStepHonoursSpeedAndSubsteps)
     // Chipmunk moves a body by its velocity before gravity adds to it, so n sub-steps of h
     // fall g * h^2 * n(n-1)/2 and end at speed g * n * h.
     const float g = 98.0f;
-    struct Case {
+    struct Case
+    {
         float worldSpeed;
         int substeps;
         float dt;
@@ -317,7 +339,8 @@ TEST_F(PhysicsBodyTest, ManualStepHonoursSpeedAndSubsteps)
     };
     for (const Case& c : cases) {
         const Fall fall = fallAfter(c.worldSpeed, c.substeps, c.dt);
-        EXPECT_NEAR(fall.distance, c.distance, 1e-4f) << "speed " << c.worldSpeed << " substeps " << c.substeps;
+        EXPECT_NEAR(fall.distance, c.distance, 1e-4f)
+            << "speed " << c.worldSpeed << " substeps " << c.substeps;
         EXPECT_NEAR(fall.speed, c.speed, 1e-3f) << "speed " << c.worldSpeed << " substeps " << c.substeps;
     }
     EXPECT_EQ(world->getUpdateRate(), 1);

@@ -2,9 +2,10 @@
 // the order of the four callbacks, rejected begins, removals inside callbacks, pre-solve
 // changes and the contact data.
 #include "framework/physics/physics_contact.h"
-#include "framework/runtime/event_dispatcher.h"
 #include "framework/physics/physics_fixture.h"
+#include "framework/runtime/event_dispatcher.h"
 
+#include <ostream>
 #include <string>
 
 namespace fwtest {
@@ -15,7 +16,8 @@ using fw::PhysicsBody;
 using fw::PhysicsContact;
 using fw::Vec2;
 
-class PhysicsContactTest : public PhysicsTest {
+class PhysicsContactTest : public PhysicsTest
+{
 protected:
     // A listener that writes one letter per callback: B begin, P pre-solve, Q post-solve,
     // S separate.
@@ -30,7 +32,9 @@ protected:
             trace += 'P';
             return true;
         };
-        listener->onContactPostSolve = [this](PhysicsContact&, const fw::PhysicsContactPostSolve&) { trace += 'Q'; };
+        listener->onContactPostSolve = [this](PhysicsContact&, const fw::PhysicsContactPostSolve&) {
+            trace += 'Q';
+        };
         listener->onContactSeparate = [this](PhysicsContact&) { trace += 'S'; };
         scene->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
         return listener;
@@ -39,14 +43,16 @@ protected:
     // A box that does not bounce, so it touches the ground once.
     fw::Node* dropBox(float y = 40.0f)
     {
-        PhysicsBody* body = PhysicsBody::createBox(fw::Size(20.0f, 20.0f), fw::PhysicsMaterial(0.1f, 0.0f, 0.5f));
+        PhysicsBody* body =
+            PhysicsBody::createBox(fw::Size(20.0f, 20.0f), fw::PhysicsMaterial(0.1f, 0.0f, 0.5f));
         return addBodyNode(body, Vec2(0.0f, y));
     }
 
     static std::size_t count(const std::string& text, char c)
     {
         std::size_t n = 0;
-        for (char t : text) n += t == c;
+        for (char t : text)
+            n += t == c;
         return n;
     }
 
@@ -79,7 +85,8 @@ TEST_F(PhysicsContactTest, FallingBoxOnGroundCallsBeginThenSolvesThenSeparate)
     EXPECT_EQ(count(trace, 'S'), 1u);
 }
 
-struct MaskCase {
+struct MaskCase
+{
     const char* name;
     uint32_t categoryA, contactA, collisionA;
     uint32_t categoryB, contactB, collisionB;
@@ -88,7 +95,12 @@ struct MaskCase {
     bool notified;
 };
 
-class PhysicsMaskTest : public PhysicsContactTest, public ::testing::WithParamInterface<MaskCase> {};
+// Names the case in test listings (the default would print the struct's raw bytes).
+void PrintTo(const MaskCase& maskCase, std::ostream* out) { *out << maskCase.name; }
+
+class PhysicsMaskTest : public PhysicsContactTest, public ::testing::WithParamInterface<MaskCase>
+{
+};
 
 TEST_P(PhysicsMaskTest, PairCollidesAndNotifiesAsTheMasksSay)
 {
@@ -128,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"DistinctCategoriesMatch", 0x1, 0x0, 0x2, 0x2, 0x0, 0x1, 0, 0, true, false},
         MaskCase{"ZeroCategory", 0x0, 0x0, 0xFFFFFFFF, 0xFFFFFFFF, 0x0, 0xFFFFFFFF, 0, 0, false, false},
         MaskCase{"PositiveGroupOverridesMasks", 0x1, 0x0, 0x0, 0x2, 0x0, 0x0, 3, 3, true, false},
-        MaskCase{"NegativeGroupOverridesMasks", 0x1, 0x0, 0xFFFFFFFF, 0x2, 0x0, 0xFFFFFFFF, -3, -3, false, false},
+        MaskCase{"NegativeGroupOverridesMasks", 0x1, 0x0, 0xFFFFFFFF, 0x2, 0x0, 0xFFFFFFFF, -3, -3, false,
+                 false},
         MaskCase{"DifferentGroupsUseMasks", 0x1, 0x0, 0x0, 0x2, 0x0, 0xFFFFFFFF, 3, -3, false, false}),
     [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
@@ -164,8 +177,8 @@ TEST_F(PhysicsContactTest, BodyRemovedInsideBeginLeavesAfterTheStep)
     auto* listener = EventListenerPhysicsContact::create();
     listener->onContactBegin = [&](PhysicsContact& contact) {
         PhysicsBody* body = contact.getShapeA()->getBody() == boxBody ? contact.getShapeA()->getBody()
-                                                                     : contact.getShapeB()->getBody();
-        body->getNode()->removeFromParent();  // the node's only owner lets go
+                                                                      : contact.getShapeB()->getBody();
+        body->getNode()->removeFromParent(); // the node's only owner lets go
         stillInWorldInsideCallback = body->getWorld() == world;
         return true;
     };
@@ -184,7 +197,7 @@ TEST_F(PhysicsContactTest, BodyRemovedInsideBeginLeavesAfterTheStep)
     EXPECT_EQ(world->getAllBodies().size(), 1u);
     EXPECT_EQ(separates, 1);
     EXPECT_TRUE(separateSawWorldAndNode);
-    headless.frame();  // drains the pool: the removed node is destroyed
+    headless.frame(); // drains the pool: the removed node is destroyed
     EXPECT_EQ(boxBody->getNode(), nullptr) << "the destroyed node is forgotten";
     boxBody->release();
 }
@@ -202,7 +215,7 @@ TEST_F(PhysicsContactTest, ShapeAndBodyChangesInsideCallbacksWait)
     int begins = 0;
     listener->onContactBegin = [&](PhysicsContact&) {
         ++begins;
-        spawned = dropBox(200.0f);  // a body made inside the callback joins after the step
+        spawned = dropBox(200.0f); // a body made inside the callback joins after the step
         PhysicsBody* body = box->getPhysicsBody();
         body->removeShape(body->getFirstShape());
         body->addShape(fw::PhysicsShapeCircle::create(5.0f, fw::PHYSICSBODY_MATERIAL_DEFAULT));
@@ -227,8 +240,8 @@ TEST_F(PhysicsContactTest, PreSolveRestitutionStopsTheBounce)
 {
     auto dropBall = [this](bool flatten) {
         const fw::PhysicsMaterial bouncy(1.0f, 1.0f, 0.0f);
-        fw::Node* ground = addBodyNode(PhysicsBody::createEdgeSegment(Vec2(-500, 0), Vec2(500, 0), bouncy, 0.0f),
-                                       Vec2::ZERO);
+        fw::Node* ground = addBodyNode(
+            PhysicsBody::createEdgeSegment(Vec2(-500, 0), Vec2(500, 0), bouncy, 0.0f), Vec2::ZERO);
         fw::Node* ball = addBodyNode(PhysicsBody::createCircle(10.0f, bouncy), Vec2(0.0f, 100.0f));
         ground->getPhysicsBody()->setContactTestBitmask(0xFFFFFFFF);
         ball->getPhysicsBody()->setContactTestBitmask(0xFFFFFFFF);
@@ -275,7 +288,8 @@ TEST_F(PhysicsContactTest, ContactDataIsKeptWithTheNormalFromAToB)
     steps(60);
     ASSERT_GE(atBegin.count, 1);
     EXPECT_NEAR(atBegin.normal.y, boxIsA ? -1.0f : 1.0f, 1e-3f);
-    for (int i = 0; i < atBegin.count; ++i) EXPECT_NEAR(atBegin.points[i].y, 0.0f, 2.0f);
+    for (int i = 0; i < atBegin.count; ++i)
+        EXPECT_NEAR(atBegin.points[i].y, 0.0f, 2.0f);
 
     box->removeFromParent();
     EXPECT_EQ(atSeparate.count, atBegin.count);

@@ -13,7 +13,8 @@
 
 namespace fwtest {
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -48,7 +49,8 @@ protected:
 
     void steps(int count, float dt = 1.0f / 60.0f)
     {
-        for (int i = 0; i < count; ++i) world->step(dt);
+        for (int i = 0; i < count; ++i)
+            world->step(dt);
     }
 
     HeadlessDirector headless;

@@ -13,7 +13,8 @@ using fw::PhysicsJoint;
 using fw::Size;
 using fw::Vec2;
 
-class PhysicsJointTest : public PhysicsTest {
+class PhysicsJointTest : public PhysicsTest
+{
 protected:
     void SetUp() override
     {
@@ -87,7 +88,8 @@ TEST_F(PhysicsJointTest, SpringPullsBackToItsRestLength)
 TEST_F(PhysicsJointTest, GrooveHoldsTheAnchorOnTheGroove)
 {
     // A horizontal groove from (-100, 0) to (100, 0) in the static body's coordinates.
-    world->addJoint(fw::PhysicsJointGroove::construct(a, b, Vec2(-100.0f, 0.0f), Vec2(100.0f, 0.0f), Vec2::ZERO));
+    world->addJoint(
+        fw::PhysicsJointGroove::construct(a, b, Vec2(-100.0f, 0.0f), Vec2(100.0f, 0.0f), Vec2::ZERO));
     b->setVelocity(Vec2(300.0f, 0.0f));
     steps(120);
     EXPECT_NEAR(b->getPosition().y, 0.0f, 0.5f) << "gravity cannot pull it off the groove";
@@ -141,8 +143,8 @@ TEST_F(PhysicsJointTest, CollisionOffLetsJoinedBodiesOverlap)
     auto run = [&](bool collide) {
         fw::Node* left = addBodyNode(PhysicsBody::createBox(Size(20.0f, 20.0f)), Vec2(0.0f, 200.0f));
         fw::Node* right = addBodyNode(PhysicsBody::createBox(Size(20.0f, 20.0f)), Vec2(15.0f, 200.0f));
-        PhysicsJoint* joint =
-            fw::PhysicsJointLimit::construct(left->getPhysicsBody(), right->getPhysicsBody(), Vec2::ZERO, Vec2::ZERO, 0.0f, 100.0f);
+        PhysicsJoint* joint = fw::PhysicsJointLimit::construct(
+            left->getPhysicsBody(), right->getPhysicsBody(), Vec2::ZERO, Vec2::ZERO, 0.0f, 100.0f);
         joint->setCollisionEnable(collide);
         world->addJoint(joint);
         steps(30);
@@ -170,7 +172,7 @@ TEST_F(PhysicsJointTest, BodyLeavingTheWorldDestroysItsJointsAndTellsTheHolder)
     EXPECT_TRUE(a->getJoints().empty());
     EXPECT_TRUE(b->getJoints().empty());
     EXPECT_TRUE(world->getAllJoints().empty());
-    steps(10);  // the space runs on without the constraint
+    steps(10); // the space runs on without the constraint
 }
 
 TEST_F(PhysicsJointTest, JointsGoSafelyWhileTheSpaceIsLocked)
@@ -183,7 +185,7 @@ TEST_F(PhysicsJointTest, JointsGoSafelyWhileTheSpaceIsLocked)
     holder->addDestroyListener(this, [&](PhysicsJoint*) { holder = nullptr; });
     world->addJoint(holder);
     steps(2);
-    headless.frame();  // drains the pool: the test holds the loose body's last reference
+    headless.frame(); // drains the pool: the test holds the loose body's last reference
     ASSERT_EQ(loose->getReferenceCount(), 1u);
     int calls = 0;
     world->queryPoint(

@@ -15,7 +15,8 @@ using fw::Rect;
 using fw::Size;
 using fw::Vec2;
 
-class PhysicsQueryTest : public PhysicsTest {
+class PhysicsQueryTest : public PhysicsTest
+{
 protected:
     fw::Node* addStaticBox(const Vec2& position, float rotation = 0.0f)
     {
@@ -47,7 +48,7 @@ TEST_F(PhysicsQueryTest, RayCastReportsEveryHitWithItsPointNormalAndFraction)
     fw::Node* near = addStaticBox(Vec2(100.0f, 0.0f));
     fw::Node* middle = addStaticBox(Vec2(200.0f, 0.0f));
     fw::Node* far = addStaticBox(Vec2(300.0f, 0.0f));
-    addStaticBox(Vec2(200.0f, 100.0f));  // off the ray
+    addStaticBox(Vec2(200.0f, 100.0f)); // off the ray
 
     std::vector<PhysicsRayCastInfo> hits;
     int data = 7;
@@ -61,8 +62,9 @@ TEST_F(PhysicsQueryTest, RayCastReportsEveryHitWithItsPointNormalAndFraction)
         Vec2(0.0f, 0.0f), Vec2(400.0f, 0.0f), &data);
 
     ASSERT_EQ(hits.size(), 3u);
-    std::sort(hits.begin(), hits.end(),
-              [](const PhysicsRayCastInfo& a, const PhysicsRayCastInfo& b) { return a.fraction < b.fraction; });
+    std::sort(hits.begin(), hits.end(), [](const PhysicsRayCastInfo& a, const PhysicsRayCastInfo& b) {
+        return a.fraction < b.fraction;
+    });
     const fw::Node* expected[3] = {near, middle, far};
     for (int i = 0; i < 3; ++i) {
         const PhysicsRayCastInfo& hit = hits[static_cast<std::size_t>(i)];
@@ -76,8 +78,8 @@ TEST_F(PhysicsQueryTest, RayCastReportsEveryHitWithItsPointNormalAndFraction)
     }
 
     int calls = 0;
-    world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++calls < 1; }, Vec2(0.0f, 0.0f),
-                   Vec2(400.0f, 0.0f), nullptr);
+    world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++calls < 1; },
+                   Vec2(0.0f, 0.0f), Vec2(400.0f, 0.0f), nullptr);
     EXPECT_EQ(calls, 1) << "returning false ends the cast";
 }
 
@@ -85,13 +87,13 @@ TEST_F(PhysicsQueryTest, RayCastSeesBodiesWhereTheirNodesMovedThem)
 {
     fw::Node* box = addStaticBox(Vec2(100.0f, 0.0f));
     box->setPosition(Vec2(100.0f, 300.0f));
-    world->step(0.0f);  // a zero step takes node changes into the bodies
+    world->step(0.0f); // a zero step takes node changes into the bodies
     int hits = 0;
-    world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++hits > 0; }, Vec2(0.0f, 0.0f),
-                   Vec2(400.0f, 0.0f), nullptr);
+    world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++hits > 0; },
+                   Vec2(0.0f, 0.0f), Vec2(400.0f, 0.0f), nullptr);
     EXPECT_EQ(hits, 0);
-    world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++hits > 0; }, Vec2(0.0f, 300.0f),
-                   Vec2(400.0f, 300.0f), nullptr);
+    world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++hits > 0; },
+                   Vec2(0.0f, 300.0f), Vec2(400.0f, 300.0f), nullptr);
     EXPECT_EQ(hits, 1);
 }
 
@@ -113,7 +115,8 @@ TEST_F(PhysicsQueryTest, QueryRectFindsOverlappingShapesOnce)
 
 TEST_F(PhysicsQueryTest, BodiesRemovedInsideAQueryLeaveAfterIt)
 {
-    for (int i = 0; i < 4; ++i) addStaticBox(Vec2(30.0f * static_cast<float>(i), 0.0f));
+    for (int i = 0; i < 4; ++i)
+        addStaticBox(Vec2(30.0f * static_cast<float>(i), 0.0f));
     int calls = 0;
     world->queryRect(
         [&](PhysicsWorld& w, PhysicsShape& shape, void*) {

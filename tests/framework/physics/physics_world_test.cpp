@@ -19,7 +19,8 @@ using fw::PhysicsWorld;
 using fw::Size;
 using fw::Vec2;
 
-class PhysicsWorldTest : public PhysicsTest {
+class PhysicsWorldTest : public PhysicsTest
+{
 protected:
     fw::DrawNode* findDrawNode() const
     {
@@ -74,7 +75,7 @@ TEST_F(PhysicsWorldTest, StepsAskedForInsideACallbackAreRefused)
         world->setAutoStep(true);
         scene->stepPhysics(1.0f / 60.0f);
         world->setAutoStep(false);
-        headless.director()->drawScene();  // a nested frame, as the engine's waits draw
+        headless.director()->drawScene(); // a nested frame, as the engine's waits draw
         return true;
     };
     scene->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
@@ -111,7 +112,8 @@ TEST_F(PhysicsWorldTest, SceneLifeCycleLeavesNothingBehind)
             boxes.push_back(node->getPhysicsBody());
         }
         ground->getPhysicsBody()->setContactTestBitmask(0xFFFFFFFF);
-        w->addJoint(fw::PhysicsJointSpring::construct(boxes[0], boxes[1], Vec2::ZERO, Vec2::ZERO, 10.0f, 1.0f));
+        w->addJoint(
+            fw::PhysicsJointSpring::construct(boxes[0], boxes[1], Vec2::ZERO, Vec2::ZERO, 10.0f, 1.0f));
         w->addJoint(fw::PhysicsJointPin::construct(boxes[1], boxes[2], Vec2(30.0f, 6.0f)));
         auto* listener = fw::EventListenerPhysicsContact::create();
         int begins = 0;
@@ -119,7 +121,8 @@ TEST_F(PhysicsWorldTest, SceneLifeCycleLeavesNothingBehind)
         listener->onContactBegin = [&](fw::PhysicsContact&) { return ++begins > 0; };
         listener->onContactSeparate = [&](fw::PhysicsContact&) { ++separates; };
         other->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
-        for (int i = 0; i < 30; ++i) w->step(1.0f / 60.0f);
+        for (int i = 0; i < 30; ++i)
+            w->step(1.0f / 60.0f);
 
         other->onExit();
         EXPECT_GE(begins, 3) << "each box touches the ground";
