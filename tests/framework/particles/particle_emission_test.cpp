@@ -3,6 +3,10 @@
 #include "framework/scene/scene.h"
 #include "particle_fixtures.h"
 
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 namespace {
 
 using particletest::ParticleTest;
