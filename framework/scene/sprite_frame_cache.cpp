@@ -180,6 +180,27 @@ int atlasFormat(const ValueMap& dictionary)
     return format;
 }
 
+enum class AtlasFile { Failed, AlreadyLoaded, Read };
+
+// Finds the plist and, unless it is among the loaded files, reads it into *dictionary. Failed
+// (and a log line) when the file is missing or not a usable atlas.
+AtlasFile readAtlasFile(const std::string& plist, const std::unordered_set<std::string>& loadedFiles,
+                        std::string* fullPath, ValueMap* dictionary)
+{
+    *fullPath = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (fullPath->empty()) {
+        log("SpriteFrameCache: atlas %s not found", plist.c_str());
+        return AtlasFile::Failed;
+    }
+    if (loadedFiles.count(*fullPath)) return AtlasFile::AlreadyLoaded;
+    *dictionary = FileUtils::getInstance()->getValueMapFromFile(*fullPath);
+    if (atlasFormat(*dictionary) < 0) {
+        log("SpriteFrameCache: atlas %s is empty or unreadable", plist.c_str());
+        return AtlasFile::Failed;
+    }
+    return AtlasFile::Read;
+}
+
 } // namespace
 
 std::size_t SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture)
@@ -230,17 +251,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName)
 {
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (fullPath.empty()) {
-        log("SpriteFrameCache: atlas %s not found", plist.c_str());
-        return false;
-    }
-    if (_loadedFiles.count(fullPath)) return true;
-    const ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(fullPath);
-    if (atlasFormat(dictionary) < 0) {
-        log("SpriteFrameCache: atlas %s is empty or unreadable", plist.c_str());
-        return false;
-    }
+    std::string fullPath;
+    ValueMap dictionary;
+    const AtlasFile read = readAtlasFile(plist, _loadedFiles, &fullPath, &dictionary);
+    if (read != AtlasFile::Read) return read == AtlasFile::AlreadyLoaded;
 
     std::string texturePath = textureFileName;
     if (texturePath.empty()) {
@@ -268,17 +282,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture)
 {
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (fullPath.empty()) {
-        log("SpriteFrameCache: atlas %s not found", plist.c_str());
-        return false;
-    }
-    if (_loadedFiles.count(fullPath)) return true;
-    const ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(fullPath);
-    if (atlasFormat(dictionary) < 0) {
-        log("SpriteFrameCache: atlas %s is empty or unreadable", plist.c_str());
-        return false;
-    }
+    std::string fullPath;
+    ValueMap dictionary;
+    const AtlasFile read = readAtlasFile(plist, _loadedFiles, &fullPath, &dictionary);
+    if (read != AtlasFile::Read) return read == AtlasFile::AlreadyLoaded;
     addSpriteFramesWithDictionary(dictionary, texture);
     _loadedFiles.insert(fullPath);
     return true;

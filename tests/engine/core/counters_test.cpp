@@ -10,24 +10,11 @@
 
 #include "engine/core/random.h"
 #include "framework/base/log.h"
+#include "framework/base/log_capture.h"
 
 using fw::Value;
 
 namespace {
-
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        _old = fw::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { fw::setLogSink(_old); }
-    std::vector<std::string> lines;
-
-private:
-    fw::LogSink _old;
-};
 
 // A stand-in for a place: the countdown only hands the pointer to the timer handler.
 struct FakePlace
@@ -106,11 +93,11 @@ TEST_F(CountersTest, StoreReadAndOverwrite)
 
 TEST_F(CountersTest, NullNamesAreRefused)
 {
-    LogCapture log;
+    fw::LogCapture log;
     EXPECT_FALSE(vykcom_SetCounter(nullptr, 1, 1.0f, nullptr, Value()));
     EXPECT_FALSE(vykcom_StoreCounter(nullptr, vykcom_Counter()));
     EXPECT_EQ(vykcom_GetCounter(nullptr).count, 0);
-    EXPECT_EQ(log.lines, std::vector<std::string>(3, "Counter Name is NULL!"));
+    EXPECT_EQ(log.lines(), std::vector<std::string>(3, "Counter Name is NULL!"));
 }
 
 TEST_F(CountersTest, CounterWithoutPlaceLivesUntilItsTimeRunsOut)
@@ -209,9 +196,9 @@ TEST_F(CountersTest, PlaceTimerWithoutHandlerIsDropped)
     vykcom_SetPlaceTimerHandler(nullptr);
     FakePlace place;
     vykcom_SetCounter("orphan", 0, 0.0f, asPlace(place), Value(0));
-    LogCapture log;
+    fw::LogCapture log;
     vykcom_UpdateTimedProcs(0.1f);
     EXPECT_FALSE(exists("orphan"));
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "Counter orphan belongs to a place but no place timer handler is installed");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "Counter orphan belongs to a place but no place timer handler is installed");
 }

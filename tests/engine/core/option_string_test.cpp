@@ -23,34 +23,13 @@
 #include "framework/scene/scene.h"
 #include "framework/window/glview_headless.h"
 #include "platform/message_box.h"
+#include "proc_hook.h"
 
 namespace {
 
 using fw::experimental::AudioEngine;
 
-// Puts a handler on a proc name for one test (registering the name first when the registry
-// lacks it) and restores the previous handler afterwards.
-class ProcHook
-{
-public:
-    ProcHook(const char* name, vyk_ProcHandler handler) : _name(name)
-    {
-        if (!vykcom_FindProc(name)) {
-            _entries.push_back(
-                std::make_unique<vyk_ActiveProcEntry>(vyk_ActiveProcEntry{name, nullptr, nullptr}));
-            vykcom_AddProcs(_entries.back().get());
-        }
-        _previous = vykcom_SetProcFunction(name, handler);
-    }
-    ~ProcHook() { vykcom_SetProcFunction(_name, _previous); }
-
-private:
-    // Registry entries stay linked for the rest of the process, so they are never freed.
-    static std::vector<std::unique_ptr<vyk_ActiveProcEntry>> _entries;
-    const char* _name;
-    vyk_ProcHandler _previous = nullptr;
-};
-std::vector<std::unique_ptr<vyk_ActiveProcEntry>> ProcHook::_entries;
+using vyktest::ProcHook;
 
 enum Setup : unsigned {
     kNothing = 0,

@@ -14,24 +14,11 @@
 
 #include "engine/core/counters.h"
 #include "framework/base/log.h"
+#include "framework/base/log_capture.h"
 
 using fw::Value;
 
 namespace {
-
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        _old = fw::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { fw::setLogSink(_old); }
-    std::vector<std::string> lines;
-
-private:
-    fw::LogSink _old;
-};
 
 // Lets every counter without a place run out and go.
 void expireCounters()
@@ -217,7 +204,7 @@ TEST(TermoRandomizer, AvoidsRepeatingTheLastPick)
 TEST(TermoRandomizer, BadBoundsAreLoggedAndStayInTheList)
 {
     vykutils_RandomSeed(12);
-    LogCapture log;
+    fw::LogCapture log;
     vykcom_TermoRandomizerRecord record;
     record.name = "termo bad";
     record.cold = -1;
@@ -227,9 +214,9 @@ TEST(TermoRandomizer, BadBoundsAreLoggedAndStayInTheList)
         std::string item = vykcom_TermoRandomizer(record).asString();
         EXPECT_TRUE(item == "a" || item == "b" || item == "c") << item;
     }
-    ASSERT_GE(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0], "Cold or Hot < 0 (TermoRandomizer) termo bad");
-    EXPECT_EQ(log.lines[1], "Hot > size of list (TermoRandomizer) termo bad.");
+    ASSERT_GE(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "Cold or Hot < 0 (TermoRandomizer) termo bad");
+    EXPECT_EQ(log.lines()[1], "Hot > size of list (TermoRandomizer) termo bad.");
 
     vykcom_TermoRandomizerRecord empty;
     empty.name = "termo empty";

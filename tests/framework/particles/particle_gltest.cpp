@@ -7,24 +7,23 @@
 #include "framework/scene/scene.h"
 #include "framework/window/glview_sdl.h"
 #include "particle_fixtures.h"
+#include "support/gl_window_fixture.h"
 
 #include <GL/glew.h>
 
-#include <array>
-
 namespace {
 
-class ParticleGLTest : public ::testing::Test
+using fwtest::Rgb;
+
+class ParticleGLTest : public fwtest::GLWindowTest
 {
 protected:
+    static void SetUpTestSuite() { openWindow("particle_gltest"); }
+
     void SetUp() override
     {
-        view = fw::GLViewSDL::createWithRect("particle_gltest", fw::Rect(0, 0, 320, 240));
         ASSERT_NE(view, nullptr) << "no GL window: run the gl tests under xvfb-run";
-        view->retain();
-        fw::Director::destroyInstance();
-        view->setDesignResolutionSize(320, 240, fw::ResolutionPolicy::SHOW_ALL);
-        fw::Director::getInstance()->setOpenGLView(view);
+        startDirector();
         _oldPaths = fw::FileUtils::getInstance()->getSearchPaths();
         fw::FileUtils::getInstance()->addSearchPath(VYK_FIXTURES_DIR, true);
     }
@@ -33,12 +32,8 @@ protected:
         fw::Director::destroyInstance();
         fw::PoolManager::getInstance()->getCurrentPool()->clear();
         fw::TextureCache::destroyInstance();
-        fw::GLProgramCache::destroyInstance();
         fw::FileUtils::getInstance()->setSearchPaths(_oldPaths);
-        fw::safeRelease(view);
     }
-
-    fw::GLViewSDL* view = nullptr;
 
 private:
     std::vector<std::string> _oldPaths;
@@ -70,27 +65,19 @@ TEST_F(ParticleGLTest, ParticleDrawsWhereItWasEmitted)
     system->update(1.0f / 60.0f);
     ASSERT_EQ(system->getParticleCount(), 1);
 
-    fw::Renderer* renderer = director->getRenderer();
     ASSERT_FALSE(renderer->isHeadless());
     renderer->setClearColor(fw::Color4F(0.0f, 0.0f, 0.0f, 1.0f));
-    renderer->clear();
-    scene->render(renderer, &fw::Mat4::IDENTITY, nullptr, 1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    renderFrame(scene);
 
-    auto pixel = [&](int x, int y) {
-        std::array<unsigned char, 4> rgba{};
-        EXPECT_TRUE(view->readPixels(x, y, 1, 1, rgba.data()));
-        return rgba;
-    };
-    const auto inside = pixel(200, 120);
-    EXPECT_EQ(inside[0], 0);
-    EXPECT_GE(inside[1], 250);
-    EXPECT_EQ(inside[2], 0);
-    const auto edge = pixel(215, 135);
-    EXPECT_GE(edge[1], 250);
-    const auto outside = pixel(230, 120);
-    EXPECT_LE(outside[1], 3);
-    EXPECT_LE(pixel(40, 40)[1], 3);
+    const Rgb inside = pixel(200, 120);
+    EXPECT_EQ(inside.r, 0);
+    EXPECT_GE(inside.g, 250);
+    EXPECT_EQ(inside.b, 0);
+    const Rgb edge = pixel(215, 135);
+    EXPECT_GE(edge.g, 250);
+    const Rgb outside = pixel(230, 120);
+    EXPECT_LE(outside.g, 3);
+    EXPECT_LE(pixel(40, 40).g, 3);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "framework/window/glview_sdl.h"
 #include "render_fixtures.h"
 #include "render_scene.h"
+#include "support/gl_window_fixture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -20,35 +21,17 @@
 
 namespace {
 
-struct Rgb
-{
-    int r, g, b;
-};
+using fwtest::Rgb;
 
-class RenderGLTest : public ::testing::Test
+class RenderGLTest : public fwtest::GLWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        view = fw::GLViewSDL::createWithRect("render_gltest", fw::Rect(0, 0, 320, 240));
-        if (view) view->retain();
-    }
-    static void TearDownTestSuite()
-    {
-        fw::Director::destroyInstance();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-        fw::GLProgramCache::destroyInstance();
-        fw::safeRelease(view);
-    }
+    static void SetUpTestSuite() { openWindow("render_gltest"); }
 
     void SetUp() override
     {
         ASSERT_NE(view, nullptr) << "no GL window: run the gl tests under xvfb-run";
-        fw::Director::destroyInstance();
-        fw::Director* director = fw::Director::getInstance();
-        view->setDesignResolutionSize(320, 240, fw::ResolutionPolicy::SHOW_ALL);
-        director->setOpenGLView(view);
-        renderer = director->getRenderer();
+        fw::Director* director = startDirector();
         ASSERT_FALSE(renderer->isHeadless());
         scene = rendertest::buildTestScene();
         // One Director frame enters the scene (its camera registers on entering).
@@ -62,27 +45,12 @@ protected:
     }
 
     // Draws the scene into the back buffer, where readPixels finds it (no swap).
-    void drawFrame()
-    {
-        renderer->clear();
-        scene.scene->render(renderer, &fw::Mat4::IDENTITY, nullptr, 1);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
-    Rgb pixel(int x, int y) const
-    {
-        unsigned char rgba[4] = {};
-        EXPECT_TRUE(view->readPixels(x, y, 1, 1, rgba));
-        return Rgb{rgba[0], rgba[1], rgba[2]};
-    }
+    void drawFrame() { renderFrame(scene.scene); }
 
-    static fw::GLViewSDL* view;
     rendertest::CacheReset caches;
     rendertest::RenderFiles files;
-    fw::Renderer* renderer = nullptr;
     rendertest::TestScene scene;
 };
-
-fw::GLViewSDL* RenderGLTest::view = nullptr;
 
 TEST_F(RenderGLTest, ColoursAtKnownPoints)
 {

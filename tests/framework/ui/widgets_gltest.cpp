@@ -11,6 +11,7 @@
 #include "framework/ui/layout.h"
 #include "framework/ui/loading_bar.h"
 #include "framework/window/glview_sdl.h"
+#include "support/gl_window_fixture.h"
 #include "ui_test_support.h"
 
 #include <GL/glew.h>
@@ -18,26 +19,13 @@
 
 namespace {
 
-struct Rgb
-{
-    int r, g, b;
-};
+using fwtest::Rgb;
 
-class WidgetsGLTest : public ::testing::Test
+class WidgetsGLTest : public fwtest::GLWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        view = fw::GLViewSDL::createWithRect("widgets_gltest", fw::Rect(0, 0, 320, 240));
-        if (view) view->retain();
-    }
-    static void TearDownTestSuite()
-    {
-        fw::Director::destroyInstance();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-        fw::GLProgramCache::destroyInstance();
-        fw::safeRelease(view);
-    }
+    static void SetUpTestSuite() { openWindow("widgets_gltest"); }
+
     void SetUp() override
     {
         ASSERT_NE(view, nullptr) << "no GL window: run the gl tests under xvfb-run";
@@ -48,11 +36,7 @@ protected:
         oldPaths = fw::FileUtils::getInstance()->getSearchPaths();
         fw::FileUtils::getInstance()->addSearchPath(dir, true);
 
-        fw::Director::destroyInstance();
-        fw::Director* director = fw::Director::getInstance();
-        view->setDesignResolutionSize(320, 240, fw::ResolutionPolicy::SHOW_ALL);
-        director->setOpenGLView(view);
-        renderer = director->getRenderer();
+        fw::Director* director = startDirector();
         scene = fw::Scene::create();
         director->runWithScene(scene);
         director->drawScene();
@@ -66,27 +50,12 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
-    void drawFrame()
-    {
-        renderer->clear();
-        scene->render(renderer, &fw::Mat4::IDENTITY, nullptr, 1);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
-    Rgb pixel(int x, int y) const
-    {
-        unsigned char rgba[4] = {};
-        EXPECT_TRUE(view->readPixels(x, y, 1, 1, rgba));
-        return Rgb{rgba[0], rgba[1], rgba[2]};
-    }
+    void drawFrame() { renderFrame(scene); }
 
-    static fw::GLViewSDL* view;
-    fw::Renderer* renderer = nullptr;
     fw::Scene* scene = nullptr;
     std::string dir;
     std::vector<std::string> oldPaths;
 };
-
-fw::GLViewSDL* WidgetsGLTest::view = nullptr;
 
 TEST_F(WidgetsGLTest, ButtonDrawsItsImageAndGreyWhenDisabled)
 {
