@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/vyk_scene.h"
 #include "framework/scene/node.h"
 
 namespace {
@@ -89,6 +90,11 @@ bool vykcom_NodeExists(fw::Node* node, fw::Node* root)
     if (!node || !root) return false;
     return vykcom_WalkNodeTree(root, matchNode, 0, nullptr, nullptr, reinterpret_cast<intptr_t>(node), 0) ==
            vykcom_WalkFound;
+}
+
+bool vykcom_NodeExists(fw::Node* node)
+{
+    return vykcom_NodeExists(node, vykcom_GetCurrentScene());
 }
 
 fw::Node* vykcom_AncestorBelow(fw::Node* node, const fw::Node* ancestor)

@@ -38,6 +38,8 @@ fw::Node* vykcom_FindChildByTag(fw::Node* node, int tag);
 int vykcom_FindChildMaxValue(fw::Node* node);
 // True when node hangs somewhere below root; false when either is null.
 bool vykcom_NodeExists(fw::Node* node, fw::Node* root);
+// True when node hangs somewhere below the current scene; false without a scene or node.
+bool vykcom_NodeExists(fw::Node* node);
 
 // Walking up from node, the node whose parent is ancestor; null when ancestor is not above
 // node or either is null.

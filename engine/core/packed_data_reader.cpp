@@ -3,10 +3,12 @@
 // (a scrambled body is unscrambled in a copy).
 #include "engine/core/packed_data.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <zlib.h>
 
@@ -98,20 +100,6 @@ const SizedType* sizedType(unsigned tag)
     }
 }
 
-Value fixedValue(unsigned tag, const unsigned char* bytes)
-{
-    switch (static_cast<Value::Type>(tag)) {
-    case Value::Type::INTEGER:
-        return Value(static_cast<int>(getU32(bytes)));
-    case Value::Type::FLOAT:
-        return Value(floatFromBits(getU32(bytes)));
-    case Value::Type::DOUBLE:
-        return Value(doubleFromBits(getU64(bytes)));
-    default:
-        return Value(bytes[0] != 0);
-    }
-}
-
 bool hasSizeField(unsigned tag)
 {
     return tag == static_cast<unsigned>(Value::Type::NONE) ||
@@ -123,8 +111,17 @@ bool hasSizeField(unsigned tag)
 // the vector messages and reads NONE as a null element instead of skipping it.
 enum class Sized { Read, Skipped, Fault };
 
+// A checked value not yet made: its tag and bytes (for a string, the text without its
+// terminator).
+struct Scalar
+{
+    unsigned tag = 0;
+    const unsigned char* bytes = nullptr;
+    std::size_t length = 0;
+};
+
 Sized readSizedValue(const unsigned char*& cursor, const unsigned char* end, unsigned tag, const char* key,
-                     bool inVector, Value& out)
+                     bool inVector, Scalar& out)
 {
     std::uint32_t size = 0;
     if (!readU32(cursor, end, size) || size > remaining(cursor, end)) {
@@ -140,12 +137,12 @@ Sized readSizedValue(const unsigned char*& cursor, const unsigned char* end, uns
     }
     const unsigned char* bytes = cursor;
     cursor += size;
+    out.tag = tag;
+    out.bytes = bytes;
+    out.length = size;
 
     if (tag == static_cast<unsigned>(Value::Type::NONE)) {
-        if (inVector) {
-            out = Value();
-            return Sized::Read;
-        }
+        if (inVector) return Sized::Read;
         fw::log("Unpack key:%s value type NONE", key);
         return Sized::Skipped;
     }
@@ -161,7 +158,7 @@ Sized readSizedValue(const unsigned char*& cursor, const unsigned char* end, uns
                         static_cast<int>(length), static_cast<int>(size));
             return Sized::Fault;
         }
-        out = Value(std::string(text, length));
+        out.length = length;
         return Sized::Read;
     }
     const SizedType* type = sizedType(tag);
@@ -172,8 +169,111 @@ Sized readSizedValue(const unsigned char*& cursor, const unsigned char* end, uns
             fw::log(type->mapMessage, key, static_cast<int>(type->size), static_cast<int>(size));
         return Sized::Fault;
     }
-    out = fixedValue(tag, bytes);
     return Sized::Read;
+}
+
+// Makes the value of a checked scalar through make(arguments of a Value constructor), so
+// that it is built where it is stored.
+template <typename Make>
+void makeValue(const Scalar& scalar, Make&& make)
+{
+    switch (static_cast<Value::Type>(scalar.tag)) {
+    case Value::Type::INTEGER:
+        make(static_cast<int>(getU32(scalar.bytes)));
+        break;
+    case Value::Type::FLOAT:
+        make(floatFromBits(getU32(scalar.bytes)));
+        break;
+    case Value::Type::DOUBLE:
+        make(doubleFromBits(getU64(scalar.bytes)));
+        break;
+    case Value::Type::BOOLEAN:
+        make(scalar.bytes[0] != 0);
+        break;
+    case Value::Type::STRING:
+        make(std::string(reinterpret_cast<const char*>(scalar.bytes), scalar.length));
+        break;
+    default:
+        make();
+        break;
+    }
+}
+
+// Bodies up to this size are inflated into one buffer kept per thread for the next read.
+constexpr std::size_t kKeptBufferLimit = std::size_t{8} << 20;
+
+// A buffer for an inflated body of size bytes. Reading a file then does not ask the
+// allocator for a large block each time: after the many small frees of a dropped value map
+// such a request is slow, as the allocator first merges its free lists. Larger bodies get
+// a buffer of their own in temporary, freed with it.
+unsigned char* inflateBuffer(std::size_t size, Buffer& temporary)
+{
+    if (size > kKeptBufferLimit) {
+        temporary.reset(static_cast<unsigned char*>(std::malloc(size)));
+        return temporary.get();
+    }
+    thread_local Buffer kept;
+    thread_local std::size_t keptSize = 0;
+    if (keptSize < size) {
+        kept.reset(static_cast<unsigned char*>(std::malloc(size)));
+        keptSize = kept ? size : 0;
+    }
+    return kept.get();
+}
+
+// Inflates a whole zlib stream from source into dest, which holds capacity bytes; length
+// gets the inflated byte count. The inflate stream is made once per thread and reset for
+// each body, for the same reason as the kept buffer (making one allocates its state and
+// window). The results are zlib's uncompress results: Z_OK for a complete stream that fit,
+// Z_BUF_ERROR when it does not fit, Z_DATA_ERROR for bad or cut-off data, Z_MEM_ERROR.
+int inflateBody(const unsigned char* source, std::size_t sourceLength, unsigned char* dest, std::size_t capacity,
+                std::size_t& length)
+{
+    struct KeptStream
+    {
+        z_stream stream{};
+        bool ready = false;
+        ~KeptStream()
+        {
+            if (ready) inflateEnd(&stream);
+        }
+    };
+    thread_local KeptStream kept;
+    z_stream& stream = kept.stream;
+    if (!kept.ready) {
+        int made = inflateInit(&stream);
+        if (made != Z_OK) return made;
+        kept.ready = true;
+    } else if (inflateReset(&stream) != Z_OK) {
+        return Z_STREAM_ERROR;
+    }
+
+    // zlib counts in uInt, so very long inputs and outputs are handed over in pieces.
+    constexpr std::size_t kMaxPiece = static_cast<uInt>(-1);
+    std::size_t inputLeft = sourceLength;
+    std::size_t outputLeft = capacity;
+    stream.next_in = const_cast<unsigned char*>(source);
+    stream.avail_in = 0;
+    stream.next_out = dest;
+    stream.avail_out = 0;
+    int result = Z_OK;
+    do {
+        if (stream.avail_in == 0 && inputLeft > 0) {
+            stream.avail_in = static_cast<uInt>(std::min(inputLeft, kMaxPiece));
+            inputLeft -= stream.avail_in;
+        }
+        if (stream.avail_out == 0 && outputLeft > 0) {
+            stream.avail_out = static_cast<uInt>(std::min(outputLeft, kMaxPiece));
+            outputLeft -= stream.avail_out;
+        }
+        result = inflate(&stream, Z_NO_FLUSH);
+    } while (result == Z_OK);
+    length = static_cast<std::size_t>(stream.total_out);
+    if (result == Z_STREAM_END) return Z_OK;
+    // No progress: with output room left, the input ended before the stream did.
+    if (result == Z_BUF_ERROR && stream.avail_out + outputLeft > 0) return Z_DATA_ERROR;
+    if (result == Z_NEED_DICT) return Z_DATA_ERROR;
+    return result;
 }
 
 // Copies the body and unscrambles the copy.
@@ -228,13 +328,16 @@ bool vykutils_UnpackValueMap(const unsigned char*& cursor, fw::ValueMap& map, co
             fw::log("Wrong value type %d key:%s", static_cast<int>(tag), key.c_str());
             return false;
         }
-        // The value is read straight into its slot; a slot made for a value that was not
-        // read (a fault or a NONE) is taken out again, and an existing value is only
-        // replaced by one that was read.
-        auto slot = map.try_emplace(std::move(key));
-        Sized result = readSizedValue(cursor, end, tag, slot.first->first.c_str(), false, slot.first->second);
-        if (result != Sized::Read && slot.second) map.erase(slot.first);
+        // The value is checked first and then built in its map node; an existing value is
+        // only replaced by one that was read.
+        Scalar scalar;
+        Sized result = readSizedValue(cursor, end, tag, key.c_str(), false, scalar);
         if (result == Sized::Fault) return false;
+        if (result == Sized::Skipped) continue;
+        makeValue(scalar, [&](auto&&... arguments) {
+            auto slot = map.try_emplace(std::move(key), std::forward<decltype(arguments)>(arguments)...);
+            if (!slot.second) slot.first->second = Value(std::forward<decltype(arguments)>(arguments)...);
+        });
     }
     return true;
 }
@@ -269,9 +372,11 @@ bool vykutils_UnpackValueVector(const unsigned char*& cursor, fw::ValueVector& v
             fw::log("Wrong value type %d in vector:%s", static_cast<int>(tag), key);
             return false;
         }
-        Value value;
-        if (readSizedValue(cursor, end, tag, key, true, value) == Sized::Fault) return false;
-        vector.push_back(std::move(value));
+        Scalar scalar;
+        if (readSizedValue(cursor, end, tag, key, true, scalar) == Sized::Fault) return false;
+        makeValue(scalar, [&](auto&&... arguments) {
+            vector.emplace_back(std::forward<decltype(arguments)>(arguments)...);
+        });
     }
     return true;
 }
@@ -314,13 +419,14 @@ bool vykutils_DataToValueMap(const fw::Data& data, fw::ValueMap& map)
         fw::log("Packed data announces a body of %u bytes, more than it can hold", announced);
         return false;
     }
-    Buffer inflated(static_cast<unsigned char*>(std::malloc(std::size_t{announced} + 1)));
+    Buffer temporary;
+    unsigned char* inflated = inflateBuffer(std::size_t{announced} + 1, temporary);
     if (!inflated) {
         fw::log("Error allocate buffer in vykutils_DataToValueMap!");
         return false;
     }
-    uLongf inflatedLength = announced;
-    int result = uncompress(inflated.get(), &inflatedLength, body, static_cast<uLong>(bodyLength));
+    std::size_t inflatedLength = 0;
+    int result = inflateBody(body, bodyLength, inflated, announced, inflatedLength);
     if (result != Z_OK) {
         fw::log("Error unzip data #:%d", result);
         return false;
@@ -331,6 +437,6 @@ bool vykutils_DataToValueMap(const fw::Data& data, fw::ValueMap& map)
         return false;
     }
     unscrambled.reset();
-    const unsigned char* cursor = inflated.get();
-    return vykutils_UnpackValueMap(cursor, map, inflated.get() + inflatedLength);
+    const unsigned char* cursor = inflated;
+    return vykutils_UnpackValueMap(cursor, map, inflated + inflatedLength);
 }

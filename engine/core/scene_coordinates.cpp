@@ -3,6 +3,8 @@
 
 #include <cassert>
 
+#include "engine/core/input_layer.h"
+#include "engine/core/vyk_scene.h"
 #include "framework/runtime/director.h"
 #include "framework/scene/node.h"
 
@@ -75,4 +77,76 @@ fw::GLView* vykcom_GetGLView()
 fw::Scheduler* vykcom_GetScheduler()
 {
     return fw::Director::getInstance()->getScheduler();
+}
+
+// ---- The same on a scene, or on the current scene ----------------------------------------------
+
+vykcom_SceneLayers vykcom_CurrentSceneLayers(const vyk_Scene* scene)
+{
+    vykcom_SceneLayers layers;
+    if (scene == nullptr) return layers;
+    layers.inputLayer = scene->GetInputLayer();
+    layers.worldLayer = scene->GetWorldLayer();
+    return layers;
+}
+
+vykcom_SceneLayers vykcom_CurrentSceneLayers()
+{
+    return vykcom_CurrentSceneLayers(vykcom_GetCurrentScene());
+}
+
+fw::Vec2 vykcom_WorldToScene(const fw::Vec2& point)
+{
+    return vykcom_WorldToSceneChecked(point);
+}
+
+fw::Vec2 vykcom_WorldToSceneChecked(const fw::Vec2& point)
+{
+    return vykcom_WorldToSceneChecked(point, vykcom_CurrentSceneLayers().worldLayer);
+}
+
+fw::Vec2 vykcom_WorldToSceneAdd(const fw::Vec2& point)
+{
+    return vykcom_WorldToSceneAdd(point, vykcom_CurrentSceneLayers().worldLayer);
+}
+
+fw::Vec2 vykcom_NodeWorldPosition(const fw::Node* node)
+{
+    return vykcom_NodeWorldPosition(node, vykcom_CurrentSceneLayers());
+}
+
+fw::Vec2 vykcom_NodeToScenePosition(const fw::Node* node, bool bySum, const fw::Vec2& offset)
+{
+    return vykcom_NodeToScenePosition(node, bySum, offset, vykcom_CurrentSceneLayers());
+}
+
+fw::Vec2 vykcom_NodeToScenePositionAR(const fw::Node* node, bool bySum, const fw::Vec2& offset)
+{
+    return vykcom_NodeToScenePositionAR(node, bySum, offset, vykcom_CurrentSceneLayers());
+}
+
+bool vykcom_IsRectVisible(const fw::Vec2& origin, const fw::Size& size, const fw::Vec2& anchor)
+{
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene == nullptr) return false;
+    return vykcom_IsRectVisible(origin, size, anchor, scene->GetViewRect());
+}
+
+void vykcom_ScrollWorldTo(const fw::Vec2& point, bool stopFollowing)
+{
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene == nullptr) return;
+    if (stopFollowing) scene->SetManualCamera();
+    scene->SetWorldLayerPosition(-point);
+}
+
+void vykcom_MoveNodeToScene(const fw::Node* node, bool stopFollowing)
+{
+    vykcom_ScrollWorldTo(vykcom_NodeWorldPosition(node), stopFollowing);
+}
+
+bool vykcom_SceneIsPaused()
+{
+    const vyk_Scene* scene = vykcom_GetCurrentScene();
+    return scene != nullptr && scene->IsPaused();
 }

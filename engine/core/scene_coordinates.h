@@ -52,3 +52,30 @@ bool vykcom_IsRectVisible(const fw::Vec2& origin, const fw::Size& size, const fw
 // The Director's OpenGL view and scheduler (null while it has none).
 fw::GLView* vykcom_GetGLView();
 fw::Scheduler* vykcom_GetScheduler();
+
+// ---- The same on a scene, or on the current scene ----------------------------------------------
+class vyk_Scene;
+
+// The input and world layer of scene; both null without a scene.
+vykcom_SceneLayers vykcom_CurrentSceneLayers(const vyk_Scene* scene);
+// The layers of the current scene.
+vykcom_SceneLayers vykcom_CurrentSceneLayers();
+
+// The forms above on the current scene; without one they give the neutral value (the point
+// unchanged for the world conversions, (0, 0) for node positions, false for visibility).
+fw::Vec2 vykcom_WorldToScene(const fw::Vec2& point);
+fw::Vec2 vykcom_WorldToSceneChecked(const fw::Vec2& point);
+fw::Vec2 vykcom_WorldToSceneAdd(const fw::Vec2& point);
+fw::Vec2 vykcom_NodeWorldPosition(const fw::Node* node);
+fw::Vec2 vykcom_NodeToScenePosition(const fw::Node* node, bool bySum, const fw::Vec2& offset);
+fw::Vec2 vykcom_NodeToScenePositionAR(const fw::Node* node, bool bySum, const fw::Vec2& offset);
+// Tested against the current scene's view rectangle.
+bool vykcom_IsRectVisible(const fw::Vec2& origin, const fw::Size& size, const fw::Vec2& anchor);
+
+// With a current scene: when asked, stops the camera follower (manual camera); then the world
+// layer's position becomes -point.
+void vykcom_ScrollWorldTo(const fw::Vec2& point, bool stopFollowing);
+// vykcom_ScrollWorldTo with the node's world position.
+void vykcom_MoveNodeToScene(const fw::Node* node, bool stopFollowing);
+// The current scene's paused flag; false without a scene.
+bool vykcom_SceneIsPaused();

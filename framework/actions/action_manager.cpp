@@ -56,6 +56,7 @@ ActionManager::~ActionManager()
 
 ActionManager::TargetEntry* ActionManager::findEntry(const Node* target) const
 {
+    if (!_targetFilter.mayContain(target)) return nullptr;
     auto it = _entryByTarget.find(target);
     return it == _entryByTarget.end() ? nullptr : it->second;
 }
@@ -76,6 +77,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         entry = created.get();
         _entries.push_back(std::move(created));
         _entryByTarget[target] = entry;
+        _targetFilter.add(target);
     }
     bool alreadyRunning = std::find(entry->actions.begin(), entry->actions.end(), action) != entry->actions.end();
     assert(!alreadyRunning && "ActionManager::addAction: the action already runs on this target; run a clone");
@@ -98,6 +100,7 @@ void ActionManager::removeAllActions()
 
 void ActionManager::removeAllActionsFromTarget(Node* target)
 {
+    if (!_targetFilter.mayContain(target)) return;
     EntryLock lock(*this);
     TargetEntry* entry = findEntry(target);
     if (!entry) return;
@@ -249,7 +252,7 @@ void ActionManager::dropEntry(TargetEntry& entry)
 {
     entry.alive = false;
     _hasDeadEntries = true;
-    _entryByTarget.erase(entry.target);
+    if (_entryByTarget.erase(entry.target) != 0) _targetFilter.remove(entry.target);
     Node* target = entry.target;
     entry.target = nullptr;
     std::vector<Action*> removed;

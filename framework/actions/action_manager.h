@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/base/ref.h"
+#include "framework/runtime/pointer_filter.h"
 
 #include <cstddef>
 #include <memory>
@@ -68,6 +69,8 @@ private:
     // call is running.
     std::vector<std::unique_ptr<TargetEntry>> _entries;
     std::unordered_map<const Node*, TargetEntry*> _entryByTarget;
+    // Answers "no entry" for most nodes without a lookup in _entryByTarget.
+    PointerFilter _targetFilter;
     int _lockDepth = 0;
     // Set when an entry died; the outermost lock then compacts the entry list.
     bool _hasDeadEntries = false;

@@ -20,12 +20,10 @@ void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramStat
     _modelView = modelView;
 }
 
-namespace {
-
 // Six indices per quad, (0,1,2) and (3,2,1) on the corners tl, bl, tr, br, for the largest quad
 // run; built once and shared by all quad commands (it never moves, so commands may keep
 // pointers into it).
-const unsigned short* quadIndices()
+const unsigned short* QuadCommand::getSharedIndices()
 {
     static const std::vector<unsigned short> indices = [] {
         std::vector<unsigned short> out(QuadCommand::MAX_QUADS * 6);
@@ -44,8 +42,6 @@ const unsigned short* quadIndices()
     return indices.data();
 }
 
-} // namespace
-
 void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgramState* programState,
                        const BlendFunc& blendFunc, const V3F_C4B_T2F_Quad* quads, std::size_t quadCount,
                        const Mat4& modelView)
@@ -56,7 +52,7 @@ void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgramState* pr
     Triangles triangles;
     triangles.verts = reinterpret_cast<const V3F_C4B_T2F*>(quads);
     triangles.vertCount = static_cast<int>(quadCount * 4);
-    triangles.indices = quadCount ? quadIndices() : nullptr;
+    triangles.indices = quadCount ? getSharedIndices() : nullptr;
     triangles.indexCount = static_cast<int>(quadCount * 6);
     TrianglesCommand::init(globalOrder, texture, programState, blendFunc, triangles, modelView);
 }

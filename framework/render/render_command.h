@@ -99,6 +99,10 @@ public:
 
     // Largest quad run one command takes (its indices must fit in 16 bits).
     static constexpr std::size_t MAX_QUADS = 65536 / 4;
+    // The indices every quad command uses: (0,1,2) and (3,2,1) on each quad's corners, for
+    // MAX_QUADS quads. The table never moves; a run of consecutive quads from several
+    // commands is drawn with its start as well.
+    static const unsigned short* getSharedIndices();
 
 private:
     const V3F_C4B_T2F_Quad* _quads = nullptr;

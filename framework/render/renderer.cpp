@@ -65,6 +65,18 @@ void Renderer::addCommand(RenderCommand* command, int renderQueueID)
     enqueue(queueFor(renderQueueID), command);
 }
 
+namespace {
+
+// Makes room for count more elements after used, growing geometrically; elements are only
+// value-initialised when the vector grows.
+template <typename T> T* reserveTail(std::vector<T>& buffer, std::size_t used, std::size_t count)
+{
+    if (used + count > buffer.size()) buffer.resize(std::max(used + count, buffer.size() * 2));
+    return buffer.data() + used;
+}
+
+} // namespace
+
 void Renderer::enqueue(RenderQueue* queue, RenderCommand* command)
 {
     assert(command && "Renderer::addCommand: the command must not be null");
@@ -93,23 +105,30 @@ void Renderer::enqueue(RenderQueue* queue, RenderCommand* command)
         return;
     }
     const unsigned short* indices = triangles->getIndices();
-    for (int i = 0; i < indexCount; ++i) {
-        if (indices[i] >= vertexCount) {
-            log("Renderer: a command indexes vertex %u of %d; skipped", static_cast<unsigned>(indices[i]),
-                vertexCount);
-            return;
+    // Quads on the shared index table index exactly their own four vertices each: nothing to
+    // check and nothing to keep.
+    entry.quadPattern = indices == QuadCommand::getSharedIndices() && indexCount % 6 == 0 &&
+                        vertexCount * 6 == indexCount * 4;
+    if (!entry.quadPattern) {
+        for (int i = 0; i < indexCount; ++i) {
+            if (indices[i] >= vertexCount) {
+                log("Renderer: a command indexes vertex %u of %d; skipped", static_cast<unsigned>(indices[i]),
+                    vertexCount);
+                return;
+            }
         }
+        entry.firstIndex = _frameIndexCount;
+        std::copy(indices, indices + indexCount, reserveTail(_frameIndices, _frameIndexCount, indexCount));
+        _frameIndexCount += static_cast<std::size_t>(indexCount);
     }
     entry.drawable = true;
-    entry.firstIndex = _frameIndices.size();
-    _frameIndices.insert(_frameIndices.end(), indices, indices + indexCount);
 
     // Vertices go to world space, so one draw can hold many nodes.
     const float* m = triangles->getModelView().m;
     const V3F_C4B_T2F* in = triangles->getVertices();
-    entry.firstVertex = _frameVerts.size();
-    _frameVerts.resize(entry.firstVertex + static_cast<std::size_t>(vertexCount));
-    V3F_C4B_T2F* out = _frameVerts.data() + entry.firstVertex;
+    entry.firstVertex = _frameVertCount;
+    V3F_C4B_T2F* out = reserveTail(_frameVerts, _frameVertCount, static_cast<std::size_t>(vertexCount));
+    _frameVertCount += static_cast<std::size_t>(vertexCount);
     for (int i = 0; i < vertexCount; ++i) {
         const Vec3& p = in[i].vertices;
         out[i].vertices.x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
@@ -151,6 +170,8 @@ void Renderer::render()
     _drawnVertices = 0;
     _vertCount = 0;
     _indexCount = 0;
+    _batchDirect = false;
+    _lastBatchVertexData = _verts.data();
     _lastBatchVertexCount = 0;
     _batchFirst = nullptr;
     GL::setProjection(_projection);
@@ -170,8 +191,8 @@ void Renderer::clean()
     for (auto& entry : _queues)
         entry.second.clear();
     _groupStack.assign(1, queueFor(MAIN_QUEUE));
-    _frameVerts.clear();
-    _frameIndices.clear();
+    _frameVertCount = 0;
+    _frameIndexCount = 0;
 }
 
 void Renderer::visitQueue(RenderQueue& queue, int depth)
@@ -211,9 +232,17 @@ void Renderer::visitQueue(RenderQueue& queue, int depth)
     }
 }
 
+namespace {
+
+// Marks the records of the batch being gathered until it gets its draw-call index.
+constexpr int PENDING_DRAW_CALL = -2;
+
+} // namespace
+
 void Renderer::processTriangles(const QueueEntry& entry, int depth)
 {
-    RenderRecord record;
+    _records.emplace_back();
+    RenderRecord& record = _records.back();
     record.type = entry.type;
     record.globalOrder = entry.globalOrder;
     record.groupDepth = depth;
@@ -222,7 +251,6 @@ void Renderer::processTriangles(const QueueEntry& entry, int depth)
     record.blendFunc = entry.blendFunc;
     record.vertexCount = entry.vertexCount;
     record.indexCount = entry.indexCount;
-    _records.push_back(record);
     if (!entry.drawable) return;
 
     const std::size_t vertexCount = static_cast<std::size_t>(entry.vertexCount);
@@ -234,18 +262,35 @@ void Renderer::processTriangles(const QueueEntry& entry, int depth)
          _indexCount + indexCount > static_cast<std::size_t>(INDEX_VBO_SIZE))) {
         flush();
     }
-    if (!_batchFirst) _batchFirst = &entry;
-
-    std::memcpy(_verts.data() + _vertCount, _frameVerts.data() + entry.firstVertex,
-                vertexCount * sizeof(V3F_C4B_T2F));
-    const unsigned short* in = _frameIndices.data() + entry.firstIndex;
-    unsigned short* out = _indices.data() + _indexCount;
-    const auto base = static_cast<unsigned short>(_vertCount);
-    for (std::size_t i = 0; i < indexCount; ++i)
-        out[i] = static_cast<unsigned short>(in[i] + base);
+    record.drawCall = PENDING_DRAW_CALL;
+    if (!_batchFirst) {
+        _batchFirst = &entry;
+        _batchFirstRecord = _records.size() - 1;
+        _batchDirect = entry.quadPattern;
+        _batchFirstVertex = entry.firstVertex;
+    } else if (_batchDirect && !(entry.quadPattern && entry.firstVertex == _batchFirstVertex + _vertCount)) {
+        copyBatchOut();
+    }
+    if (!_batchDirect) {
+        std::memcpy(_verts.data() + _vertCount, _frameVerts.data() + entry.firstVertex,
+                    vertexCount * sizeof(V3F_C4B_T2F));
+        const unsigned short* in =
+            entry.quadPattern ? QuadCommand::getSharedIndices() : _frameIndices.data() + entry.firstIndex;
+        unsigned short* out = _indices.data() + _indexCount;
+        const auto base = static_cast<unsigned short>(_vertCount);
+        for (std::size_t i = 0; i < indexCount; ++i)
+            out[i] = static_cast<unsigned short>(in[i] + base);
+    }
     _vertCount += vertexCount;
     _indexCount += indexCount;
-    _batchRecords.push_back(_records.size() - 1);
+}
+
+void Renderer::copyBatchOut()
+{
+    // The batch so far is a run of whole quads: its indices are the start of the shared table.
+    std::memcpy(_verts.data(), _frameVerts.data() + _batchFirstVertex, _vertCount * sizeof(V3F_C4B_T2F));
+    std::memcpy(_indices.data(), QuadCommand::getSharedIndices(), _indexCount * sizeof(unsigned short));
+    _batchDirect = false;
 }
 
 void Renderer::runCustom(const QueueEntry& entry, int depth)
@@ -268,16 +313,18 @@ void Renderer::flush()
     if (!_batchFirst) return;
     if (_indexCount > 0) {
         const int drawCall = static_cast<int>(_drawnBatches);
-        for (std::size_t recordIndex : _batchRecords)
-            _records[recordIndex].drawCall = drawCall;
+        for (std::size_t i = _batchFirstRecord; i < _records.size(); ++i) {
+            if (_records[i].drawCall == PENDING_DRAW_CALL) _records[i].drawCall = drawCall;
+        }
         if (!_headless) drawBatch();
         ++_drawnBatches;
         _drawnVertices += _vertCount;
         // The buffer keeps these vertices until the next batch starts writing.
+        _lastBatchVertexData = _batchDirect ? _frameVerts.data() + _batchFirstVertex : _verts.data();
         _lastBatchVertexCount = _vertCount;
     }
-    _batchRecords.clear();
     _batchFirst = nullptr;
+    _batchDirect = false;
     _vertCount = 0;
     _indexCount = 0;
 }
@@ -295,7 +342,9 @@ void Renderer::drawBatch()
     GL::blendFunc(first.blendFunc.src, first.blendFunc.dst);
 
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * _vertCount), _verts.data(),
+    const V3F_C4B_T2F* verts = _batchDirect ? _frameVerts.data() + _batchFirstVertex : _verts.data();
+    const unsigned short* indices = _batchDirect ? QuadCommand::getSharedIndices() : _indices.data();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * _vertCount), verts,
                  GL_DYNAMIC_DRAW);
     GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
     const GLsizei stride = sizeof(V3F_C4B_T2F);
@@ -308,7 +357,7 @@ void Renderer::drawBatch()
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * _indexCount),
-                 _indices.data(), GL_DYNAMIC_DRAW);
+                 indices, GL_DYNAMIC_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indexCount), GL_UNSIGNED_SHORT, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -85,8 +85,9 @@ public:
     // Every command of the last render(), in the order it was met.
     const std::vector<RenderRecord>& getRecordedCommands() const { return _records; }
 
-    // World-space vertices of the last draw call of the last render() (tests, benchmark).
-    const V3F_C4B_T2F* getLastBatchVertexData() const { return _verts.data(); }
+    // World-space vertices of the last draw call of the last render() (tests, benchmark);
+    // valid until the next command is added.
+    const V3F_C4B_T2F* getLastBatchVertexData() const { return _lastBatchVertexData; }
     std::size_t getLastBatchVertexCount() const { return _lastBatchVertexCount; }
 
 private:
@@ -96,14 +97,15 @@ private:
         RenderCommand* command = nullptr;
         float globalOrder = 0.0f;
         RenderCommand::Type type = RenderCommand::Type::UNKNOWN_COMMAND;
-        bool drawable = false; // triangles that passed the checks
+        bool drawable = false;    // triangles that passed the checks
+        bool quadPattern = false; // drawable, four vertices and the shared six indices per quad
         Texture2D* texture = nullptr;
         GLProgramState* programState = nullptr;
         BlendFunc blendFunc;
         int vertexCount = 0; // as the command gave them
         int indexCount = 0;
         std::size_t firstVertex = 0; // in the frame buffers
-        std::size_t firstIndex = 0;
+        std::size_t firstIndex = 0;  // (quad patterns keep no indices there)
     };
     using RenderQueue = std::vector<QueueEntry>;
 
@@ -111,6 +113,7 @@ private:
     void enqueue(RenderQueue* queue, RenderCommand* command);
     void visitQueue(RenderQueue& queue, int depth);
     void processTriangles(const QueueEntry& entry, int depth);
+    void copyBatchOut();
     void runCustom(const QueueEntry& entry, int depth);
     void flush();
     void drawBatch();
@@ -126,19 +129,28 @@ private:
     std::unordered_map<int, RenderQueue> _queues;
     std::vector<RenderQueue*> _groupStack; // innermost group last; starts as {main}
 
-    // World-space vertices and the indices of every command added this frame.
+    // World-space vertices and the indices of every command added this frame. The vectors
+    // only grow; the counts say how much of them this frame uses, so nothing is cleared or
+    // zero-filled per frame.
     std::vector<V3F_C4B_T2F> _frameVerts;
     std::vector<unsigned short> _frameIndices;
+    std::size_t _frameVertCount = 0;
+    std::size_t _frameIndexCount = 0;
 
-    // The batch being gathered: consecutive mergeable commands. Fixed-size buffers with
-    // counts, so gathering never reallocates or clears memory.
+    // The batch being gathered: consecutive mergeable commands. While every command of the
+    // batch is a quad pattern whose vertices follow the previous command's in the frame
+    // buffer, the batch is drawn straight from there with the shared quad indices (direct);
+    // otherwise its vertices and rebased indices are copied into the fixed-size buffers below.
     std::vector<V3F_C4B_T2F> _verts;
     std::vector<unsigned short> _indices;
+    bool _batchDirect = false;
+    std::size_t _batchFirstVertex = 0; // in the frame buffer, while direct
     std::size_t _vertCount = 0;
     std::size_t _indexCount = 0;
-    std::size_t _lastBatchVertexCount = 0;
     const QueueEntry* _batchFirst = nullptr;
-    std::vector<std::size_t> _batchRecords; // records waiting for the batch's draw-call index
+    std::size_t _batchFirstRecord = 0; // records from here with drawCall PENDING_DRAW_CALL
+    const V3F_C4B_T2F* _lastBatchVertexData = nullptr;
+    std::size_t _lastBatchVertexCount = 0;
 
     std::size_t _drawnBatches = 0;
     std::size_t _drawnVertices = 0;

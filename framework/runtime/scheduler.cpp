@@ -80,6 +80,7 @@ std::shared_ptr<Scheduler::TargetEntry> Scheduler::targetEntry(void* target, boo
     entry->target = target;
     entry->paused = paused;
     _targets.emplace(target, entry);
+    _targetFilter.add(target);
     return entry;
 }
 
@@ -92,6 +93,7 @@ void Scheduler::dropTargetIfEmpty(void* target)
     entry.removed = true;
     _needsCompaction = true;
     _targets.erase(it);
+    _targetFilter.remove(target);
 }
 
 void Scheduler::removeUpdateEntry(TargetEntry& entry)
@@ -139,6 +141,7 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
 
 void Scheduler::unschedule(const std::string& key, void* target)
 {
+    if (!_targetFilter.mayContain(target)) return;
     auto it = _targets.find(target);
     if (it == _targets.end()) return;
     auto& timers = it->second->timers;
@@ -151,6 +154,7 @@ void Scheduler::unschedule(const std::string& key, void* target)
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const
 {
+    if (!_targetFilter.mayContain(target)) return false;
     auto it = _targets.find(target);
     if (it == _targets.end()) return false;
     const auto& timers = it->second->timers;
@@ -179,6 +183,7 @@ void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, 
 
 void Scheduler::unscheduleUpdate(void* target)
 {
+    if (!_targetFilter.mayContain(target)) return;
     auto it = _targets.find(target);
     if (it == _targets.end()) return;
     removeUpdateEntry(*it->second);
@@ -187,6 +192,7 @@ void Scheduler::unscheduleUpdate(void* target)
 
 void Scheduler::unscheduleAllForTarget(void* target)
 {
+    if (!_targetFilter.mayContain(target)) return;
     auto it = _targets.find(target);
     if (it == _targets.end()) return;
     TargetEntry& entry = *it->second;
@@ -208,6 +214,7 @@ void Scheduler::unscheduleAll()
         entry.removed = true;
     }
     _targets.clear();
+    _targetFilter.clear();
     _timerTargets.clear();
     _updates.clear();
     _needsCompaction = false;
@@ -215,18 +222,21 @@ void Scheduler::unscheduleAll()
 
 void Scheduler::pauseTarget(void* target)
 {
+    if (!_targetFilter.mayContain(target)) return;
     auto it = _targets.find(target);
     if (it != _targets.end()) it->second->paused = true;
 }
 
 void Scheduler::resumeTarget(void* target)
 {
+    if (!_targetFilter.mayContain(target)) return;
     auto it = _targets.find(target);
     if (it != _targets.end()) it->second->paused = false;
 }
 
 bool Scheduler::isTargetPaused(void* target) const
 {
+    if (!_targetFilter.mayContain(target)) return false;
     auto it = _targets.find(target);
     return it != _targets.end() && it->second->paused;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "framework/base/ref.h"
+#include "framework/runtime/pointer_filter.h"
 
 #include <climits>
 #include <functional>
@@ -83,6 +84,8 @@ private:
     void stepTimer(TargetEntry& entry, Timer& timer, float dt);
 
     std::unordered_map<const void*, std::shared_ptr<TargetEntry>> _targets;
+    // Answers "not scheduled" for most targets without a lookup in _targets.
+    PointerFilter _targetFilter;
     // Targets in the order they got their first timer; removed ones are compacted lazily.
     std::vector<std::shared_ptr<TargetEntry>> _timerTargets;
     // Update entries sorted by priority, ties in scheduling order; removed ones compacted lazily.

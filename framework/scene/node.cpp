@@ -95,11 +95,13 @@ void Node::insertChild(Node* child, int localZOrder)
     for (const Node* up = this; up; up = up->_parent)
         assert(up != child && "Node::addChild: a node cannot be added under itself or its descendants");
 
+    beforeChildrenChange();
     _reorderChildDirty = true;
     _children.pushBack(child);
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = nextOrderOfArrival();
     child->setParent(this);
+    noteSceneGraphChange();
     child->markTransformDirty();
 
     if (_running) {
@@ -153,6 +155,8 @@ void Node::detachChild(Node* child, bool cleanup)
     if (cleanup) child->cleanup();
     if (child->_parent == this) {
         child->setParent(nullptr);
+        noteSceneGraphChange();
+        beforeChildrenChange();
         _children.eraseObject(child);
     }
     child->release();
@@ -178,16 +182,36 @@ void Node::removeAllChildren()
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     if (_children.empty()) return;
+    noteSceneGraphChange();
     if (!_running && !cleanup) {
         // No hook runs: the children can simply be let go.
+        beforeChildrenChange();
         for (Node* child : _children)
             child->setParent(nullptr);
         _children.clear();
         return;
     }
-    // The copy keeps every child alive while exit hooks run outside code.
-    const Vector<Node*> removed = _children;
-    for (Node* child : removed) {
+    if (_childrenWalkers > 0) {
+        // Removing from inside another walk of this list: walk a retained copy instead.
+        const Vector<Node*> removed = _children;
+        for (Node* child : removed) {
+            if (child->_parent != this) continue;
+            if (_running) {
+                child->onExitTransitionDidStart();
+                child->onExit();
+            }
+            if (cleanup) child->cleanup();
+            if (child->_parent == this) child->setParent(nullptr);
+        }
+        releaseDetachedChildren();
+        return;
+    }
+    // The list keeps every child alive while exit hooks run outside code: detached children
+    // stay in it (retained) until the end, and a change made meanwhile leaves a snapshot.
+    ++_childrenWalkers;
+    const std::size_t count = _children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Node* child = walkedChild(i);
         if (child->_parent != this) continue;
         if (_running) {
             child->onExitTransitionDidStart();
@@ -196,7 +220,14 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
         if (cleanup) child->cleanup();
         if (child->_parent == this) child->setParent(nullptr);
     }
-    // Keep only children that were (re-)attached to this node meanwhile.
+    endChildrenWalk();
+    releaseDetachedChildren();
+}
+
+void Node::releaseDetachedChildren()
+{
+    // Keep only children that are (or were re-)attached to this node.
+    beforeChildrenChange();
     std::vector<Node*>& list = _children.data();
     auto kept = std::remove_if(list.begin(), list.end(), [this](Node* child) {
         if (child->_parent == this) return false;
@@ -206,50 +237,134 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
     list.erase(kept, list.end());
 }
 
+void Node::beforeChildrenChange()
+{
+    if (_childrenWalkers == 0 || _childrenSnapshotTaken) return;
+    _childrenSnapshot = _children;
+    _childrenSnapshotTaken = true;
+}
+
+void Node::endChildrenWalk()
+{
+    if (--_childrenWalkers > 0 || !_childrenSnapshotTaken) return;
+    // Releasing the snapshot may destroy children removed meanwhile, so it is emptied first.
+    Vector<Node*> snapshot;
+    snapshot.swap(_childrenSnapshot);
+    _childrenSnapshotTaken = false;
+}
+
 void Node::reorderChild(Node* child, int localZOrder)
 {
     assert(child && "Node::reorderChild: pass a child");
     _reorderChildDirty = true;
     child->_orderOfArrival = nextOrderOfArrival();
     child->_localZOrder = localZOrder;
+    noteSceneGraphChange();
 }
+
+namespace {
+
+// Draw order of siblings: local z, then arrival. Stamps are unique, so the order is total.
+bool drawnBeforeSibling(const Node* a, const Node* b)
+{
+    return a->getLocalZOrder() < b->getLocalZOrder() ||
+           (a->getLocalZOrder() == b->getLocalZOrder() && a->getOrderOfArrival() < b->getOrderOfArrival());
+}
+
+// Short lists: insertion sort in place.
+void insertionSortSiblings(std::vector<Node*>& list)
+{
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        Node* moving = list[i];
+        std::size_t j = i;
+        for (; j > 0 && drawnBeforeSibling(moving, list[j - 1]); --j)
+            list[j] = list[j - 1];
+        list[j] = moving;
+    }
+}
+
+// What sorting needs of a child, gathered in one pass so that the sort itself never goes
+// back to the (large, scattered) nodes.
+struct SortEntry
+{
+    int z;
+    std::uint64_t arrival;
+    Node* node;
+};
+
+bool entryArrivedBefore(const SortEntry& a, const SortEntry& b)
+{
+    return a.arrival < b.arrival;
+}
+
+// Local z values span a small range as a rule: a stable counting sort by z, then each run of
+// equal z put in arrival order (it is in that order already unless a child was re-ordered
+// without moving).
+void countingSortEntries(const std::vector<SortEntry>& entries, std::vector<SortEntry>& sorted, int lowestZ,
+                         std::size_t zRange)
+{
+    static thread_local std::vector<std::uint32_t> starts;
+    starts.assign(zRange + 1, 0);
+    for (const SortEntry& entry : entries)
+        ++starts[static_cast<std::size_t>(static_cast<std::int64_t>(entry.z) - lowestZ) + 1];
+    for (std::size_t z = 1; z <= zRange; ++z)
+        starts[z] += starts[z - 1];
+    sorted.resize(entries.size());
+    for (const SortEntry& entry : entries)
+        sorted[starts[static_cast<std::size_t>(static_cast<std::int64_t>(entry.z) - lowestZ)]++] = entry;
+    std::size_t runStart = 0;
+    for (std::size_t i = 1; i <= sorted.size(); ++i) {
+        if (i < sorted.size() && sorted[i].z == sorted[runStart].z) continue;
+        if (!std::is_sorted(sorted.begin() + runStart, sorted.begin() + i, entryArrivedBefore))
+            std::sort(sorted.begin() + runStart, sorted.begin() + i, entryArrivedBefore);
+        runStart = i;
+    }
+}
+
+} // namespace
 
 void Node::sortAllChildren()
 {
     if (!_reorderChildDirty) return;
     _reorderChildDirty = false;
     std::vector<Node*>& list = _children.data();
-    if (list.size() < 2) return;
-
-    // Sorting compact keys instead of comparing through the node pointers touches each node
-    // once rather than on every comparison. The key packs the local z (biased to unsigned)
-    // above the arrival stamp's offset from the oldest child, so one integer compare orders
-    // by (z, arrival); the rare list whose stamps span 2^32 or more sorts on both fields.
-    std::uint64_t oldest = list.front()->_orderOfArrival;
-    std::uint64_t newest = oldest;
-    for (const Node* child : list) {
-        oldest = std::min(oldest, child->_orderOfArrival);
-        newest = std::max(newest, child->_orderOfArrival);
-    }
-    if (newest - oldest > 0xffffffffu) {
-        std::sort(list.begin(), list.end(), [](const Node* a, const Node* b) {
-            return a->_localZOrder < b->_localZOrder ||
-                   (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
-        });
+    if (list.size() <= 16) {
+        if (std::is_sorted(list.begin(), list.end(), drawnBeforeSibling)) return;
+        beforeChildrenChange();
+        insertionSortSiblings(list);
         return;
     }
-    using SortKey = std::pair<std::uint64_t, Node*>;
-    // Reused between calls; nothing here runs outside code, so no sort can nest in another.
-    static thread_local std::vector<SortKey> keys;
-    keys.clear();
-    for (Node* child : list) {
-        const auto z =
-            static_cast<std::uint64_t>(static_cast<std::uint32_t>(child->_localZOrder) ^ 0x80000000u);
-        keys.emplace_back((z << 32) | (child->_orderOfArrival - oldest), child);
+    // Nothing below runs outside code, so the scratch memory cannot be needed twice at once.
+    static thread_local std::vector<SortEntry> entries;
+    static thread_local std::vector<SortEntry> sorted;
+    entries.resize(list.size());
+    int lowestZ = list.front()->_localZOrder;
+    int highestZ = lowestZ;
+    bool inOrder = true;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Node* child = list[i];
+        SortEntry& entry = entries[i];
+        entry = {child->_localZOrder, child->_orderOfArrival, list[i]};
+        lowestZ = std::min(lowestZ, entry.z);
+        highestZ = std::max(highestZ, entry.z);
+        if (i > 0) {
+            const SortEntry& before = entries[i - 1];
+            inOrder = inOrder && (before.z < entry.z || (before.z == entry.z && before.arrival < entry.arrival));
+        }
     }
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        list[i] = keys[i].second;
+    if (inOrder) return;
+    beforeChildrenChange();
+    const auto zRange = static_cast<std::uint64_t>(static_cast<std::int64_t>(highestZ) - lowestZ) + 1;
+    if (zRange <= 4 * list.size() + 1024) {
+        countingSortEntries(entries, sorted, lowestZ, static_cast<std::size_t>(zRange));
+    } else {
+        sorted = entries;
+        std::sort(sorted.begin(), sorted.end(), [](const SortEntry& a, const SortEntry& b) {
+            return a.z < b.z || (a.z == b.z && a.arrival < b.arrival);
+        });
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i] = sorted[i].node;
 }
 
 void Node::setLocalZOrder(int localZOrder)
@@ -260,7 +375,15 @@ void Node::setLocalZOrder(int localZOrder)
     } else {
         _localZOrder = localZOrder;
         _orderOfArrival = nextOrderOfArrival();
+        noteSceneGraphChange();
     }
+}
+
+void Node::setGlobalZOrder(float globalZOrder)
+{
+    if (globalZOrder == _globalZOrder) return;
+    _globalZOrder = globalZOrder;
+    noteSceneGraphChange();
 }
 
 // ---- Transform ----------------------------------------------------------------------------------
@@ -397,10 +520,16 @@ const Mat4& Node::getNodeToParentTransform() const
         x += _anchorPointInPoints.x;
         y += _anchorPointInPoints.y;
     }
-    // Rotation is clockwise, so it turns by the negative angle in the usual maths.
-    const float radians = -degreesToRadians(_rotation);
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
+    // Rotation is clockwise, so it turns by the negative angle in the usual maths. Moving
+    // nodes rarely turn: the cosine and sine are kept until the rotation changes.
+    if (!(_trigRotation == _rotation)) {
+        const float radians = -degreesToRadians(_rotation);
+        _rotationCos = std::cos(radians);
+        _rotationSin = std::sin(radians);
+        _trigRotation = _rotation;
+    }
+    const float c = _rotationCos;
+    const float s = _rotationSin;
 
     // translate(position) * rotate * scale, written out.
     Mat4& t = _transform;
@@ -414,11 +543,14 @@ const Mat4& Node::getNodeToParentTransform() const
     t.m[14] = _positionZ;
 
     if (_skewX != 0.0f || _skewY != 0.0f) {
-        // Shear: x' = x + tan(skewX) * y, y' = y + tan(skewY) * x.
-        Mat4 skew;
-        skew.m[4] = std::tan(degreesToRadians(_skewX));
-        skew.m[1] = std::tan(degreesToRadians(_skewY));
-        t.multiply(skew);
+        // Shear applied first: x' = x + tan(skewX) * y, y' = y + tan(skewY) * x.
+        const float shearX = std::tan(degreesToRadians(_skewX));
+        const float shearY = std::tan(degreesToRadians(_skewY));
+        const float a = t.m[0], b = t.m[1], cc = t.m[4], d = t.m[5];
+        t.m[0] = a + cc * shearY;
+        t.m[1] = b + d * shearY;
+        t.m[4] = a * shearX + cc;
+        t.m[5] = b * shearX + d;
     }
     // Finally move the anchor to the origin: multiply by translate(-anchor).
     if (!_anchorPointInPoints.isZero()) {
@@ -634,13 +766,38 @@ void Node::cleanup()
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
+namespace {
+
+// out = parent * local. A node's own transform only turns, scales, shears and moves in the
+// plane (its third row and column are those of the identity, as is its last row), which
+// leaves out more than half of a full product; anything else takes the full product.
+void multiplyByLocal(const Mat4& parent, const Mat4& local, Mat4* out)
+{
+    const float* l = local.m;
+    const bool planar = l[2] == 0.0f && l[3] == 0.0f && l[6] == 0.0f && l[7] == 0.0f && l[8] == 0.0f &&
+                        l[9] == 0.0f && l[10] == 1.0f && l[11] == 0.0f && l[15] == 1.0f;
+    if (!planar || &parent == out) {
+        Mat4::multiply(parent, local, out);
+        return;
+    }
+    const float* p = parent.m;
+    float* o = out->m;
+    for (int row = 0; row < 4; ++row) {
+        o[row] = p[row] * l[0] + p[4 + row] * l[1];
+        o[4 + row] = p[row] * l[4] + p[4 + row] * l[5];
+        o[8 + row] = p[8 + row];
+        o[12 + row] = p[row] * l[12] + p[4 + row] * l[13] + p[8 + row] * l[14] + p[12 + row];
+    }
+}
+
+} // namespace
+
 uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags)
 {
     uint32_t flags = parentFlags;
     if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    if (flags & FLAGS_DIRTY_MASK)
-        Mat4::multiply(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+    if (flags & FLAGS_DIRTY_MASK) multiplyByLocal(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;
@@ -651,8 +808,39 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     if (!_visible) return;
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     sortAllChildren();
-    // Game logic runs inside visits and may change this list; walk a retained copy and skip
-    // children that left meanwhile.
+    if (_children.empty()) {
+        draw(renderer, _modelViewTransform, flags);
+    } else if (_childrenWalkers == 0) {
+        visitChildren(renderer, flags);
+    } else {
+        visitChildrenFromCopy(renderer, flags);
+    }
+}
+
+// Game logic runs inside visits and may change this list: the walk reads the list as it was
+// when it began (see beforeChildrenChange) and skips children that left meanwhile.
+void Node::visitChildren(Renderer* renderer, uint32_t flags)
+{
+    ++_childrenWalkers;
+    const std::size_t count = _children.size();
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        Node* child = walkedChild(i);
+        if (child->_localZOrder >= 0) break;
+        if (child->_parent == this) child->visit(renderer, _modelViewTransform, flags);
+    }
+    draw(renderer, _modelViewTransform, flags);
+    for (; i < count; ++i) {
+        Node* child = walkedChild(i);
+        if (child->_parent == this) child->visit(renderer, _modelViewTransform, flags);
+    }
+    endChildrenWalk();
+}
+
+// A visit of a node whose children are being walked already (a visit nested in its own
+// visit) walks a retained copy of the list.
+void Node::visitChildrenFromCopy(Renderer* renderer, uint32_t flags)
+{
     const Vector<Node*> children = _children;
     const std::size_t count = children.size();
     std::size_t i = 0;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace fw {
@@ -72,7 +73,7 @@ public:
     // ---- Z order ----------------------------------------------------------------------------
     virtual void setLocalZOrder(int localZOrder);
     int getLocalZOrder() const { return _localZOrder; }
-    virtual void setGlobalZOrder(float globalZOrder) { _globalZOrder = globalZOrder; }
+    virtual void setGlobalZOrder(float globalZOrder);
     float getGlobalZOrder() const { return _globalZOrder; }
     // Stamp taken on add and on every local z change; later stamps sort after earlier ones.
     std::uint64_t getOrderOfArrival() const { return _orderOfArrival; }
@@ -245,6 +246,23 @@ protected:
     // Hook for nodes that draw: the displayed colour or opacity changed.
     virtual void updateColor() {}
 
+    // What tree changes, sorting and visits touch on every node comes first, so that it
+    // shares a cache line with the reference count.
+    Node* _parent = nullptr;
+    int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+    std::uint64_t _orderOfArrival = 0;
+    bool _visible = true;
+    bool _running = false;
+    bool _reorderChildDirty = false;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    // Set whenever the local transform changed since the last visit.
+    bool _transformUpdated = true;
+    bool _contentSizeDirty = true;
+    bool _ignoreAnchorPointForPosition = false;
+    Vector<Node*> _children;
+
     Vec2 _position;
     float _positionZ = 0.0f;
     float _rotation = 0.0f;
@@ -255,31 +273,16 @@ protected:
     Vec2 _anchorPoint;
     Vec2 _anchorPointInPoints;
     Size _contentSize;
-    bool _contentSizeDirty = true;
-    bool _ignoreAnchorPointForPosition = false;
 
     mutable Mat4 _transform;
-    mutable bool _transformDirty = true;
     mutable Mat4 _inverse;
-    mutable bool _inverseDirty = true;
-    // Set whenever the local transform changed since the last visit.
-    bool _transformUpdated = true;
     // World transform computed by the last visit.
     Mat4 _modelViewTransform;
-
-    int _localZOrder = 0;
-    std::uint64_t _orderOfArrival = 0;
-    float _globalZOrder = 0.0f;
-    Vector<Node*> _children;
-    Node* _parent = nullptr;
-    bool _reorderChildDirty = false;
 
     int _tag = INVALID_TAG;
     std::string _name;
     void* _userData = nullptr;
 
-    bool _visible = true;
-    bool _running = false;
     bool _isTransitionFinished = false;
 
     uint8_t _displayedOpacity = 255;
@@ -298,7 +301,35 @@ protected:
     PhysicsBody* _physicsBody = nullptr;
 
 private:
+    friend class EventDispatcher;
+
     static std::uint64_t nextOrderOfArrival();
+    // Counts changes that can move a node in draw order anywhere (parents, local and global
+    // z, arrival stamps); the event dispatcher re-sorts its scene-graph listeners when it moved.
+    static std::uint64_t sceneGraphRevision() { return s_sceneGraphRevision; }
+    static void noteSceneGraphChange() { ++s_sceneGraphRevision; }
+    inline static std::uint64_t s_sceneGraphRevision = 0;
+
+    // Children are walked in place while outside code runs (visits, removals). The first
+    // change to the list during such a walk keeps the list as it was in _childrenSnapshot
+    // (retained), and the walk reads that from then on.
+    void beforeChildrenChange();
+    Node* walkedChild(std::size_t index) const
+    {
+        return _childrenSnapshotTaken ? _childrenSnapshot.data()[index] : _children.data()[index];
+    }
+    void endChildrenWalk();
+    void visitChildren(Renderer* renderer, uint32_t flags);
+    void visitChildrenFromCopy(Renderer* renderer, uint32_t flags);
+    void releaseDetachedChildren();
+    int _childrenWalkers = 0;
+    bool _childrenSnapshotTaken = false;
+    Vector<Node*> _childrenSnapshot;
+
+    // Cosine and sine of the rotation, kept until the rotation changes.
+    mutable float _trigRotation = std::numeric_limits<float>::quiet_NaN();
+    mutable float _rotationCos = 1.0f;
+    mutable float _rotationSin = 0.0f;
 };
 
 } // namespace fw

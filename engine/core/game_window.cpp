@@ -1,0 +1,90 @@
+// The game window and the one-shot poll callback.
+#include "engine/core/game_window.h"
+
+#include <utility>
+
+#include "engine/core/resources.h"
+#include "platform/console.h"
+
+namespace {
+
+std::function<void()>& pollCallbackSlot()
+{
+    static std::function<void()> slot;
+    return slot;
+}
+
+// The new window autoreleased, or null (the window released) when it could not be opened.
+vyk_GLViewImpl* autoreleasedOrNull(vyk_GLViewImpl* view, bool opened)
+{
+    if (!opened) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+} // namespace
+
+vyk_GLViewImpl* vyk_GLViewImpl::createWithFullScreen(const std::string& name)
+{
+    auto* view = new vyk_GLViewImpl();
+    return autoreleasedOrNull(view, view->initWithFullScreen(name));
+}
+
+vyk_GLViewImpl* vyk_GLViewImpl::createWithRect(const std::string& name, const fw::Rect& rect, float frameZoom,
+                                               bool /*adjustEdit*/)
+{
+    // Every game window can be resized.
+    auto* view = new vyk_GLViewImpl();
+    return autoreleasedOrNull(view, view->initWithRect(name, rect, frameZoom, true));
+}
+
+bool vyk_GLViewImpl::windowShouldClose()
+{
+    return fw::GLViewImpl::windowShouldClose() || _closeRequest;
+}
+
+void vyk_GLViewImpl::pollEvents()
+{
+    fw::GLViewImpl::pollEvents();
+    platform::pollConsoleClose();
+    vykcom_RunPollCallback();
+}
+
+void vyk_GLViewImpl::onGLFWWindowSizeFunCallback(SDL_Window* window, int width, int height)
+{
+    fw::GLViewImpl::onGLFWWindowSizeFunCallback(window, width, height);
+    vykcom_ScreenResize(this);
+}
+
+vykcom_GLViewFactory vykcom_GameWindowFactory()
+{
+    vykcom_GLViewFactory factory;
+    factory.createWithFullScreen = [](const std::string& name) -> fw::GLView* {
+        return vyk_GLViewImpl::createWithFullScreen(name);
+    };
+    factory.createWithRect = [](const std::string& name, const fw::Rect& frame, float frameZoom,
+                                bool adjustEdit) -> fw::GLView* {
+        return vyk_GLViewImpl::createWithRect(name, frame, frameZoom, adjustEdit);
+    };
+    return factory;
+}
+
+void vykcom_SetPollCallback(std::function<void()> callback)
+{
+    pollCallbackSlot() = std::move(callback);
+}
+
+bool vykcom_HasPollCallback()
+{
+    return static_cast<bool>(pollCallbackSlot());
+}
+
+void vykcom_RunPollCallback()
+{
+    std::function<void()> pending = std::move(pollCallbackSlot());
+    pollCallbackSlot() = nullptr;
+    if (pending) pending();
+}

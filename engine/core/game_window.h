@@ -1,0 +1,62 @@
+// The game window: the desktop window the engine draws into, and the one-shot poll callback.
+//
+// vyk_GLViewImpl extends the framework's SDL window with the engine's reactions: a close
+// request that the application's exit request sets (the run loop ends at its next turn),
+// the diagnostic console's close requests (terminal signals) handled at each event poll,
+// the screen metrics recomputed when the window is resized, and the one-shot callback run
+// after each event poll.
+//
+// The one-shot slot holds one callable. vykcom_SetPollCallback replaces a callable that is
+// still pending; the window empties the slot before it calls the callable, so a callable
+// set while one runs waits for the next poll. Code that must not run inside a handler (a
+// scene load asked for by a proc, the game's level changes) goes through it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/option_string_window.h"
+#include "framework/base/geometry.h"
+#include "framework/window/glview_sdl.h"
+
+class vyk_GLViewImpl : public fw::GLViewImpl
+{
+public:
+    // A full-screen window at the desktop's current mode, autoreleased; null on failure.
+    static vyk_GLViewImpl* createWithFullScreen(const std::string& name);
+    // A resizable window of rect's size times frameZoom, autoreleased; null on failure.
+    // adjustEdit is accepted for the option string's sake and changes nothing.
+    static vyk_GLViewImpl* createWithRect(const std::string& name, const fw::Rect& rect, float frameZoom,
+                                          bool adjustEdit);
+
+    // True when the user closed the window or the application asked it to close.
+    bool windowShouldClose() override;
+    // The framework's event poll, then the console close requests, then the one-shot callback.
+    void pollEvents() override;
+    // Makes the run loop end at its next turn.
+    void SetCloseRequest() { _closeRequest = true; }
+    bool IsCloseRequested() const { return _closeRequest; }
+
+    // The framework's handling, then the engine's screen metrics for the new size.
+    void onGLFWWindowSizeFunCallback(SDL_Window* window, int width, int height) override;
+
+protected:
+    vyk_GLViewImpl() = default;
+
+private:
+    bool _closeRequest = false;
+};
+
+// The window makers the program installs with vykcom_SetGLViewFactory: every game window is
+// a vyk_GLViewImpl.
+vykcom_GLViewFactory vykcom_GameWindowFactory();
+
+// Stores callback in the one-shot slot, replacing one not run yet. An empty callable empties
+// the slot.
+void vykcom_SetPollCallback(std::function<void()> callback);
+// True while a callable waits in the slot.
+bool vykcom_HasPollCallback();
+// Takes the pending callable out of the slot and calls it; nothing when the slot is empty.
+// The game window calls it after each event poll; a headless run calls it from its view's
+// poll hook.
+void vykcom_RunPollCallback();

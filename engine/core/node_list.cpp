@@ -1,0 +1,273 @@
+// The node list: parsing the "Nodes" text into records, building the scene tree from them,
+// the parallax nodes and layers, and the rules of which node may hang under which.
+#include "engine/core/node_list.h"
+
+#include <cstring>
+#include <deque>
+#include <new>
+
+#include "engine/core/node_search.h"
+#include "engine/core/scene_coordinates.h"
+#include "engine/core/string_utils.h"
+#include "engine/core/vyk_node.h"
+#include "engine/core/vyk_scene.h"
+#include "engine/gameplay/active_place_table.h"
+#include "framework/base/log.h"
+#include "framework/base/value.h"
+#include "framework/scene/parallax_node.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// Copies text into a record's name field, cut to its size.
+void copyName(char (&field)[vyk_NodeRecord::NameSize], const std::string& text)
+{
+    const std::size_t length = std::min(text.size(), vyk_NodeRecord::NameSize - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+int fieldInt(const std::string& text)
+{
+    return fw::Value(text).asInt();
+}
+
+float fieldFloat(const std::string& text)
+{
+    return fw::Value(text).asFloat();
+}
+
+// Fills one record from one entry "name:f0,f1,...".
+void parseEntry(const std::string& entry, vyk_NodeRecord& record)
+{
+    std::deque<std::string> pieces;
+    vykutils_SplitString(entry, ":", pieces, false);
+    if (pieces.size() < 2) {
+        fw::log("Nodes list initialization error - param %s not correct", entry.c_str());
+        return;
+    }
+    std::deque<std::string> fields;
+    vykutils_SplitString(pieces[1], ",", fields, false);
+    if (fields.empty()) return;
+    copyName(record.name, pieces[0]);
+    const std::size_t count = fields.size();
+    record.placeId = fieldInt(fields[0]);
+    if (count > 1) record.tag = fieldInt(fields[1]);
+    if (count > 2) record.z = fieldInt(fields[2]);
+    if (count > 3) record.parentTag = fieldInt(fields[3]);
+    if (count > 4) copyName(record.parentName, fields[4]);
+    if (count > 5) record.kind = fieldInt(fields[5]);
+    if (count > 6) record.back = fields[6] == "back" ? 1 : 0;
+    if (count > 8) {
+        record.ratioX = fieldFloat(fields[7]);
+        record.ratioY = fieldFloat(fields[8]);
+    }
+}
+
+} // namespace
+
+bool vykcom_ParseNodesList(const std::string& text, std::unique_ptr<vyk_NodeRecord[]>& records, int32_t& count)
+{
+    records.reset();
+    count = 0;
+    if (text.empty()) return true;
+    std::deque<std::string> entries;
+    vykutils_SplitString(text, ";", entries, false);
+    if (entries.empty()) return true;
+    std::unique_ptr<vyk_NodeRecord[]> block(new (std::nothrow) vyk_NodeRecord[entries.size()]);
+    if (!block) {
+        fw::log("Can't create Nodes list - no memory enough! need %d bytes.",
+                static_cast<int>(entries.size() * sizeof(vyk_NodeRecord)));
+        return false;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) parseEntry(entries[i], block[i]);
+    records = std::move(block);
+    count = static_cast<int32_t>(entries.size());
+    return true;
+}
+
+vyk_ParallaxSlot* vyk_ParallaxSlot::create(float ratioX, float ratioY)
+{
+    auto* slot = new (std::nothrow) vyk_ParallaxSlot(ratioX, ratioY);
+    if (slot && slot->init()) {
+        slot->autorelease();
+        return slot;
+    }
+    delete slot;
+    return nullptr;
+}
+
+// ---- The scene's node list -------------------------------------------------------------------
+
+void vyk_Scene::InitNodesList(const std::string& text)
+{
+    if (text.empty()) return;
+    vykcom_ParseNodesList(text, _nodeRecords, _nodeRecordCount);
+}
+
+void vyk_Scene::FreeNodesList()
+{
+    _nodeRecords.reset();
+    _nodeRecordCount = 0;
+}
+
+void vyk_Scene::HandleNodeList()
+{
+    if (_rootLayer) _rootLayer->removeAllChildrenWithCleanup(true);
+    const vyk_NodeRecord* records = _nodeRecords.get();
+
+    for (int32_t i = 0; i < _nodeRecordCount; ++i) {
+        const vyk_NodeRecord& record = records[i];
+        if (record.kind != vykNodeKind_Parallax) continue;
+        if (!CreateParallax(record.back != 0, record.tag))
+            platform::showMessageBox(std::string("HandleNodeList cannot create Parallax:") + record.name, "Error");
+    }
+
+    for (int32_t i = 0; i < _nodeRecordCount; ++i) {
+        const vyk_NodeRecord& record = records[i];
+        if (record.kind != vykNodeKind_ParallaxLayer) continue;
+        if (!AddParallaxLayer(record.back != 0, record.name, record.z, record.ratioX, record.ratioY, record.tag))
+            platform::showMessageBox(std::string("HandleNodeList cannot create parallax layer:") + record.name,
+                                     "Error");
+    }
+
+    for (int32_t i = 0; i < _nodeRecordCount; ++i) {
+        const vyk_NodeRecord& record = records[i];
+        if (record.kind != vykNodeKind_Plain || record.tag == -1) continue;
+        if (_rootLayer == nullptr) {
+            fw::log("Scene %s: no root layer for node %s", _sceneName.c_str(), record.name);
+            continue;
+        }
+        vyk_Node* node = vyk_Node::create();
+        if (node == nullptr) continue;
+        ApplyNodeRecord(node, record, record.z, record.tag);
+        _rootLayer->addChild(node);
+        if (record.placeId != -1) vykcom_AttachActivePlace(node, nullptr, record.placeId, vyk_NodeType::ActivePlace, false);
+    }
+
+    for (int32_t i = 0; i < _nodeRecordCount; ++i) {
+        const vyk_NodeRecord& record = records[i];
+        if (record.kind != vykNodeKind_Plain || record.parentTag == -1) continue;
+        // A record without a tag made no node; any untagged node of the tree would match it.
+        fw::Node* node = record.tag == -1 ? nullptr : vykcom_FindChildByTag(_worldLayer, record.tag);
+        if (node == nullptr) {
+            fw::log("Can't found node tag %d name %s when set parent", record.tag, record.name);
+            continue;
+        }
+        fw::Node* parent = vykcom_FindChildByTag(_worldLayer, record.parentTag);
+        if (parent == nullptr) continue;
+        if (!MoveNodeToLayer(node, parent, true)) continue;
+        vyk_ActivePlace* place = vykcom_GetActivePlaceOfNode(node);
+        if (place == nullptr) {
+            fw::log("Can't found AP for node %s after set parent %s", node->getName().c_str(),
+                    parent->getName().c_str());
+            continue;
+        }
+        const vyk_ActivePlace* parentPlace = vykcom_GetActivePlaceOfNode(parent);
+        place->parentIndex = parentPlace ? parentPlace->index : -1;
+        place->UpdateLayer(false);
+    }
+}
+
+bool vyk_Scene::CreateParallax(bool back, int tag)
+{
+    fw::ParallaxNode*& parallax = back ? _backParallax : _frontParallax;
+    if (parallax) return true;
+    if (_worldLayer == nullptr) {
+        // Kept nowhere in the tree, the node would not outlive the frame.
+        fw::log("Scene %s error Prallax creation - layer=0", _sceneName.c_str());
+        return false;
+    }
+    if (tag == -1) tag = vykcom_FindChildMaxValue(_worldLayer) + 1;
+    fw::ParallaxNode* node = fw::ParallaxNode::create();
+    if (node == nullptr) return false;
+    node->setName(back ? "BACK PARALLAX" : "FRONT PARALLAX");
+    node->setTag(tag);
+    _worldLayer->addChild(node, back ? -1 : 1);
+    parallax = node;
+    return true;
+}
+
+bool vyk_Scene::AddParallaxLayer(bool back, const std::string& name, int z, float ratioX, float ratioY, int tag)
+{
+    if (tag == -1) tag = vykcom_FindChildMaxValue(_worldLayer) + 1;
+    fw::ParallaxNode* parallax = GetParallax(back);
+    if (parallax == nullptr) {
+        fw::log("Parallax not created.");
+        return false;
+    }
+    vyk_ParallaxSlot* layer = vyk_ParallaxSlot::create(ratioX, ratioY);
+    if (layer == nullptr) return false;
+    layer->setTag(tag);
+    layer->setName(name);
+    parallax->addChild(layer, z, fw::Vec2(ratioX, ratioY), fw::Vec2(0.0f, 0.0f));
+    return true;
+}
+
+int32_t vyk_Scene::GetNodeLayerKind(const fw::Node* node) const
+{
+    if (node == nullptr) return vykLayerKind_None;
+    if ((_backParallax && node == _backParallax) || (_frontParallax && node == _frontParallax))
+        return vykLayerKind_Parallax;
+    if (_rootLayer && node == _rootLayer) return vykLayerKind_Root;
+    const fw::Node* parent = node->getParent();
+    if (parent && (parent == _backParallax || parent == _frontParallax)) return vykLayerKind_ParallaxLayer;
+    return vykLayerKind_Node;
+}
+
+bool vyk_Scene::CheckLayerParent(fw::Node* node, fw::Node* parent)
+{
+    if (node == nullptr || parent == nullptr || node == parent) return false;
+    const int32_t parentKind = GetNodeLayerKind(parent);
+    if (GetNodeLayerKind(node) == vykLayerKind_Node &&
+        (parentKind == vykLayerKind_Node || parentKind == vykLayerKind_Root ||
+         parentKind == vykLayerKind_ParallaxLayer)) {
+        // Hanging a node under its own descendant would make the tree a loop.
+        if (!vykcom_IsAncestor(parent, node)) return true;
+        fw::log("Node %s cannot be a child of its own descendant %s", node->getName().c_str(),
+                parent->getName().c_str());
+        return false;
+    }
+    fw::log("Node %s can be child of Root or Parallax layers only", node->getName().c_str());
+    return false;
+}
+
+bool vyk_Scene::MoveNodeToLayer(fw::Node* node, fw::Node* newParent, bool keepPosition)
+{
+    if (!CheckLayerParent(node, newParent) || node->getParent() == nullptr) return false;
+    fw::Vec2 offset;
+    if (keepPosition) {
+        const vykcom_SceneLayers layers = vykcom_CurrentSceneLayers(this);
+        offset = vykcom_NodeToScenePositionAR(node, false, fw::Vec2(), layers) -
+                 vykcom_NodeToScenePositionAR(newParent, false, fw::Vec2(), layers);
+    }
+    node->retain();
+    node->removeFromParentAndCleanup(false);
+    newParent->addChild(node);
+    node->release();
+    if (keepPosition) node->setPosition(offset);
+    return true;
+}
+
+void vyk_Scene::CreateNode(const std::string& name, int z, fw::Node* parent, vyk_Node** outNode)
+{
+    if (parent == nullptr) {
+        fw::log("Cannot create node - aParent = 0");
+        return;
+    }
+    vyk_Node* node = vyk_Node::create();
+    if (outNode) *outNode = node;
+    if (node == nullptr) return;
+    node->setName(name);
+    node->setTag(vykcom_FindChildMaxValue(this) + 1);
+    // A refused node is only in the autorelease pool: the caller must not keep it.
+    if (!AddNodeToLayer(node, parent, z) && outNode) *outNode = nullptr;
+}
+
+void vyk_Scene::ApplyNodeRecord(fw::Node* node, const vyk_NodeRecord& record, int z, int tag)
+{
+    if (node == nullptr) return;
+    node->setName(record.name);
+    node->setLocalZOrder(z);
+    node->setTag(tag);
+}

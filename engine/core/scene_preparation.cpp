@@ -1,0 +1,140 @@
+// Scene preparation around a load: the root node, the scene's search paths, the adjust file's
+// path, the two parameter passes, the index keys of the adjust map and the teardown of the
+// scene that is left.
+#include <cctype>
+
+#include <vector>
+
+#include "engine/core/param_tables.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_loading.h"
+#include "engine/core/vyk_scene.h"
+#include "engine/core/vyk_slot.h"
+#include "engine/gameplay/active_place_table.h"
+#include "engine/gameplay/proc_registry.h"
+#include "framework/base/log.h"
+
+namespace {
+
+// Where the adjust files of the scenes in folder live: the folder cut before its last
+// "scenes" (found without regard to case; data made on Windows mixes case), ending in "/".
+// The case of the folder is kept, since the filesystem may tell case apart; names inside the
+// resource tree are matched by the file utilities' case-insensitive fallback.
+std::string adjustFolder(const std::string& sceneFolder)
+{
+    std::string folder = sceneFolder;
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    std::string lower = folder;
+    for (char& c : lower)
+        c = static_cast<char>(::tolower(static_cast<unsigned char>(c)));
+    const std::size_t scenes = lower.rfind("scenes");
+    if (scenes != std::string::npos) folder.erase(scenes);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+fw::ValueVector intList(const std::vector<int>& values)
+{
+    fw::ValueVector list;
+    list.reserve(values.size());
+    for (int value : values)
+        list.emplace_back(value);
+    return list;
+}
+
+void reserveIndexedPlaces(fw::ValueMap& adjustMap)
+{
+    fw::Value& index = adjustMap["Index"];
+    if (index.getType() != fw::Value::Type::VECTOR) return;
+    for (const fw::Value& entry : index.asValueVector()) {
+        const int tag = entry.asInt();
+        if (!vykcom_ReserveActivePlaceTag(tag)) fw::log("Can't reserve Active Place for tag %d", tag);
+    }
+}
+
+} // namespace
+
+bool vykcom_SceneAdjFile(vyk_Scene* scene, std::string& outPath)
+{
+    if (!scene || scene->GetSceneFileFolder().empty()) {
+        fw::log("Scene == NULL (vykcom_SceneAdjFile)");
+        return false;
+    }
+    outPath = adjustFolder(scene->GetSceneFileFolder()) + vykcom_Screen().resourceRoot + "/" +
+              scene->GetSceneFileName() + ".adj";
+    return true;
+}
+
+void vykcom_UpdateSceneIndexKeys(vyk_Scene* scene)
+{
+    if (!scene) return;
+    std::vector<int> tags;
+    std::vector<int> parentIndexes;
+    std::vector<int> parentTags;
+    vykcom_CollectActivePlaceTags(tags, parentIndexes, parentTags);
+    fw::ValueMap& adjustMap = scene->GetAdjustMap();
+    adjustMap["Index"] = intList(tags);
+    adjustMap["ParentAPIndex"] = intList(parentIndexes);
+    adjustMap["ParentTagIndex"] = intList(parentTags);
+}
+
+void vykcom_TeardownScene(vyk_Scene* oldScene)
+{
+    vykcom_UpdateSceneIndexKeys(oldScene);
+    vykcom_StopActivePlaces();
+    if (oldScene) vykcom_HideMarkedActivePlaces();
+    vykcom_ClearActivePlaces(true);
+    if (oldScene) oldScene->stopAllActions();
+}
+
+vyk_Scene* vykcom_CreateSceneRoot(vyk_Scene* scene, const std::string& folder, const std::string& baseName)
+{
+    if (!scene || !scene->GetWorldLayer()) return nullptr;
+    vyk_Slot* root = vyk_Slot::create();
+    root->setTag(0);
+    root->setName("Root");
+    scene->GetWorldLayer()->addChild(root, 0);
+    scene->SetRootLayer(root);
+    scene->SetSceneFileName(baseName);
+    scene->SetSceneFileFolder(folder);
+    return scene;
+}
+
+void vykcom_AddSceneSearchPaths(std::string& outText, const std::string& baseName)
+{
+    outText.clear();
+    vykcom_ApplySearchPaths();
+    const std::string& root = vykcom_Screen().resourceRoot;
+    if (root.empty()) {
+        fw::log("No resource root folder for the search paths of scene %s", baseName.c_str());
+        return;
+    }
+    vykcom_AddFileUtilsSearchPath(root.c_str());
+    vykcom_AddFileUtilsSearchPath(baseName.c_str(), root.c_str());
+    vykcom_AddFileUtilsSearchPath(baseName.c_str(), root.c_str(), "img");
+    outText = vykcom_BuildSearchPath(baseName.c_str(), root.c_str(), "img");
+}
+
+bool vykcom_PrepareScene(vyk_Scene* scene, vyk_MLayer*, const std::string& imageFolder)
+{
+    if (!scene) return false;
+    fw::ValueMap& adjustMap = scene->GetAdjustMap();
+    reserveIndexedPlaces(adjustMap);
+    fw::log("Prepare scene %s", imageFolder.c_str());
+
+    const auto isSceneStructure = [scene](const fw::Node* node) {
+        const int32_t kind = scene->GetNodeLayerKind(node);
+        return kind == vykLayerKind_Root || kind == vykLayerKind_Parallax || kind == vykLayerKind_ParallaxLayer;
+    };
+    const uint32_t passes[] = {vykParamPass_First, vykParamPass_Second};
+    for (uint32_t pass : passes) {
+        fw::log(" ...handling scene parameters pass %d", static_cast<int>(pass));
+        vykcom_HandleParamTable(pass, nullptr, &adjustMap, vykcom_SceneParamCount, vykcom_SceneParams());
+        fw::log(" ...handling parameters (%s) pass %d", scene->GetSceneName().c_str(), static_cast<int>(pass));
+        vykcom_HandlePlaceParamPass(pass, scene, &adjustMap, isSceneStructure);
+    }
+    vykcom_SetNoActivePlaceTouchHandler(vykcom_ActiveProcs().handler);
+    vykcom_UpdateSceneIndexKeys(scene);
+    return true;
+}

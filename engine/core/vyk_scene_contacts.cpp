@@ -1,0 +1,255 @@
+// vyk_Scene: the physics contact listener. Contacts between the bodies of active places become
+// the places' collision events (begin, repeat, end), one-way platforms refuse contacts from
+// the wrong side, and a bullet's contacts go to the bullet.
+#include <cmath>
+
+#include "engine/core/application.h"
+#include "engine/core/node_types.h"
+#include "engine/core/vyk_scene.h"
+#include "engine/gameplay/active_place_table.h"
+#include "framework/base/log.h"
+#include "framework/physics/physics_body.h"
+#include "framework/physics/physics_contact.h"
+#include "framework/physics/physics_shape.h"
+#include "framework/runtime/director.h"
+#include "framework/runtime/event_dispatcher.h"
+#include "framework/runtime/scheduler.h"
+
+namespace {
+
+vykcom_SceneContactServices& contactServices()
+{
+    static vykcom_SceneContactServices services;
+    return services;
+}
+
+// Places whose own place or character place a node carries.
+constexpr uint32_t PlaceLookupMask = vyk_NodeType::ActivePlace | vyk_NodeType::Character;
+
+// Key of the repeat schedule of a contact with the other place.
+std::string repeatKey(int otherId)
+{
+    return fw::StringUtils::format("contact_%d", otherId);
+}
+
+// True when the contact normal points against the place's one-way direction on an axis where
+// the direction is set: |n + d| differs from |n| + |d| only when n and d have opposite signs.
+bool refusedByOneWay(vyk_ActivePlace* place, const fw::Vec2& normal)
+{
+    const auto& directionOf = contactServices().oneWayDirection;
+    if (!directionOf || place->physics.dynamic != 0) return false;
+    const fw::Vec2 direction = directionOf(place);
+    if (direction.x == 0.0f && direction.y == 0.0f) return false;
+    auto opposite = [](float n, float d) {
+        return n != 0.0f && d != 0.0f && std::fabs(n + d) != std::fabs(n) + std::fabs(d);
+    };
+    return opposite(normal.x, direction.x) || opposite(normal.y, direction.y);
+}
+
+struct ContactSides
+{
+    fw::PhysicsBody* bodyA = nullptr;
+    fw::PhysicsBody* bodyB = nullptr;
+    fw::Node* nodeA = nullptr;
+    fw::Node* nodeB = nullptr;
+    uint32_t typeA = 0;
+    uint32_t typeB = 0;
+    vyk_ActivePlace* placeA = nullptr;
+    vyk_ActivePlace* placeB = nullptr;
+    bool collide = false;
+};
+
+// Steps 1 to 2 of both callbacks: both shapes on bodies in a world. False: refuse.
+bool readBodies(fw::PhysicsContact& contact, ContactSides& sides)
+{
+    fw::PhysicsShape* shapeA = contact.getShapeA();
+    fw::PhysicsShape* shapeB = contact.getShapeB();
+    if (!shapeA || !shapeB) return false;
+    sides.bodyA = shapeA->getBody();
+    sides.bodyB = shapeB->getBody();
+    if (!sides.bodyA || !sides.bodyB || !sides.bodyA->getWorld() || !sides.bodyB->getWorld()) return false;
+    if (contact.getContactData() == nullptr) return false;
+    sides.collide = (sides.bodyA->getCollisionBitmask() & sides.bodyB->getCollisionBitmask()) != 0;
+    return true;
+}
+
+// Steps 3 to 5: the nodes, their types and places.
+void readNodes(ContactSides& sides)
+{
+    sides.nodeA = sides.bodyA->getNode();
+    sides.nodeB = sides.bodyB->getNode();
+    if (!sides.nodeA || !sides.nodeB) return;
+    sides.typeA = vykutils_GetNodeType(sides.nodeA);
+    sides.typeB = vykutils_GetNodeType(sides.nodeB);
+    sides.placeA = vykcom_GetActivePlace(vykcom_GetActivePlaceIndex(sides.nodeA, PlaceLookupMask));
+    sides.placeB = vykcom_GetActivePlace(vykcom_GetActivePlaceIndex(sides.nodeB, PlaceLookupMask));
+}
+
+} // namespace
+
+bool vykcom_SceneAppRunning()
+{
+    const auto& state = contactServices().applicationState;
+    return (state ? state() : vykcom_AppState) == vykAppState_Running;
+}
+
+vykcom_SceneContactServices vykcom_SetSceneContactServices(vykcom_SceneContactServices services)
+{
+    vykcom_SceneContactServices previous = std::move(contactServices());
+    contactServices() = std::move(services);
+    return previous;
+}
+
+const vykcom_SceneContactServices& vykcom_GetSceneContactServices()
+{
+    return contactServices();
+}
+
+void vyk_Scene::UnscheduleContactRepeats()
+{
+    fw::Scheduler* scheduler = fw::Director::getInstance()->getScheduler();
+    for (const ContactKey& key : _countedContacts) {
+        if (scheduler && key.otherId >= 0)
+            scheduler->unschedule(repeatKey(key.otherId), key.place);
+    }
+    _countedContacts.clear();
+}
+
+void vyk_Scene::RegisterContactListener()
+{
+    // One listener per scene: it stays registered while the scene is off stage (scene-graph
+    // listeners pause with their node) and goes with the scene.
+    if (_contactListener || _eventDispatcher == nullptr) return;
+    fw::EventListenerPhysicsContact* listener = fw::EventListenerPhysicsContact::create();
+    if (listener == nullptr) return;
+    listener->onContactBegin = [this](fw::PhysicsContact& contact) { return OnContactBegin(contact); };
+    listener->onContactPreSolve = [](fw::PhysicsContact&, fw::PhysicsContactPreSolve& solve) {
+        if (!vykcom_SceneAppRunning()) return false;
+        solve.setRestitution(0.0f);
+        return true;
+    };
+    listener->onContactPostSolve = [](fw::PhysicsContact&, const fw::PhysicsContactPostSolve&) {};
+    listener->onContactSeparate = [this](fw::PhysicsContact& contact) { OnContactSeparate(contact); };
+    listener->retain();
+    _contactListener = listener;
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+bool vyk_Scene::OnContactBegin(fw::PhysicsContact& contact)
+{
+    if (!vykcom_SceneAppRunning()) return false;
+    ContactSides sides;
+    if (!readBodies(contact, sides)) return false;
+    readNodes(sides);
+    if (!sides.nodeA || !sides.nodeB) return true;
+    if (sides.typeA == vyk_NodeType::Engine || sides.typeB == vyk_NodeType::Engine) return true;
+
+    const fw::Vec2 normal = contact.getContactData()->normal;
+    if (sides.placeA) {
+        if (refusedByOneWay(sides.placeA, normal)) return false;
+        DispatchContact(this, contact, sides.bodyA, sides.bodyB, sides.collide, sides.placeA, sides.placeB,
+                        sides.nodeA, sides.nodeB, true);
+        sides.placeA->SetTarget(sides.placeB);
+    }
+    if (sides.placeB) {
+        if (refusedByOneWay(sides.placeB, normal)) return false;
+        DispatchContact(this, contact, sides.bodyB, sides.bodyA, sides.collide, sides.placeB, sides.placeA,
+                        sides.nodeB, sides.nodeA, true);
+        sides.placeB->SetTarget(sides.placeA);
+    }
+
+    const auto& bulletContact = contactServices().bulletContact;
+    if (bulletContact) {
+        fw::Node* nodeA = sides.nodeA;
+        fw::Node* nodeB = sides.nodeB;
+        if (sides.typeA == vyk_NodeType::Bullet) bulletContact(nodeA, nodeB, sides.collide, 0.0f);
+        if (nodeA && nodeB && sides.typeB == vyk_NodeType::Bullet) bulletContact(nodeB, nodeA, sides.collide, 0.0f);
+    }
+    return true;
+}
+
+void vyk_Scene::OnContactSeparate(fw::PhysicsContact& contact)
+{
+    if (!vykcom_SceneAppRunning()) return;
+    ContactSides sides;
+    if (!readBodies(contact, sides)) return;
+    readNodes(sides);
+    if (!sides.nodeA || !sides.nodeB) return;
+    if (sides.typeA == vyk_NodeType::Engine || sides.typeB == vyk_NodeType::Engine) return;
+    if (sides.placeA) {
+        DispatchContact(this, contact, sides.bodyA, sides.bodyB, sides.collide, sides.placeA, sides.placeB,
+                        sides.nodeA, sides.nodeB, false);
+        sides.placeA->ClearTarget(sides.placeB);
+    }
+    if (sides.placeB) {
+        DispatchContact(this, contact, sides.bodyB, sides.bodyA, sides.collide, sides.placeB, sides.placeA,
+                        sides.nodeB, sides.nodeA, false);
+        sides.placeB->ClearTarget(sides.placeA);
+    }
+}
+
+void vyk_Scene::DispatchContact(vyk_Scene* scene, fw::PhysicsContact& contact, fw::PhysicsBody* selfBody,
+                                fw::PhysicsBody* otherBody, bool, vyk_ActivePlace* selfPlace,
+                                vyk_ActivePlace* otherPlace, fw::Node* selfNode, fw::Node* otherNode, bool begin)
+{
+    fw::Scheduler* scheduler = fw::Director::getInstance()->getScheduler();
+    const fw::PhysicsContactData* data = contact.getContactData();
+    if (!selfPlace || !selfNode || !scheduler || !data) return;
+    const int otherId = otherPlace ? otherPlace->index : -1;
+
+    fw::Vec2 direction;
+    if (selfPlace->character && contact.getShapeA()) {
+        const fw::Vec2 centre = selfBody->getPosition() + contact.getShapeA()->getCenter();
+        for (int i = 0; i < data->count && i < fw::PhysicsContactData::POINT_MAX; ++i)
+            direction += data->points[i] - centre;
+        direction.normalize();
+    }
+
+    const vykcom_SceneContactServices& services = contactServices();
+    if (services.collisionFilterAccepts && !services.collisionFilterAccepts(selfPlace, otherNode)) return;
+
+    // Which contacts a place has counted, so that only those are counted off again: the
+    // framework reports the end of every contact, also of one whose begin was refused.
+    const ContactKey key{contact.getShapeA(), contact.getShapeB(), selfPlace, otherId};
+
+    if (!begin) {
+        if (otherPlace) {
+            if (scene->_countedContacts.erase(key) != 0 && selfPlace->contactCount > 0)
+                selfPlace->contactCount -= 1;
+            scheduler->unschedule(repeatKey(otherId), selfPlace);
+        }
+        if (selfBody->isEnabled()) {
+            if (services.onCollision)
+                services.onCollision(selfPlace, scene, direction, selfBody, otherBody, selfNode, otherNode, otherId,
+                                     false, false);
+            if (services.onCollisionOnce)
+                services.onCollisionOnce(selfPlace, scene, direction, selfBody, otherBody, selfNode, otherNode,
+                                         otherId, false);
+        }
+        return;
+    }
+
+    if (selfBody->isEnabled()) {
+        if (services.onCollisionOnce)
+            services.onCollisionOnce(selfPlace, scene, direction, selfBody, otherBody, selfNode, otherNode, otherId,
+                                     true);
+        if (services.onCollision)
+            services.onCollision(selfPlace, scene, direction, selfBody, otherBody, selfNode, otherNode, otherId,
+                                 true, false);
+    }
+    if (selfBody->isDynamic() && otherPlace) {
+        scene->_countedContacts.insert(key);
+        selfPlace->contactCount += 1;
+        const float interval = selfPlace->collisionInterval;
+        if (interval >= 0.0f) {
+            scheduler->schedule(
+                [scene, direction, selfBody, otherBody, selfNode, otherNode, otherId, selfPlace](float) {
+                    const auto& onCollision = contactServices().onCollision;
+                    if (onCollision)
+                        onCollision(selfPlace, scene, direction, selfBody, otherBody, selfNode, otherNode, otherId,
+                                    true, true);
+                },
+                selfPlace, interval, fw::CC_REPEAT_FOREVER, interval, false, repeatKey(otherId));
+        }
+    }
+}

@@ -1,0 +1,31 @@
+// The program entry: the command line becomes the option string of the game.
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/game_window.h"
+#include "engine/core/option_string_window.h"
+#include "game/game_launch.h"
+
+namespace {
+
+// The arguments after the program's name, joined by blanks, as one command-line text.
+std::string commandLineOf(int argc, char** argv)
+{
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) text += ' ';
+        text += argv[i];
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string commandLine = commandLineOf(argc, argv);
+    // Closing the terminal or a stop signal asks the running game to exit.
+    vykcom_InstallConsoleCloseHandler();
+    vykcom_SetGLViewFactory(vykcom_GameWindowFactory());
+    return GameProgramEntry(commandLine);
+}
