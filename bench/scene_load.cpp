@@ -169,7 +169,7 @@ void BareReadAndUnpack(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(LoadScene)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareReadAndUnpack)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BareReadAndUnpack)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -228,6 +228,8 @@ std::string FileUtils::findInSearchPaths(const std::string& filename, bool direc
             }
             for (auto it = _searchPaths.begin(); found.empty() && it != _searchPaths.end(); ++it)
                 found = findIgnoringCase(*it, relative, kind);
+            // A full path made on Windows may differ from the disk in the case of its names.
+            if (found.empty() && isAbsolutePath(name)) found = findIgnoringCase("/", relative, kind);
         }
     }
     if (!found.empty()) _fullPathCache[cacheKey] = found;

@@ -8,7 +8,8 @@
 // - A name that starts with "/" and is not an existing filesystem path is looked up relative
 //   to the search paths ("/r1920x1080" is the resource folder of that name).
 // - Data made on Windows: "\" is read as "/", and a missing name is matched again with each
-//   path component compared without regard to case.
+//   path component compared without regard to case (below the search paths, and for a full
+//   path from the filesystem root).
 // Writes go to a temporary file in the target's folder that is then renamed over the target,
 // so a crash never leaves a half-written file.
 #pragma once

@@ -116,6 +116,9 @@ TEST_F(FileUtilsTest, WindowsNamesAreFoundByBackslashAndCaseFallbacks)
     EXPECT_EQ(_files->fullPathForFilename("readme.txt"), _root + "b/readme.txt");
     EXPECT_EQ(_files->fullPathForFilename("README.TXT"), _root + "a/Readme.txt");
     EXPECT_EQ(_files->getStringFromFile("sub/mixed.txt"), "mixed");
+    // A full path whose names differ from the disk only in case.
+    EXPECT_EQ(_files->fullPathForFilename(_root + "B/sub/MIXED.txt"), _root + "b/Sub/Mixed.TXT");
+    EXPECT_FALSE(_files->isFileExist(_root + "B/sub/other.txt"));
 }
 
 TEST_F(FileUtilsTest, LeadingSlashIsRelativeToTheSearchPathsUnlessTheFileExists)

@@ -1,0 +1,58 @@
+// Shared by the scene fuzz targets: a director with a headless view and an application made
+// once per run, and one scene built from a "Nodes" text and an adjust map, prepared with both
+// parameter passes and torn down again so the next input starts from nothing.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/application_state.h"
+#include "engine/core/input_layer.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_loading.h"
+#include "engine/core/vyk_scene.h"
+#include "framework/base/autorelease_pool.h"
+#include "framework/base/log.h"
+#include "framework/runtime/director.h"
+#include "framework/window/glview_headless.h"
+
+namespace scenefuzz {
+
+inline void setUpOnce()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    fw::setLogSink([](const std::string&) {});
+    fw::GLViewHeadless* view = fw::GLViewHeadless::createWithRect("fuzz", fw::Rect(0.0f, 0.0f, 960.0f, 640.0f));
+    view->setDesignResolutionSize(960.0f, 640.0f, fw::ResolutionPolicy::SHOW_ALL);
+    fw::Director::getInstance()->setOpenGLView(view);
+    static std::unique_ptr<vyk_Application> application = std::make_unique<vyk_Application>("fuzz", nullptr);
+    vykcom_SetAppState(vykAppState_Running);
+}
+
+// Builds the tree of nodes, prepares the scene with adjust, then tears it all down.
+inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust)
+{
+    setUpOnce();
+    vyk_MLayer* layer = nullptr;
+    vyk_Scene* scene = nullptr;
+    vykcom_CreateSceneAndLayer(&layer, &scene, "fuzz", fw::ValueMap());
+    if (scene) scene->SetWorldLayer(layer);
+    if (!scene || !vykcom_CreateSceneRoot(scene, "/fuzz/scenes", "fuzz")) std::abort();
+    scene->InitNodesList(nodes);
+    scene->HandleNodeList();
+    scene->FreeNodesList();
+    scene->GetAdjustMap() = std::move(adjust);
+    if (!vykcom_PrepareScene(scene, layer, "")) std::abort();
+
+    vykcom_TeardownScene(scene);
+    vykcom_SetCurrentScene(nullptr);
+    vykcom_ApplySearchPaths();
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+} // namespace scenefuzz
