@@ -14,9 +14,15 @@ extern std::string StateFileName;
 
 // The program entry once the command line is one text: refuses a text without "@f" (a
 // message box titled "Application close" and status 1), else makes the application with
-// GameLaunchCallback, runs it on the text and returns the run's status. The window maker
-// must be installed before (vykcom_SetGLViewFactory).
+// GameLaunchCallback, runs it on the narrowed text (GameNarrowCommandLine) and returns the
+// run's status; the application has shut down once when it returns. The window maker must
+// be installed before (vykcom_SetGLViewFactory).
 int GameProgramEntry(const std::string& commandLine);
+
+// The command line as the option string reads it: one byte per character, each character
+// of the UTF-8 text cut to the low byte of its 16-bit unit(s). Bytes that are not UTF-8 are
+// kept as they are.
+std::string GameNarrowCommandLine(const std::string& text);
 
 // The launch callback handed to the application: binds the game's hook handlers by name.
 bool GameLaunchCallback();

@@ -13,6 +13,7 @@
 #include "engine/core/scene_loading.h"
 #include "engine/core/vyk_scene.h"
 #include "engine/gameplay/active_place_table.h"
+#include "engine/gameplay/touch_dispatch.h"
 #include "engine/gameplay/builtin_procs.h"
 #include "engine/gameplay/proc_runner.h"
 #include "framework/audio/audio_engine.h"
@@ -90,6 +91,7 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
     });
     vykcom_InstallActivePlaceServices();
     vykcom_InstallSceneServices();
+    vykcom_InstallTouchDispatch();
     installApplicationServices();
     vykcom_RegisterBuiltinProcs();
     if (launch) launch();
@@ -97,7 +99,12 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
 
 vyk_Application::~vyk_Application()
 {
-    if (applicationInstance == this) applicationInstance = nullptr;
+    if (applicationInstance != this) return;
+    applicationInstance = nullptr;
+    // The director outlives the application: its end no longer shuts this one down, and an
+    // application that never shut down leaves no delegate or state behind.
+    fw::Director::getInstance()->setEndCallback(nullptr);
+    vykcom_ResetApplicationState();
 }
 
 vyk_Application* vyk_Application::getInstance()
@@ -199,6 +206,7 @@ bool vykcom_ApplicationLaunch(const char** sceneName, const char** sceneType, co
         callLaunchHook(vykEvent_AppBeforeLaunch, procs.beforeLaunch, sceneName, sceneType, expectedName);
     }
 
+    vykcom_MakeConsoleDelegate();
     fw::experimental::AudioEngine::lazyInit();
     vykcom_ApplyFrameRate();
 

@@ -3,6 +3,7 @@
 #include "engine/core/application.h"
 
 #include "engine/core/application_state.h"
+#include "engine/core/dev_console.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_window.h"
 #include "engine/core/option_string_settings.h"
@@ -20,6 +21,14 @@ namespace {
 
 bool shutDown = false;
 vyk_ActiveProcEntry* closeProc = nullptr;
+// The console delegate made by the launch; deleted by the shutdown.
+Cvykcom_Commands* consoleDelegate = nullptr;
+
+void releaseConsoleDelegate()
+{
+    delete consoleDelegate;
+    consoleDelegate = nullptr;
+}
 
 // Makes the run loop end at its next turn. The game window has its own close request; any
 // other view (a headless one) is ended, which closes it the same way.
@@ -47,6 +56,12 @@ void vykcom_ResetApplicationState()
     vykcom_AppState = vykAppState_None;
     shutDown = false;
     closeProc = nullptr;
+    releaseConsoleDelegate();
+}
+
+void vykcom_MakeConsoleDelegate()
+{
+    if (!consoleDelegate && !vykcom_ConsoleCommands()) consoleDelegate = new Cvykcom_Commands();
 }
 
 void vykcom_SetCloseProc(vyk_ActiveProcEntry* entry)
@@ -92,6 +107,7 @@ void vykcom_Shutdown()
     vykutils_Log("Application shutdown");
     vykcom_SetAppState(vykAppState_Closing);
     fw::experimental::AudioEngine::stopAll();
+    releaseConsoleDelegate();
     if (closeProc && closeProc->handler)
         vykcom_CallProcRecord(vykEvent_AppClose, closeProc, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0);
     vykcom_ClearActivePlaces(false);

@@ -8,7 +8,11 @@ struct vyk_ActiveProcEntry;
 
 // Sets the state word and logs the change.
 void vykcom_SetAppState(int32_t state);
-// State word 0, not shut down, no close proc: the start of a new application.
+// State word 0, not shut down, no close proc, no console delegate: the start of a new
+// application.
 void vykcom_ResetApplicationState();
 // The "appclose" entry the shutdown calls (null for none).
 void vykcom_SetCloseProc(vyk_ActiveProcEntry* entry);
+// Makes the console delegate that the application holds until the shutdown releases it;
+// nothing when a delegate lives already.
+void vykcom_MakeConsoleDelegate();

@@ -18,6 +18,7 @@
 #include "framework/runtime/director.h"
 #include "framework/runtime/event.h"
 #include "framework/runtime/event_dispatcher.h"
+#include "framework/runtime/event_listener_controller.h"
 #include "framework/runtime/event_listener_mouse.h"
 #include "framework/runtime/event_listener_touch.h"
 #include "framework/runtime/event_mouse.h"
@@ -118,6 +119,16 @@ bool vyk_MLayer::init()
     mouseListener->onMouseMove = [](fw::EventMouse*) {};
     mouseListener->onMouseScroll = [this](fw::EventMouse* event) { onMouseScroll(event); };
     dispatcher->addEventListenerWithSceneGraphPriority(mouseListener, this);
+
+    // Pads are numbered from 1 in the engine.
+    auto* controllerListener = fw::EventListenerController::create();
+    controllerListener->onConnected = [](fw::Controller* controller, fw::Event*) {
+        fw::log("Game controller connected id:%d", controller->getDeviceId() + 1);
+    };
+    controllerListener->onDisconnected = [](fw::Controller* controller, fw::Event*) {
+        fw::log("Game controller disconnected id:%d", controller->getDeviceId() + 1);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(controllerListener, this);
 
     director->getScheduler()->schedule([this](float interval) { Tick(interval); }, this,
                                        vykInputLayer_TickInterval, fw::CC_REPEAT_FOREVER, 0.0f, false, kTickKey);

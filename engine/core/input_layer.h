@@ -1,10 +1,13 @@
 // The scene's input layer: the one node through which framework input reaches the engine.
 // Touches call the named procs "TouchBeg", "TouchMove" and "TouchEnd" (each may clear a
 // continue flag) and, while the flag holds, the held touch points go to the touch dispatcher;
-// the mouse wheel calls "MouseScroll"; mouse buttons set the input mask; keyboard and pad
-// events are for the key sockets. The layer also runs a 0.1 s tick
-// (pad poll, key-socket timers, timed procs, music fade) and, per frame, the scene's manual
-// physics stepping.
+// the mouse wheel calls "MouseScroll"; mouse buttons set the input mask; pads connecting and
+// disconnecting are logged. The layer also runs a 0.1 s tick (the timed procs' countdown and
+// the scene's music fade) and, per frame, the scene's manual physics stepping.
+//
+// Keys, pad buttons and axes and the pad poll of the tick belong to the key sockets and the
+// pad poller, which the layer does not reach yet: it registers no keyboard listener and its
+// pad listener only logs.
 //
 // The procs are called with the event code 21, the current scene as argument, no place and no
 // parameter map; extra word 0 points to the touch location (const fw::Vec2, for "MouseScroll"
@@ -106,7 +109,8 @@ int32_t vykcom_CreateSceneAndLayer(vyk_MLayer** layer, vyk_Scene** scene, const 
                                    const fw::ValueMap& params);
 
 // The touch dispatcher that the layer hands held touch points to: scene, screen point, scene
-// point, mask and single-mode flag. Its owner installs it; until then touches reach no place.
+// point, mask (the layer passes 255) and single-mode flag (the layer passes true). The place
+// touch dispatch installs vykcom_DispatchTouch here; until it does, touches reach no place.
 using vykcom_TouchDispatcher = std::function<void(vyk_Scene* scene, const fw::Vec2& screenPoint,
                                                   const fw::Vec2& scenePoint, uint32_t mask, bool singleMode)>;
 

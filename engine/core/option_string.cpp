@@ -1,8 +1,6 @@
 // The option string's parser and the handlers of its options.
 #include "engine/core/option_string.h"
 
-#include <GL/glew.h>
-
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -20,6 +18,7 @@
 #include "framework/base/log.h"
 #include "framework/runtime/director.h"
 #include "framework/window/glview.h"
+#include "platform/gl_info.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -330,14 +329,13 @@ private:
     void systemInformation()
     {
         const vykcom_OptionServices& services = vykcom_GetOptionServices();
-        fw::GLView* glView = _director->getOpenGLView();
-        const GLubyte* glVersion = glView && glView->isOpenGLReady() ? glGetString(GL_VERSION) : nullptr;
+        const std::string glVersion = platform::glVersionString();
         const std::string text = fw::StringUtils::format(
             "VYK v.:%d.%d.%d release date:%s\nCocos v.:%s\nChipmunk (2D phys) v.:%s\nBullet (3D phys) v.:%d\n"
             "Open GL v.:%s\nSound system: Max.audio instance %d\n",
             1, 2, 517, "Sun Aug 13 15:57:33 2017",
             services.frameworkVersion ? services.frameworkVersion().c_str() : "", "7.0.1", 282,
-            glVersion ? reinterpret_cast<const char*>(glVersion) : "(no GL context)",
+            glVersion.empty() ? "(no GL context)" : glVersion.c_str(),
             fw::experimental::AudioEngine::getMaxAudioInstance());
         fw::log("%s", text.c_str());
         platform::showMessageBox(text, "System");

@@ -7,7 +7,7 @@
 #include "framework/runtime/director.h"
 #include "framework/scene/node.h"
 #include "framework/scene/scene.h"
-#include "framework/window/glview_sdl.h"
+#include "platform/swap_interval.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ void vykcom_ResetOptionSettings()
 
 bool vykcom_SetVSync(bool on)
 {
-    auto* window = dynamic_cast<fw::GLViewSDL*>(fw::Director::getInstance()->getOpenGLView());
-    if (window && window->setSwapInterval(on ? 1 : 0)) return true;
+    if (platform::setSwapInterval(on ? 1 : 0)) return true;
     fw::log("Error set/unset vsync");
     return false;
 }

@@ -81,8 +81,8 @@ const vykcom_OptionServices& vykcom_GetOptionServices();
 // Settings back to their start values and no services (tests call it between cases).
 void vykcom_ResetOptionSettings();
 
-// Turns vertical sync on or off on the director's window; logs "Error set/unset vsync" and
-// answers false when the window cannot do it.
+// Turns vertical sync on or off on the game window's GL context (the swap interval); logs
+// "Error set/unset vsync" and answers false when there is no context or the driver refuses.
 bool vykcom_SetVSync(bool on);
 // Stores fps as the maximum frame rate and sets the director's frame interval to 1/fps (0
 // when fps is not above 1e-5); logs "MaxFPS=%d".

@@ -95,16 +95,16 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "Pose_%d", 7, 0, 0, fw::Value(""), 0, nullptr, 0, 4},           // 31
     {1, 0, "PoseInvBone_%d", 7, 0, 0, fw::Value(""), 0, nullptr, 0, 4},    // 32
     {1, 0, "Way_%d", 9, 0, 0, fw::Value(0), 1, nullptr, 0, 4},             // 33
-    {1, 1, "Sprite", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},            // 34
+    {1, 1, "Sprite", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamSprite>, 0, 8},            // 34
     {1, 1, "SpriteParams", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},      // 35
     {1, 1, "Particles3D", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},       // 36
-    {1, 1, "Particles", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},         // 37
-    {1, 1, "ParticlesParams", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},   // 38
-    {1, 1, "ParticlesScaleX", 0, 0, 0, fw::Value(1.0f), 2, nullptr, 0, 8}, // 39
-    {1, 1, "ParticlesScaleY", 0, 0, 0, fw::Value(1.0f), 2, nullptr, 0, 8}, // 40
-    {1, 1, "Widget", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},            // 41
-    {1, 1, "WidgetProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},        // 42
-    {1, 1, "AddContent", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},        // 43
+    {1, 1, "Particles", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamParticles>, 0, 8},         // 37
+    {1, 1, "ParticlesParams", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamParticlesParams>, 0, 8},   // 38
+    {1, 1, "ParticlesScaleX", 0, 0, 0, fw::Value(1.0f), 2, checked<vykcom_PlaceParamParticlesScaleX>, 0, 8}, // 39
+    {1, 1, "ParticlesScaleY", 0, 0, 0, fw::Value(1.0f), 2, checked<vykcom_PlaceParamParticlesScaleY>, 0, 8}, // 40
+    {1, 1, "Widget", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamWidget>, 0, 8},            // 41
+    {1, 1, "WidgetProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamWidgetProc>, 0, 8},        // 42
+    {1, 1, "AddContent", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamAddContent>, 0, 8},        // 43
     {1, 1, "CurPose", 0, 0, 0, fw::Value(-1), 1, nullptr, 0, 4},           // 44
     {1, 1, "SchedulerTimerMin", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamSchedulerTimerMin>, 0,
      0}, // 45
@@ -115,12 +115,12 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "SchedulerProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamSchedulerProc>, 0, 0},  // 48
     {1, 1, "IntervalProc_%d", 5, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamIntervalProc>, 0, 0}, // 49
     {1, 1, "Intervals", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamIntervals>, 0, 0},          // 50
-    {1, 1, "DistanceHandle", 0, 0, 0, fw::Value("Only"), 0, nullptr, 0, 0},                             // 51
-    {1, 1, "DistanceHandleMask", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                             // 52
-    {1, 1, "Sound", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                          // 53
-    {1, 1, "SoundDistanceScale", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                             // 54
-    {1, 1, "FootfallSound", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                  // 55
-    {1, 1, "CollisionSound", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                 // 56
+    {1, 1, "DistanceHandle", 0, 0, 0, fw::Value("Only"), 0, checked<vykcom_PlaceParamDistanceHandle>, 0, 0},                             // 51
+    {1, 1, "DistanceHandleMask", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDistanceHandleMask>, 0, 0},                             // 52
+    {1, 1, "Sound", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamSound>, 0, 0},                                          // 53
+    {1, 1, "SoundDistanceScale", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamSoundDistanceScale>, 0, 0},                             // 54
+    {1, 1, "FootfallSound", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamFootfallSound>, 0, 0},                                  // 55
+    {1, 1, "CollisionSound", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamCollisionSound>, 0, 0},                                 // 56
     {1, 1, "CompasMode", 0, 0, 0, fw::Value("CompasModel2"), 0, nullptr, 0, 4},                         // 57
     {1, 1, "DefSpeed", 0, 0, 0, fw::Value(1.0), 0, nullptr, 1, 0},                                      // 58
     {1, 0, "ChPoseAnim_%d_%d", 7, 7, vykParamIndex_SkipEqual, fw::Value(""), 0, nullptr, 0, 4},         // 59
@@ -133,7 +133,7 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "Disable", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDisable>, 0, 8},              // 66
     {2, 1, "OpaquePercent", 0, 0, 0, fw::Value(100.0f), 2, nullptr, 0, 8},                              // 67
     {2, 1, "Clipper", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},                                        // 68
-    {1, 1, "Font", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},                                           // 69
+    {1, 1, "Font", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamFont>, 0, 8},                                           // 69
     {1, 0, "MoveType_%d", 9, 0, 0, fw::Value(""), 0, nullptr, 0, 4},                                    // 70
     {1, 0, "Speed_%d", 9, 0, 0, fw::Value(-1), 1, nullptr, 1, 4},                                       // 71
     {1, 0, "Height_%d", 9, 0, 0, fw::Value(0), 1, nullptr, 1, 4},                                       // 72
@@ -146,12 +146,12 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 0, "CharPlace_Y", 0, 0, 0, fw::Value(0.0f), 2, nullptr, 1, 4},                                  // 79
     {1, 0, "_R2", 0, 0, 0, fw::Value(0.5f), 2, nullptr, 0, 0},                                          // 80
     {1, 0, "_R3", 0, 0, 0, fw::Value(0.5f), 2, nullptr, 0, 0},                                          // 81
-    {1, 1, "Texture", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                        // 82
-    {1, 1, "Texture_X", 0, 0, 0, fw::Value(0.0f), 2, nullptr, 0, 0},                                    // 83
-    {1, 1, "Texture_Y", 0, 0, 0, fw::Value(0.0f), 2, nullptr, 0, 0},                                    // 84
+    {1, 1, "Texture", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamTexture>, 0, 0},                                        // 82
+    {1, 1, "Texture_X", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamTextureX>, 0, 0},                                    // 83
+    {1, 1, "Texture_Y", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamTextureY>, 0, 0},                                    // 84
     {1, 1, "TextureParams", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                  // 85
     {1, 1, "Effects", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                        // 86
-    {1, 1, "Lettering", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},                                      // 87
+    {1, 1, "Lettering", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLettering>, 0, 8},                                      // 87
     {1, 0, "R6", 0, 0, 0, fw::Value(0), 1, nullptr, 0, 0},                                              // 88
     {1, 0, "R7", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                             // 89
     {1, 0, "CharPickUpBone_%d", 7, 0, 0, fw::Value(""), 0, nullptr, 0, 4},                              // 90

@@ -2,7 +2,9 @@
 // row indexes.
 #include "engine/core/param_tables.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <utility>
@@ -261,6 +263,81 @@ void vykcom_HandlePlaceParamPass(uint32_t mask, fw::Node* scene, fw::ValueMap* m
 {
     if (scene == nullptr || map == nullptr) return;
     placePassBelow(scene, mask, map, isSceneStructure);
+}
+
+namespace {
+
+// Reads a decimal number at text as "%d" writes it (an optional "-", no leading zeros) and
+// advances text past it. False when none stands there.
+bool readNumber(const char*& text, int& number)
+{
+    const char* end = text;
+    if (*end == '-') ++end;
+    while (*end >= '0' && *end <= '9' && end - text < 12)
+        ++end;
+    const std::string span(text, end);
+    const long value = std::strtol(span.c_str(), nullptr, 10);
+    char written[16];
+    std::snprintf(written, sizeof written, "%ld", value);
+    if (span.empty() || span != written || value < INT_MIN || value > INT_MAX) return false;
+    number = static_cast<int>(value);
+    text = end;
+    return true;
+}
+
+// True when name is the row's name with each "%d" replaced by an index inside its limits.
+bool namesRow(const char* name, const vyk_ParamDesc& desc)
+{
+    int indices[2] = {0, 0};
+    int filled = 0;
+    const char* p = desc.name;
+    while (*p != '\0') {
+        if (p[0] == '%' && p[1] == 'd') {
+            if (filled == 2 || !readNumber(name, indices[filled])) return false;
+            ++filled;
+            p += 2;
+            continue;
+        }
+        if (*name++ != *p++) return false;
+    }
+    if (*name != '\0') return false;
+    if (indices[0] < 0 || indices[0] > desc.maxI || indices[1] < 0 || indices[1] > desc.maxJ) return false;
+    return !((desc.indexFlags & vykParamIndex_SkipEqual) && filled == 2 && indices[0] == indices[1]);
+}
+
+bool namesRowOf(const char* name, const vyk_ParamDesc* table)
+{
+    for (int row = 0; table[row].name != nullptr; ++row)
+        if (namesRow(name, table[row])) return true;
+    return false;
+}
+
+bool isParameterKey(const std::string& key)
+{
+    static const char* const dataKeys[] = {"SceneName", "Index", "ParentAPIndex", "ParentTagIndex"};
+    for (const char* dataKey : dataKeys)
+        if (key == dataKey) return true;
+    static const std::string scenePrefix = "Scene_";
+    if (key.compare(0, scenePrefix.size(), scenePrefix) == 0 &&
+        namesRowOf(key.c_str() + scenePrefix.size(), vykcom_SceneParams()))
+        return true;
+    const char* rest = key.c_str();
+    int tag = 0;
+    return readNumber(rest, tag) && *rest == '_' && namesRowOf(rest + 1, vykcom_ActivePlaceParams());
+}
+
+} // namespace
+
+int vykcom_LogUnknownParamKeys(const fw::ValueMap& map)
+{
+    int unknown = 0;
+    for (const auto& entry : map) {
+        if (isParameterKey(entry.first)) continue;
+        fw::log("Adjust data key %s names no parameter (unknown name or index out of range), ignored",
+                entry.first.c_str());
+        ++unknown;
+    }
+    return unknown;
 }
 
 bool vykcom_BuildParamIndex(const vyk_ParamDesc* table, std::vector<vykcom_ParamIndexEntry>& out)

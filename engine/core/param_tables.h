@@ -132,6 +132,12 @@ void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, i
 void vykcom_HandlePlaceParamPass(uint32_t mask, fw::Node* scene, fw::ValueMap* map,
                                  const std::function<bool(const fw::Node*)>& isSceneStructure);
 
+// Logs every key of the adjust map that no parameter reads: keys other than "SceneName",
+// "Index", "ParentAPIndex" and "ParentTagIndex" that are neither "Scene_" and a scene row nor a
+// node tag, "_" and a place row, each "%d" filled with an index inside the row's limits (and
+// i != j on rows with the skip flag). Returns how many keys were logged.
+int vykcom_LogUnknownParamKeys(const fw::ValueMap& map);
+
 // One visited parameter: the row and its index pair.
 struct vykcom_ParamIndexEntry
 {

@@ -121,6 +121,7 @@ bool vykcom_PrepareScene(vyk_Scene* scene, vyk_MLayer*, const std::string& image
     if (!scene) return false;
     fw::ValueMap& adjustMap = scene->GetAdjustMap();
     reserveIndexedPlaces(adjustMap);
+    vykcom_LogUnknownParamKeys(adjustMap);
     fw::log("Prepare scene %s", imageFolder.c_str());
 
     const auto isSceneStructure = [scene](const fw::Node* node) {

@@ -98,6 +98,8 @@ public:
     // on every draw and starts with states that make its first check count as a change.
     void SetViewCheckMode(int mode);
     int GetViewCheckMode() const { return _viewCheckMode; }
+    // The in-view state found by the last view check (1 in view).
+    bool IsInView() const { return _currentInView != 0; }
 
     // Removes the physics body component when the node has one.
     void RemovePhysicsBody();

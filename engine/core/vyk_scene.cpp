@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/core/input_layer.h"
+#include "engine/core/param_tables.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_coordinates.h"
 #include "engine/gameplay/proc_runner.h"
@@ -311,4 +312,10 @@ void vykcom_InstallSceneServices()
         scene->SetOverlayScale(1.0f / zoomX, 1.0f / zoomY);
     };
     vykcom_SetScreenSceneServices(std::move(screen));
+
+    // Parameters set by name at run time go into the current scene's adjust map.
+    vykcom_SetParamAdjustMapSource([]() -> fw::ValueMap* {
+        vyk_Scene* scene = vykcom_GetCurrentScene();
+        return scene ? &scene->GetAdjustMap() : nullptr;
+    });
 }

@@ -231,6 +231,50 @@ public:
     // An empty or null text clears it.
     void SetAnimSwapName(const char* text);
 
+    // ---- Content (place_content.cpp) ----------------------------------------------------------
+    // Each setter first removes the content it replaces (kept alive to the end of the frame);
+    // an empty name only removes. Content goes into the base node's "Base" slot.
+    // A sprite at (0, 0), z 0, with the base node's anchor; false when none was made.
+    bool SetSprite(const std::string& file);
+    // A repeating texture sprite (z -1) whose width and height must be powers of two.
+    bool SetTexture(const std::string& file);
+    // Texture rectangle from (-texture x, texture y) of the touch size, at the touch offset.
+    void UpdateTexture();
+    // A particle system from file (values of params replace the file's keys of the same
+    // name, without regard to case) at (0, 0) in slot of the base node; null when none.
+    fw::Node* SetParticles(const std::string& file, const fw::ValueMap* params, int slot);
+    // Takes the widget into the "Base" slot at (0, 0) with the base node's anchor; false for
+    // none.
+    bool SetWidget(fw::Node* newWidget);
+    // A bitmap-font lettering of the language text of text in the place's font (z 2, anchor
+    // 0.5, 0.5); an empty text or a missing font file leaves none.
+    bool SetLettering(const std::string& text);
+    // Replaces the trajectory by a retained array of count points (none for count <= 0).
+    void SetTrajectory(const fw::Vec2* points, int count);
+    // Applies a content map ("clear", "sprite", "armature"; keys without regard to case);
+    // defaultSlot takes slot names that name no slot. True when anything was made or cleared.
+    bool LoadContent(const fw::ValueMap& content, int defaultSlot);
+    // Percent clamped to 0..100 and set as opacity on the base node and the content; returns
+    // the clamped percent.
+    float SetOpacityPercent(float percent);
+
+    // ---- Sound (place_sound.cpp) ---------------------------------------------------------------
+    // Plays file through the place's sound id at volume times the volume factor; remembers
+    // the name when asked and it started.
+    bool StartSound(const std::string& file, bool loop, float volume, bool remember);
+    // An empty file pauses the sound; the same file rewinds and resumes it; another file
+    // replaces it.
+    bool PlaySound(const std::string& file, bool loop, float volume);
+    void StopSound();
+    // Recomputes the volume factor from the base node's view-check mode (0: 1.0, nothing
+    // applied) and applies it; the factor, 0 without a base node.
+    float UpdateSoundVolume(float scale);
+    // Off: 0; on: 1.0, or by distance the distance factor times scale. Restarts a remembered
+    // sound that stopped when the factor rises above 0 and sets the sound's volume.
+    float SetSoundFactor(bool on, bool byDistance, float scale);
+    // View-check mode of the base node, then UpdateSoundVolume(1.0).
+    void SetNodeSoundMode(int mode);
+
     // ---- Identity and state -----------------------------------------------------------------
     uint32_t flags = 0;
     uint32_t clearedWord0 = 0;

@@ -444,6 +444,11 @@ void vykcom_CollectActivePlaceTags(std::vector<int>& tags, std::vector<int>& par
     }
 }
 
+float vykcom_GetActivePlaceGlobalScale()
+{
+    return globalScale();
+}
+
 void vykcom_RescaleActivePlaces(float scale)
 {
     globalScale() = scale;

@@ -99,6 +99,8 @@ void vykcom_CollectActivePlaceTags(std::vector<int>& tags, std::vector<int>& par
                                    std::vector<int>& parentTags);
 // Recomputes every scale record for globalScale; cleared slots take it too from now on.
 void vykcom_RescaleActivePlaces(float globalScale);
+// The global scale that the scale records were last computed for.
+float vykcom_GetActivePlaceGlobalScale();
 // Sets every contact count to 0.
 void vykcom_ClearActivePlaceMarks();
 // SetEnabled (not disabled, mask sign-extended to 64 bits) on a slot.

@@ -83,3 +83,26 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTestFrendLevel);
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTestFrendAdd);
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTestFrendPassProc);
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTestFrendFailPassProc);
+
+// ---- Sound and distance handling (rows 51 to 56) ----------------------------------------------
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamDistanceHandle);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamDistanceHandleMask);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamSound);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamSoundDistanceScale);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamFootfallSound);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamCollisionSound);
+
+// ---- Content (rows 34 to 43, 69, 82 to 87) ------------------------------------------------------
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamSprite);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTexture);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTextureX);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTextureY);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamParticles);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamParticlesParams); // refreshes Particles unless it called
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamParticlesScaleX);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamParticlesScaleY);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamWidget);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamWidgetProc); // an empty text keeps the stored proc
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamAddContent);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamFont);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamLettering);

@@ -118,6 +118,11 @@ private:
         for (std::size_t i = 0; i < size; ++i) {
             const char c = text[i];
             const char next = i + 1 < size ? text[i + 1] : '\0';
+            if (c == '\0') {
+                // Names and values are handed out as C strings: one holding a NUL could not
+                // be asked for by its name.
+                return fail(static_cast<int>(lines.size()) + 1, "the text holds a NUL byte");
+            }
             if (c == '\n') {
                 lines.push_back(std::move(line));
                 line.clear();

@@ -14,7 +14,7 @@
 // (nested namespaces of the same name and id are merged the same way).
 //
 // A file that does not follow this form (an unclosed or unopened brace, a bad namespace
-// line, an unknown or circular parent, an unterminated comment, nesting deeper than
+// line, an unknown or circular parent, an unterminated comment, a NUL byte, nesting deeper than
 // MAX_DEPTH, a chain of more than 16 parents, parents that copy more than 200000 entries)
 // gives a logged message and no Properties at all.
 #pragma once

@@ -10,9 +10,11 @@
 #include "engine/core/counters.h"
 #include "engine/core/input_enabling.h"
 #include "engine/core/proc_hook.h"
+#include "engine/core/scene_params.h"
 #include "engine/core/vyk_scene.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
+#include "framework/base/log_capture.h"
 #include "framework/physics/physics_body.h"
 #include "framework/physics/physics_world.h"
 #include "framework/runtime/event_mouse.h"
@@ -216,13 +218,19 @@ TEST_F(InputLayerTest, AVetoedBeginIsNeitherKeptNorDispatched)
 {
     const fw::Vec2 before = scene->GetLastTouchBegin();
     g_recorder.vetoes = {"TouchBeg"};
-    fw::Touch touch;
-    touch.setTouchInfo(3, 10.0f, 10.0f);
-    fw::EventTouch event;
-    EXPECT_TRUE(layer->onTouchBegan(&touch, &event));
+    headless.view()->queueTouchBegin(3, 10.0f, 10.0f);
+    headless.frame();
+    EXPECT_EQ(g_recorder.names(), std::vector<std::string>{"TouchBeg"});
     EXPECT_TRUE(layer->touchPoints.empty());
     EXPECT_TRUE(dispatched.empty());
     EXPECT_EQ(scene->GetLastTouchBegin(), before);
+
+    // The layer still claims the touch.
+    fw::Touch touch;
+    touch.setTouchInfo(4, 10.0f, 10.0f);
+    fw::EventTouch event;
+    EXPECT_TRUE(layer->onTouchBegan(&touch, &event));
+    EXPECT_TRUE(dispatched.empty());
 }
 
 // Straight calls with distinct touch ids: the view hands a freed slot's id to the next touch,
@@ -344,6 +352,23 @@ TEST_F(InputLayerTest, MouseButtonsSetTheMaskAndTheWheelCallsItsProc)
     EXPECT_EQ(g_recorder.calls[0].point, fw::Vec2(0.0f, -2.0f)); // the framework inverts y
 }
 
+// The left button doubles as a touch: it runs the touch procs and sets mask bit 0 while held.
+TEST_F(InputLayerTest, ALeftClickIsATouchAndHoldsMaskBitZero)
+{
+    headless.view()->queueMouseDown(fw::EventMouse::MouseButton::BUTTON_LEFT, 200.0f, 100.0f);
+    headless.frame();
+    EXPECT_EQ(vykcom_GetInputMask(), 1u);
+    headless.view()->queueMouseUp(fw::EventMouse::MouseButton::BUTTON_LEFT, 200.0f, 100.0f);
+    headless.frame();
+    EXPECT_EQ(vykcom_GetInputMask(), 0u);
+
+    EXPECT_EQ(g_recorder.names(), (std::vector<std::string>{"TouchBeg", "TouchEnd"}));
+    ASSERT_EQ(dispatched.size(), 1u);
+    EXPECT_EQ(dispatched[0].screenPoint, gl(200.0f, 100.0f));
+    EXPECT_EQ(scene->GetLastTouchEnd(), gl(200.0f, 100.0f));
+    EXPECT_TRUE(layer->touchPoints.empty());
+}
+
 TEST_F(InputLayerTest, TheTickRunsItsWorkWithTheIntervalOfTheCallThatCrossesATenth)
 {
     vykcom_SetCounter("inputTickProbe", 0, 5.0f, nullptr, fw::Value());
@@ -359,6 +384,7 @@ TEST_F(InputLayerTest, TheTickRunsItsWorkWithTheIntervalOfTheCallThatCrossesATen
     vykcom_SetCounter("inputTickProbe", 0, -1.0f, nullptr, fw::Value());
 }
 
+// The scene asks for manual stepping through its "PhysicsRate" and "PhysicsSteps" parameters.
 TEST_F(InputLayerTest, ManualSteppingStepsTheWorldBySubStepsOfOne180th)
 {
     fw::PhysicsWorld* world = scene->getPhysicsWorld();
@@ -369,19 +395,35 @@ TEST_F(InputLayerTest, ManualSteppingStepsTheWorldBySubStepsOfOne180th)
     fw::PhysicsBody* body = fw::PhysicsBody::createCircle(5.0f);
     ball->setPhysicsBody(body);
     scene->addChild(ball);
-    body->setVelocity(fw::Vec2(180.0f, 0.0f));
+    body->setVelocity(fw::Vec2(180.0f, 0.0f)); // one point per 1/180 s
 
-    // Flag clear: nothing moves.
+    // Flag clear: the layer steps nothing.
     headless.frame();
     EXPECT_FLOAT_EQ(ball->getPositionX(), 0.0f);
 
-    scene->SetManualStepping(1);
-    world->setSubsteps(3);
-    // Three sub-steps of 1/180 s per frame, whatever the frame time.
-    headless.frame(1.0f / 60.0f);
-    EXPECT_NEAR(ball->getPositionX(), 3.0f, 1e-3f);
-    headless.frame(0.5f);
-    EXPECT_NEAR(ball->getPositionX(), 6.0f, 1e-3f);
+    vykcom_SceneParamPhysicsRate("Scene_PhysicsRate", fw::Value(1), fw::Value(0), nullptr, 0, 0, nullptr, 0);
+    ASSERT_EQ(scene->GetManualStepping(), 1);
+    for (int steps : {1, 3, 5}) {
+        vykcom_SceneParamPhysicsSteps("Scene_PhysicsSteps", fw::Value(steps), fw::Value(3), nullptr, 0, 0, nullptr,
+                                      0);
+        // steps x 1/180 s per frame, whatever the frame time.
+        for (float dt : {1.0f / 60.0f, 0.5f, 0.001f}) {
+            const float before = ball->getPositionX();
+            headless.frame(dt);
+            EXPECT_NEAR(ball->getPositionX() - before, static_cast<float>(steps), 1e-3f)
+                << steps << " steps, frame of " << dt << " s";
+        }
+    }
+}
+
+TEST_F(InputLayerTest, PadConnectionsAreLoggedWithTheEngineNumber)
+{
+    fw::LogCapture log;
+    headless.view()->queueControllerConnect(0);
+    headless.view()->queueControllerConnect(2);
+    headless.frame();
+    EXPECT_EQ(log.count("Game controller connected id:1"), 1u);
+    EXPECT_EQ(log.count("Game controller connected id:3"), 1u);
 }
 
 TEST_F(InputLayerTest, MovingTheLayerReportsItsPosition)

@@ -108,16 +108,18 @@ TEST_F(Screen, ChoosesTheResourceSetThatFitsTheFrame)
         const char* name;
         std::vector<std::string> folders;
         float frameWidth, frameHeight;
+        int policy; // set before the choice, as the game's launch hook does
         int row;
         bool notExactLogged;
+        float visibleWidth, visibleHeight;
     };
     const Case cases[] = {
-        {"exact", {"r1920x1080", "r1024x768"}, 1920, 1080, 8, false},
-        {"same height", {"r1024x768", "r1920x1080"}, 1366, 768, 4, false},
-        {"same width, highest row first", {"r1024x600", "r1024x768"}, 1024, 900, 4, false},
-        {"smallest larger", {"r1920x1080", "r960x640", "r3840x2160"}, 1600, 900, 8, true},
-        {"largest smaller", {"r960x640", "r480x320"}, 4000, 2500, 2, true},
-        {"smaller in either side", {"r2048x1536", "r480x320"}, 1280, 1600, 9, true},
+        {"exact", {"r1920x1080", "r1024x768"}, 1920, 1080, 2, 8, false, 1920, 1080},
+        {"same height", {"r1024x768", "r1920x1080"}, 1366, 768, 3, 4, false, 1366, 768},
+        {"same width, highest row first", {"r1024x600", "r1024x768"}, 1024, 900, 4, 4, false, 1024, 900},
+        {"smallest larger", {"r1920x1080", "r960x640", "r3840x2160"}, 1600, 1000, 1, 8, true, 1728, 1080},
+        {"largest smaller", {"r960x640", "r480x320"}, 4000, 2500, 0, 2, true, 960, 640},
+        {"smaller in either side", {"r2048x1536", "r480x320"}, 1280, 1600, 2, 9, true, 2048, 1536},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,19 +127,24 @@ TEST_F(Screen, ChoosesTheResourceSetThatFitsTheFrame)
         SetUp();
         makeFolders(c.folders);
         start(c.frameWidth, c.frameHeight);
+        vykcom_SetResolutionPolicy(c.policy, 0.0f, 0.0f);
 
         EXPECT_TRUE(vykcom_ChooseResolution());
         const vykcom_ResolutionRecord& record = vykcom_ResolutionTable()[c.row];
         const vykcom_ScreenMetrics& screen = vykcom_Screen();
         EXPECT_EQ(screen.resourceRoot, record.folderName);
         expectSize(screen.resourceSize, record.width, record.height, "resource size");
-        EXPECT_EQ(screen.policy, 2);
-        EXPECT_EQ(view()->getResolutionPolicy(), fw::ResolutionPolicy::SHOW_ALL);
-        expectSize(view()->getDesignResolutionSize(), record.width, record.height, "design size");
+        EXPECT_EQ(screen.policy, c.policy);
+        EXPECT_EQ(view()->getResolutionPolicy(), static_cast<fw::ResolutionPolicy>(c.policy));
         expectSize(screen.frameSize, c.frameWidth, c.frameHeight, "frame size");
+        expectSize(screen.screenSize, record.width, record.height, "screen size");
         expectSize(screen.screenHalf, record.width / 2.0f, record.height / 2.0f, "screen half");
-        expectSize(screen.visibleSize, record.width, record.height, "visible size");
+        expectSize(screen.screenQuarter, record.width / 4.0f, record.height / 4.0f, "screen quarter");
         EXPECT_FLOAT_EQ(screen.halfDiagonal, fw::Vec2(record.width / 2.0f, record.height / 2.0f).length());
+        EXPECT_NEAR(screen.visibleSize.width, c.visibleWidth, 0.01f);
+        EXPECT_NEAR(screen.visibleSize.height, c.visibleHeight, 0.01f);
+        EXPECT_NEAR(screen.visibleHalf.width, c.visibleWidth / 2.0f, 0.01f);
+        EXPECT_NEAR(screen.zoomedVisibleSize.height, c.visibleHeight, 0.01f);
         EXPECT_FLOAT_EQ(screen.impulseDivisor, 150000.0f);
         EXPECT_EQ(logged(std::string("Not found exact resolution resources. Use: ") + record.folderName),
                   c.notExactLogged);

@@ -127,6 +127,7 @@ TEST(PropertiesTest, MalformedTextsGiveALogLineAndNoResult)
         {"colon without a parent", "a b : {\n}", "one parent id"},
         {"colon with two parents", "a b : c d {\n}", "one parent id"},
         {"pair without a name", "s {\n = v\n}", "a pair has no name"},
+        {"NUL byte in a name", std::string("s {\n a") + '\0' + "b = 1\n}", "line 2: the text holds a NUL byte"},
         {"unterminated block comment", "a = 1\n/* open\nb = 2", "line 2: the comment opened here is not closed"},
         {"unknown parent", "x y : missing {\n}", "the parent \"missing\" of namespace \"x y\" does not exist"},
         {"namespace deriving from itself", "a x : x {\n}", "which holds it"},

@@ -1,0 +1,247 @@
+// What an active place shows: sprite, repeating texture, particle system, widget, lettering,
+// trajectory, the content map of the AddContent row, and the place's opacity. Replaced
+// content is taken out of the tree and handed to the autorelease pool, so a caller in the
+// middle of a frame never sees it vanish.
+#include <strings.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/content_creation.h"
+#include "engine/core/geometry_utils.h"
+#include "engine/core/language.h"
+#include "engine/core/string_utils.h"
+#include "engine/core/text_parsers.h"
+#include "engine/core/vyk_node.h"
+#include "engine/gameplay/active_place.h"
+#include "framework/actions/point_array.h"
+#include "framework/base/file_utils.h"
+#include "framework/base/log.h"
+#include "framework/particles/particle_system.h"
+#include "framework/render/texture2d.h"
+#include "framework/scene/sprite.h"
+#include "framework/ui/text_bmfont.h"
+
+namespace {
+
+constexpr int letteringZ = 2;
+constexpr int textureZ = -1;
+constexpr std::size_t contentFieldCount = 6;
+
+// Retains node, takes it out of its parent and hands it to the autorelease pool; the field
+// forgets it.
+void dropContent(fw::Node*& field)
+{
+    if (field == nullptr) return;
+    field->retain();
+    field->removeFromParent();
+    field->autorelease();
+    field = nullptr;
+}
+
+// Adds child to slot kind of node: the engine node's slot, or node itself for a plain node.
+void addToSlot(fw::Node* node, fw::Node* child, int kind, int z)
+{
+    if (auto* engineNode = dynamic_cast<vyk_Node*>(node))
+        engineNode->AddChildToSlot(child, kind, z);
+    else
+        node->addChild(child, z);
+}
+
+bool isPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+bool lies(const fw::Node* node, const fw::Node* ancestor)
+{
+    for (const fw::Node* walk = node; walk != nullptr; walk = walk->getParent())
+        if (walk == ancestor) return true;
+    return false;
+}
+
+// The six fields of a content text "file;slot;x,y;z;animation;opacity".
+struct ContentSpec
+{
+    std::string file;
+    int slot = vyk_Node::SlotNone;
+    fw::Vec2 position;
+    int z = 0;
+    std::string animation;
+    float opacityPercent = 100.0f;
+};
+
+ContentSpec parseContentSpec(const std::string& text)
+{
+    std::deque<std::string> fields;
+    vykutils_SplitString(text, ";", fields, false);
+    fields.resize(std::max(fields.size(), contentFieldCount));
+    ContentSpec spec;
+    spec.file = fields[0];
+    if (!fields[1].empty()) spec.slot = vyk_Node::SlotKindByName(fields[1].c_str());
+    if (!fields[2].empty()) spec.position = vykutils_ParseVec2(fields[2]);
+    if (!fields[3].empty()) spec.z = fw::Value(fields[3]).asInt();
+    spec.animation = fields[4];
+    if (!fields[5].empty()) spec.opacityPercent = fw::Value(fields[5]).asFloat();
+    return spec;
+}
+
+} // namespace
+
+bool vyk_ActivePlace::SetSprite(const std::string& file)
+{
+    dropContent(sprite);
+    if (baseNode == nullptr || file.empty()) return false;
+    fw::Sprite* made = vykcom_CreateSpriteFromFile(file);
+    if (made == nullptr) {
+        fw::log("Can't find Sprite file:%s.", file.c_str());
+        return false;
+    }
+    sprite = made;
+    made->setAnchorPoint(baseNode->getAnchorPoint());
+    made->setPosition(fw::Vec2());
+    addToSlot(baseNode, made, vyk_Node::SlotBase, 0);
+    return true;
+}
+
+bool vyk_ActivePlace::SetTexture(const std::string& file)
+{
+    dropContent(texture);
+    if (baseNode == nullptr || file.empty()) return false;
+    fw::Sprite* made = vykcom_CreateSpriteFromFile(file);
+    if (made == nullptr) {
+        fw::log("Can't find Texture file:%s.", file.c_str());
+        return false;
+    }
+    const fw::Size size = made->getContentSize();
+    if (!isPowerOfTwo(static_cast<int>(size.width)) || !isPowerOfTwo(static_cast<int>(size.height))) {
+        fw::log("Texture file:%s must be power of two.", file.c_str());
+        return false;
+    }
+    texture = made;
+    addToSlot(baseNode, made, vyk_Node::SlotBase, textureZ);
+    made->setPosition(fw::Vec2());
+    if (fw::Texture2D* image = made->getTexture()) {
+        fw::Texture2D::TexParams params;
+        params.wrapS = GL_REPEAT;
+        params.wrapT = GL_REPEAT;
+        image->setTexParameters(params);
+    }
+    UpdateTexture();
+    return true;
+}
+
+void vyk_ActivePlace::UpdateTexture()
+{
+    auto* repeating = dynamic_cast<fw::Sprite*>(texture);
+    if (repeating == nullptr) return;
+    repeating->setTextureRect(fw::Rect(-textureOffset.x, textureOffset.y, touchSize.width, touchSize.height));
+    repeating->setPosition(touchOffset);
+    if (baseNode != nullptr) repeating->setAnchorPoint(baseNode->getAnchorPoint());
+}
+
+fw::Node* vyk_ActivePlace::SetParticles(const std::string& file, const fw::ValueMap* params, int slot)
+{
+    dropContent(particles);
+    if (baseNode == nullptr || file.empty() || !fw::FileUtils::getInstance()->isFileExist(file)) return nullptr;
+    fw::ParticleSystem* made = vykcom_MakeParticleSystem(file, params);
+    if (made == nullptr) return nullptr;
+    made->setPosition(fw::Vec2());
+    addToSlot(baseNode, made, slot, 0);
+    particles = made;
+    return made;
+}
+
+bool vyk_ActivePlace::SetWidget(fw::Node* newWidget)
+{
+    dropContent(widget);
+    if (newWidget == nullptr || baseNode == nullptr) return false;
+    widget = newWidget;
+    newWidget->setPosition(fw::Vec2());
+    newWidget->setAnchorPoint(baseNode->getAnchorPoint());
+    addToSlot(baseNode, newWidget, vyk_Node::SlotBase, 0);
+    return true;
+}
+
+bool vyk_ActivePlace::SetLettering(const std::string& text)
+{
+    dropContent(lettering);
+    if (baseNode == nullptr || text.empty()) return false;
+    const std::string fontFile = vykcom_GetStringParam(font);
+    if (!fw::FileUtils::getInstance()->isFileExist(fontFile)) {
+        fw::log("Can't find font file:%s for Lettering %s", fontFile.c_str(), name);
+        return false;
+    }
+    fw::ui::TextBMFont* made = fw::ui::TextBMFont::create(vykcom_GetStringParam(text), fontFile);
+    if (made == nullptr) return false;
+    made->setAnchorPoint(fw::Vec2(0.5f, 0.5f));
+    made->setPosition(fw::Vec2());
+    addToSlot(baseNode, made, vyk_Node::SlotBase, letteringZ);
+    lettering = made;
+    return true;
+}
+
+void vyk_ActivePlace::SetTrajectory(const fw::Vec2* points, int count)
+{
+    if (trajectory != nullptr) trajectory->release();
+    trajectory = nullptr;
+    if (points == nullptr || count <= 0) return;
+    trajectory = fw::PointArray::create(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        trajectory->addControlPoint(points[i]);
+    trajectory->retain();
+}
+
+bool vyk_ActivePlace::LoadContent(const fw::ValueMap& content, int defaultSlot)
+{
+    fw::Node* target = baseNode;
+    auto* engineTarget = dynamic_cast<vyk_Node*>(target);
+    if (engineTarget == nullptr) return false;
+    bool changed = false;
+    for (const auto& entry : content) {
+        const char* key = entry.first.c_str();
+        if (strcasecmp(key, "clear") == 0) {
+            int slot = vyk_Node::SlotKindByName(entry.second.asString().c_str());
+            if (slot < vyk_Node::SlotBase || slot > vyk_Node::SlotClipper) slot = defaultSlot;
+            // Content inside the slot goes with it: no field may keep a pointer to it.
+            if (fw::Node* removed = engineTarget->GetSlot(slot)) {
+                for (fw::Node** field : {&sprite, &texture, &particles, &widget, &lettering, &armature})
+                    if (*field != nullptr && lies(*field, removed)) *field = nullptr;
+            }
+            engineTarget->RemoveSlot(slot);
+            if (slot == vyk_Node::SlotBase) {
+                sprite = nullptr;
+                armature = nullptr;
+            }
+            changed = true;
+            continue;
+        }
+        const bool isArmature = strcasecmp(key, "armature") == 0;
+        if (!isArmature && strcasecmp(key, "sprite") != 0) continue;
+        const ContentSpec spec = parseContentSpec(entry.second.asString());
+        if (spec.file.empty()) continue;
+        // Skeletal armatures are not supported yet: an armature item is never made.
+        fw::Node* made = isArmature ? nullptr : vykcom_CreateSpriteFromFile(spec.file);
+        if (made == nullptr) {
+            fw::log(isArmature ? "Can't load Content armature %s" : "Can't load Content sprite %s",
+                    spec.file.c_str());
+            continue;
+        }
+        engineTarget->AddChildToSlot(made, spec.slot != vyk_Node::SlotNone ? spec.slot : defaultSlot, spec.z);
+        made->setPosition(spec.position);
+        made->setOpacity(static_cast<uint8_t>(vykcom_ColorComponentToByte(spec.opacityPercent)));
+        changed = true;
+    }
+    return changed;
+}
+
+float vyk_ActivePlace::SetOpacityPercent(float percent)
+{
+    const float clamped = std::clamp(percent, 0.0f, 100.0f);
+    if (baseNode == nullptr) return clamped;
+    const auto opacity = static_cast<uint8_t>(clamped >= 100.0f ? 255 : vykcom_ColorComponentToByte(clamped));
+    baseNode->setOpacity(opacity);
+    for (fw::Node* content : {armature, armatureAnim, sprite, texture})
+        if (content != nullptr) content->setOpacity(opacity);
+    return clamped;
+}
