@@ -134,6 +134,7 @@ bool vykcom_PrepareScene(vyk_Scene* scene, vyk_MLayer*, const std::string& image
         vykcom_HandleParamTable(pass, nullptr, &adjustMap, vykcom_SceneParamCount, vykcom_SceneParams());
         fw::log(" ...handling parameters (%s) pass %d", scene->GetSceneName().c_str(), static_cast<int>(pass));
         vykcom_HandlePlaceParamPass(pass, scene, &adjustMap, isSceneStructure);
+        if (pass == vykParamPass_First) vykcom_ReparentActivePlaces();
     }
     vykcom_SetNoActivePlaceTouchHandler(vykcom_ActiveProcs().handler);
     vykcom_UpdateSceneIndexKeys(scene);

@@ -258,6 +258,17 @@ public:
     // the clamped percent.
     float SetOpacityPercent(float percent);
 
+    // ---- Parenting (place_parenting.cpp) ---------------------------------------------------------
+    // Moves the base node into the "Base" slot of other's content node (character node, else
+    // base node), or into the scene's main layer for no place, keeping its world position when
+    // asked; the layers of this place and the places below it follow, and with
+    // setParentIndex the parent index becomes other's index (-1 for none). False when
+    // nothing moved.
+    bool ParentTo(vyk_ActivePlace* other, bool setParentIndex, bool keep);
+    // Mask 1 or 2 moves the place back to the main layer; mask 8 does so for every place
+    // hanging in the "Base" slot of its content node.
+    void ResetParent(uint32_t mask);
+
     // ---- Sound (place_sound.cpp) ---------------------------------------------------------------
     // Plays file through the place's sound id at volume times the volume factor; remembers
     // the name when asked and it started.

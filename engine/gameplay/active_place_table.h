@@ -95,6 +95,8 @@ void vykcom_StopActivePlaces();
 void vykcom_HideMarkedActivePlaces();
 // Empties the lists, then appends for every place in use: its base node's tag, the place of
 // the node's parent (-1 none) and the parent's tag (-1 none). Duplicate tags are logged.
+// Hangs every place in use whose parent index names a place in use under that place.
+void vykcom_ReparentActivePlaces();
 void vykcom_CollectActivePlaceTags(std::vector<int>& tags, std::vector<int>& parentIndexes,
                                    std::vector<int>& parentTags);
 // Recomputes every scale record for globalScale; cleared slots take it too from now on.

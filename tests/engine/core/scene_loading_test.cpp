@@ -19,6 +19,7 @@
 #include "engine/core/packed_data.h"
 #include "engine/core/param_tables.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_coordinates.h"
 #include "engine/core/vyk_scene.h"
 #include "engine/core/proc_hook.h"
 #include "engine/gameplay/active_place_table.h"
@@ -211,6 +212,15 @@ fw::Node* findByTag(fw::Node* node, int tag)
     return nullptr;
 }
 
+// The node a node hangs under: a place hung under another place sits in that place's "Base"
+// slot, which is the parent's child.
+fw::Node* parentNodeOf(fw::Node* node)
+{
+    fw::Node* parent = node->getParent();
+    if (vykcom_GetActivePlaceOfNode(node) && parent->getName() == "Base") return parent->getParent();
+    return parent;
+}
+
 void expectTree(vyk_Scene* scene, const std::vector<ExpectedNode>& expected)
 {
     ASSERT_NE(scene, nullptr);
@@ -229,7 +239,7 @@ void expectTree(vyk_Scene* scene, const std::vector<ExpectedNode>& expected)
         if (entry.parentTag == -1)
             EXPECT_EQ(node->getParent(), world);
         else
-            EXPECT_EQ(node->getParent()->getTag(), entry.parentTag);
+            EXPECT_EQ(parentNodeOf(node)->getTag(), entry.parentTag);
         if (auto* layer = dynamic_cast<vyk_ParallaxSlot*>(node)) {
             EXPECT_FLOAT_EQ(layer->GetRatioX(), entry.ratioX);
             EXPECT_FLOAT_EQ(layer->GetRatioY(), entry.ratioY);
@@ -249,7 +259,7 @@ const std::vector<ExpectedNode> startTree = {
     {"BACK PARALLAX", 10, -1, -1, 0, 0, -1}, {"Sky", 11, 0, 10, 0.1f, 0.1f, -1},
     {"Hills", 12, 1, 10, 0.5f, 0.5f, -1},    {"FRONT PARALLAX", 20, 1, -1, 0, 0, -1},
     {"Grass", 21, 0, 20, 1.5f, 1.0f, -1},    {"Ground", 100, 0, 0, 0, 0, 0},
-    {"Door", 101, 2, 100, 0, 0, 1},          {"Sign", 102, 1, 0, 0, 0, 2},
+    {"Door", 101, 0, 100, 0, 0, 1},          {"Sign", 102, 1, 0, 0, 0, 2},
     {"Marker", 103, 3, 0, 0, 0, -1},
 };
 
@@ -257,7 +267,7 @@ const std::vector<ExpectedNode> levelTree = {
     {"BACK PARALLAX", 10, -1, -1, 0, 0, -1}, {"Clouds", 11, 0, 10, 0.2f, 0.1f, -1},
     {"Trees", 12, 1, 10, 0.6f, 0.8f, -1},    {"FRONT PARALLAX", 20, 1, -1, 0, 0, -1},
     {"Bushes", 21, 0, 20, 1.2f, 1.0f, -1},   {"Floor", 200, 0, 0, 0, 0, 0},
-    {"Crate", 201, 1, 200, 0, 0, 1},         {"Exit", 202, 2, 0, 0, 0, 2},
+    {"Crate", 201, 0, 200, 0, 0, 1},         {"Exit", 202, 2, 0, 0, 0, 2},
     // Moved under an engine node, which adds a child without z at 0.
     {"Lamp", 203, 0, 200, 0, 0, -1},
 };
@@ -362,8 +372,8 @@ TEST_F(SceneLoadingTest, SampleScenesBuildTheirNodeTreesAndPlaces)
         std::vector<int> parentTags;
     };
     const Sample samples[] = {
-        {"start", "rlub", &startTree, {100, 101, 102}, {-1, 0, -1}, {0, 100, 0}},
-        {"level1", "rlu", &levelTree, {200, 201, 202}, {-1, 0, -1}, {0, 200, 0}},
+        {"start", "rlub", &startTree, {100, 101, 102}, {-1, -1, -1}, {0, -1, 0}},
+        {"level1", "rlu", &levelTree, {200, 201, 202}, {-1, -1, -1}, {0, -1, 0}},
     };
     for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.name);
@@ -379,7 +389,13 @@ TEST_F(SceneLoadingTest, SampleScenesBuildTheirNodeTreesAndPlaces)
         for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
             inUse += vykcom_GetActivePlace(index) ? 1 : 0;
         EXPECT_EQ(inUse, 3);
-        // Preparation wrote the places' tags and parents back into the adjust map.
+        // The child place was hung into its parent place's "Base" slot after pass 1.
+        fw::Node* child = vykcom_GetActivePlace(1)->baseNode;
+        EXPECT_EQ(child->getParent()->getName(), "Base");
+        EXPECT_EQ(child->getParent()->getParent(), vykcom_GetActivePlace(0)->baseNode);
+        EXPECT_EQ(vykcom_GetActivePlace(1)->layer, scene->GetRootLayer());
+        // Preparation wrote the places' tags and parents back into the adjust map: a slot
+        // carries neither place nor tag.
         fw::ValueMap& adjust = scene->GetAdjustMap();
         EXPECT_EQ(intsOf(adjust["Index"]), sample.tags);
         EXPECT_EQ(intsOf(adjust["ParentAPIndex"]), sample.parentPlaces);
@@ -475,6 +491,36 @@ TEST_F(SceneLoadingTest, EmptySceneRunsWithoutPlacesAndKeepsItsParameters)
     EXPECT_EQ(scene->GetParameterMap()["mode"].asString(), "test");
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
         ASSERT_EQ(vykcom_GetActivePlace(index), nullptr);
+}
+
+TEST_F(SceneLoadingTest, PlacesMoveBetweenParentPlacesKeepingTheirScenePosition)
+{
+    vyk_Scene* scene = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
+    ASSERT_NE(scene, nullptr);
+    vyk_ActivePlace* ground = vykcom_GetActivePlace(0);
+    vyk_ActivePlace* door = vykcom_GetActivePlace(1);
+    vyk_ActivePlace* sign = vykcom_GetActivePlace(2);
+    const vykcom_SceneLayers layers = vykcom_CurrentSceneLayers(scene);
+    const auto scenePosition = [&](vyk_ActivePlace* place) {
+        return vykcom_NodeToScenePositionAR(place->baseNode, false, fw::Vec2(), layers);
+    };
+    const fw::Vec2 doorAt = scenePosition(door);
+
+    // Mask 8 sends the places in the "Base" slot back to the main layer.
+    ground->ResetParent(8);
+    EXPECT_EQ(door->baseNode->getParent(), scene->GetRootLayer());
+    EXPECT_EQ(door->parentIndex, -1);
+    EXPECT_EQ(scenePosition(door), doorAt);
+
+    ASSERT_TRUE(door->ParentTo(sign, true, true));
+    EXPECT_EQ(door->baseNode->getParent()->getParent(), sign->baseNode);
+    EXPECT_EQ(door->parentIndex, 2);
+    EXPECT_EQ(scenePosition(door), doorAt);
+    EXPECT_FALSE(door->ParentTo(sign, true, true)) << "already there";
+
+    door->ResetParent(1);
+    EXPECT_EQ(door->baseNode->getParent(), scene->GetRootLayer());
+    EXPECT_EQ(door->layer, scene->GetRootLayer());
 }
 
 // ---- Loads asked for where they must wait -------------------------------------------------------
