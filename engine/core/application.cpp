@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/application_state.h"
+#include "engine/core/dev_console.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/language.h"
 #include "engine/core/option_string.h"
@@ -66,6 +67,7 @@ void installApplicationServices()
 {
     vykcom_OptionServices options = vykcom_GetOptionServices();
     options.requestExit = [](bool flag) { vykcom_RequestExit(flag); };
+    options.openDebugConsole = [] { vykcom_OpenDebugConsole(); };
     if (!options.loadScene) {
         options.loadScene = [](const std::string& name, const std::string& type) {
             vykcom_LoadScene(name.c_str(), type.c_str(), false, nullptr, nullptr);
@@ -92,6 +94,7 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
     vykcom_InstallActivePlaceServices();
     vykcom_InstallSceneServices();
     vykcom_InstallTouchDispatch();
+    vykcom_InstallSceneLoadServices();
     installApplicationServices();
     vykcom_RegisterBuiltinProcs();
     if (launch) launch();

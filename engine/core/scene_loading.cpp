@@ -300,6 +300,7 @@ vyk_Scene* loadSceneFile(const std::string& name, const std::string& type, const
     fw::experimental::AudioEngine::pauseAll();
     scene->TakeMusicFrom(oldScene);
 
+    scene->SetSceneFileType(type);
     const bool packed = isPackedType(type);
     readSceneFile(scene, fullPath, packed);
     if (!scene->GetRootLayer()) {
@@ -358,6 +359,22 @@ vyk_Scene* loadSceneFile(const std::string& name, const std::string& type, const
 }
 
 } // namespace
+
+void vykcom_InstallSceneLoadServices()
+{
+    vykcom_OptionServices options = vykcom_GetOptionServices();
+    options.runningSceneFile = [](std::string& name, std::string& type) {
+        const vyk_Scene* scene = vykcom_GetCurrentScene();
+        if (!scene || scene->GetSceneFileName().empty() || scene->GetSceneFileType().empty()) return false;
+        name = scene->GetSceneFileName();
+        type = scene->GetSceneFileType();
+        return true;
+    };
+    options.pauseScenePhysics = [] {
+        if (vyk_Scene* scene = vykcom_GetCurrentScene()) scene->SetPhysicsSpeed(false, 0.0f);
+    };
+    vykcom_SetOptionServices(std::move(options));
+}
 
 vykcom_SceneLoadDeferScope::vykcom_SceneLoadDeferScope()
 {

@@ -54,6 +54,10 @@ vyk_Scene* vykcom_CreateSceneRoot(vyk_Scene* scene, const std::string& folder, c
 // and root/base/img (each once). outText receives the last; empty without a resource root.
 void vykcom_AddSceneSearchPaths(std::string& outText, const std::string& baseName);
 
+// Gives the option string what it needs of the running scene: its file name and type (for
+// the reload after a language change) and the stop of its physics.
+void vykcom_InstallSceneLoadServices();
+
 // Marks a stretch of code during which a scene load must wait for the next event poll: a
 // proc list, a contact callback, an init proc. Scopes nest.
 class vykcom_SceneLoadDeferScope

@@ -220,6 +220,9 @@ public:
     void SetSceneFileName(const std::string& name) { _sceneFileName = name; }
     const std::string& GetSceneFileFolder() const { return _sceneFileFolder; }
     void SetSceneFileFolder(const std::string& folder) { _sceneFileFolder = folder; }
+    // The type of the scene file ("rlub" or "rlu"), empty for a scene made empty.
+    const std::string& GetSceneFileType() const { return _sceneFileType; }
+    void SetSceneFileType(const std::string& type) { _sceneFileType = type; }
     const std::string& GetCreationText() const { return _creationText; }
 
     // ---- Bounds and view ---------------------------------------------------------------------
@@ -385,6 +388,9 @@ private:
     void RegisterContactListener();
     // Ends the repeat schedules of the contacts still counted.
     void UnscheduleContactRepeats();
+    // Counts off what the begin of this contact counted and ends its repeats, without
+    // dispatching anything.
+    void ForgetCountedContact(fw::PhysicsContact& contact);
 
     uint8_t _paused = 0;
     uint32_t _flags = 0;
@@ -394,6 +400,7 @@ private:
     std::string _sceneName;
     std::string _sceneFileName;
     std::string _sceneFileFolder;
+    std::string _sceneFileType;
     std::string _creationText;
     std::unique_ptr<vyk_NodeRecord[]> _nodeRecords;
     int32_t _nodeRecordCount = 0;

@@ -143,6 +143,7 @@ void vyk_ActivePlace::Clear(float globalScale)
     for (vyk_ActivePlaceWay& way : ways)
         way = vyk_ActivePlaceWay();
     marked = 0;
+    removeBeforeChangeScene = 0;
     clearedWord2 = 0;
     sprite = nullptr;
     texture = nullptr;

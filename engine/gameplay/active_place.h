@@ -269,6 +269,32 @@ public:
     // hanging in the "Base" slot of its content node.
     void ResetParent(uint32_t mask);
 
+    // ---- Appearance and placement (place_appearance.cpp) ---------------------------------------
+    // The colour on the base node (unless skipBase), the armature, the armature-animation
+    // node, the sprite and the texture.
+    void SetColor(const fw::Color4F& colour, bool skipBase);
+    // The base node's colour with alpha 1.0; all zero without a base node.
+    fw::Color4F GetColor() const;
+    // The base node's colour (alpha 1.0) on everything, the base node included.
+    void SetTint();
+    // The anchor of the base node and the armature.
+    void SetAnchorPoint(float x, float y, bool armatureOwnAnchor);
+    // Clips the base node's slots: mode with a second value 0 for mode 2, else 2.
+    void SetClipper(int mode);
+    // Moves this place's content to other's position when both share a parent (deferred for
+    // engine nodes); false otherwise.
+    bool PlaceAt(const vyk_ActivePlace* other);
+    // Moves the base node to the stored node place, at once or deferred.
+    void ApplyPlace(bool deferred);
+
+    // ---- Durability and use procs (place_durability.cpp) -------------------------------------
+    // Adds delta to the durability and runs the durability procs it calls for (the proc's
+    // first extra word points to the durability). Nothing for an indestructible place
+    // (2147483647 or more) or a delta of 0 or NaN.
+    void ChangeDurability(float delta);
+    // Runs use proc i (event 155) unless the place is disabled; 2 when nothing ran.
+    int32_t CallUseProc(int i);
+
     // ---- Sound (place_sound.cpp) ---------------------------------------------------------------
     // Plays file through the place's sound id at volume times the volume factor; remembers
     // the name when asked and it started.
@@ -352,6 +378,8 @@ public:
     fw::Node* lettering = nullptr;
     vyk_ActivePlaceWay ways[WayCount];
     uint8_t marked = 0;
+    // Set from scene data; stored for the game's scripts, the engine itself never reads it.
+    uint8_t removeBeforeChangeScene = 0;
     uint32_t clearedWord2 = 0;
     fw::Node* sprite = nullptr;
     fw::Node* texture = nullptr;

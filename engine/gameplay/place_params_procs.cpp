@@ -11,6 +11,7 @@
 #include "engine/gameplay/active_place_table.h"
 #include "engine/gameplay/place_param_handlers.h"
 #include "engine/gameplay/place_params_common.h"
+#include "engine/gameplay/proc_list.h"
 #include "engine/gameplay/proc_runner.h"
 #include "engine/gameplay/proc_text.h"
 #include "framework/base/log.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int rowSchedulerProc = 48;
-constexpr uint32_t eventIntervalProc = 49;
 constexpr uint32_t eventFollowProc = 99;
 // Scheduler keys of the place's timers.
 const char* const intervalKey = "in";
@@ -65,9 +65,8 @@ fw::Value storeAndRefreshScheduler(fw::Node* node, fw::ValueMap* map, const fw::
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamRemoveBeforeChangeScene)
 {
-    // The flag lives in the record's spare byte; nothing acts on it yet.
     if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node))
-        place->clearedByte = newValue.asBool() ? 1 : 0;
+        place->removeBeforeChangeScene = newValue.asBool() ? 1 : 0;
     return newValue;
 }
 
@@ -197,15 +196,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamInitProc)
 
 void vykcom_PlaceCallIntervalProcs(vyk_ActivePlace* place)
 {
-    if (place == nullptr || !place->InUse() || place->IsDisabled() || place->intervalsBlocked) return;
-    void* scene = vykcom_GetPlaceScene().scene;
-    for (const vyk_PlaceProc& proc : place->intervalProcs) {
-        if (proc.handler == nullptr) continue;
-        fw::ValueMap working;
-        const int32_t result = vykcom_CallProc(eventIntervalProc, scene, place, place->character,
-                                               proc.handler, &proc.params, &working, 0, 0, 0, 0);
-        if (result == vykProcResult_Stop) return;
-    }
+    // The interval list runs with the call flags of the touch lists.
+    vykcom_CallIntervalProcList(place);
 }
 
 void vykcom_PlaceCheckFollow(vyk_ActivePlace* place)

@@ -17,6 +17,8 @@
 #include "engine/core/input_enabling.h"
 #include "engine/core/node_list.h"
 #include "engine/core/packed_data.h"
+#include "engine/core/option_string.h"
+#include "engine/core/option_string_settings.h"
 #include "engine/core/param_tables.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_coordinates.h"
@@ -26,6 +28,7 @@
 #include "framework/base/file_utils.h"
 #include "framework/base/log_capture.h"
 #include "framework/base/ref.h"
+#include "framework/physics/physics_world.h"
 #include "framework/runtime/director.h"
 #include "framework/runtime/scheduler.h"
 #include "framework/scene/parallax_node.h"
@@ -521,6 +524,27 @@ TEST_F(SceneLoadingTest, PlacesMoveBetweenParentPlacesKeepingTheirScenePosition)
     door->ResetParent(1);
     EXPECT_EQ(door->baseNode->getParent(), scene->GetRootLayer());
     EXPECT_EQ(door->layer, scene->GetRootLayer());
+}
+
+TEST_F(SceneLoadingTest, TheOptionStringReachesTheRunningSceneFileAndPhysics)
+{
+    std::string name;
+    std::string type;
+    ASSERT_TRUE(vykcom_GetOptionServices().runningSceneFile);
+    EXPECT_FALSE(vykcom_GetOptionServices().runningSceneFile(name, type)) << "no scene yet";
+    vyk_Scene* scene = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(vykcom_GetOptionServices().runningSceneFile(name, type));
+    EXPECT_EQ(name, "start");
+    EXPECT_EQ(type, "rlub");
+
+    headless->frame();
+    ASSERT_GT(scene->getPhysicsWorld()->getSpeed(), 0.0f);
+    fw::GLView* view = headless->view();
+    vykcom_HandleCommand("@PHYSIC:PAUSE", &view, fw::Director::getInstance(), nullptr);
+    EXPECT_EQ(scene->getPhysicsWorld()->getSpeed(), 0.0f);
+    EXPECT_TRUE(vykcom_Settings().physicsPausedByCommand);
+    vykcom_Settings().physicsPausedByCommand = false;
 }
 
 // ---- Loads asked for where they must wait -------------------------------------------------------
