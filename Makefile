@@ -17,12 +17,9 @@ build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The game on the sample data in data/, in a 1280 x 720 window.
 run: build
-	@if [ -x $(BUILD)/game/tarvel_release ]; then \
-	  cd data && ../$(BUILD)/game/tarvel_release "@f1280x720"; \
-	else \
-	  echo "Everything is built; the game program is not part of the build yet, so there is nothing to start."; \
-	fi
+	cd data && ../$(BUILD)/game/tarvel_release "@f1280x720"
 
 test: build
 	cd $(BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ctest --output-on-failure -j $(JOBS) -LE 'gl|fuzz'

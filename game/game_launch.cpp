@@ -5,6 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/engine_log.h"
+#include "engine/core/interface_sounds.h"
 #include "engine/core/option_string_settings.h"
 #include "engine/core/resources.h"
 #include "engine/gameplay/active_place.h"
@@ -13,6 +14,7 @@
 
 const char* const GameProgramName = "Tarvel";
 std::string StateFileName = "Tarvel.st";
+std::string GameSkipImagePath;
 
 namespace {
 
@@ -81,8 +83,9 @@ int GameProgramEntry(const std::string& commandLine)
 {
     // The window option is looked for as written: "@F" does not count here.
     if (commandLine.find("@f") == std::string::npos) {
-        platform::showMessageBox("Resource must be defined by execute parameters. (Examle: Tarvel.exe @f1920x1080)",
-                                 "Application close");
+        platform::showMessageBox(
+            "Resource must be defined by execute parameters. (Examle: Tarvel.exe @f1920x1080)",
+            "Application close");
         return 1;
     }
     auto application = std::make_unique<vyk_Application>(GameProgramName, GameLaunchCallback);
@@ -137,7 +140,8 @@ bool RegisterGameProcs()
     return true;
 }
 
-int32_t GameProcEmpty(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t, intptr_t)
+int32_t GameProcEmpty(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+                      intptr_t)
 {
     return vykProcResult_False;
 }
@@ -151,21 +155,26 @@ int32_t GameProcIdProg(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_
     return vykProcResult_False;
 }
 
-int32_t GameProcAppBeforeLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
-                                intptr_t)
+int32_t GameProcAppBeforeLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t,
+                                intptr_t, intptr_t)
 {
     logHook("appbeforelaunch");
     vykcom_SetResolutionPolicy(2, 0.0f, 0.0f);
-    // Raw input lists keyboards (2) and game pads (8).
+    // Raw input lists keyboards only: of the kinds it knows (2 keyboards, 4 mice, 16 other
+    // devices) the mask holds just the keyboards.
     vykcom_SetInputDeviceKinds(0, 10);
     vykcom_SetLocalPlayers(5, 5);
     return vykProcResult_False;
 }
 
-int32_t GameProcAppLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t relaunch, intptr_t sceneName,
-                          intptr_t sceneType, intptr_t expectedName)
+int32_t GameProcAppLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t relaunch,
+                          intptr_t sceneName, intptr_t sceneType, intptr_t expectedName)
 {
     logHook("applaunch");
+    ButtonSoundDown = "sounds/uibtn_dn.mp3";
+    ButtonSoundUp = "sounds/uibtn_up.mp3";
+    ButtonSoundCancel = "sounds/uibtn_cl.mp3";
+    GameSkipImagePath = "img/ui/skip.png";
     writeOutText(sceneName, StartSceneName);
     writeOutText(sceneType, StartSceneType);
     writeOutText(expectedName, StartSceneName);
@@ -173,8 +182,8 @@ int32_t GameProcAppLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intp
     return vykProcResult_False;
 }
 
-int32_t GameProcCheckGGChar(uint32_t, void*, vyk_ActivePlace* place, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
-                            intptr_t)
+int32_t GameProcCheckGGChar(uint32_t, void*, vyk_ActivePlace* place, fw::ValueMap*, intptr_t, intptr_t,
+                            intptr_t, intptr_t)
 {
     return place && place->HasGGName() ? vykProcResult_True : vykProcResult_False;
 }

@@ -11,6 +11,8 @@
 extern const char* const GameProgramName;
 // The state file's name inside the user's writable folder ("Tarvel.st" at start).
 extern std::string StateFileName;
+// The picture of the movie scene's skip button; empty (no skip button) until "applaunch".
+extern std::string GameSkipImagePath;
 
 // The program entry once the command line is one text: refuses a text without "@f" (a
 // message box titled "Application close" and status 1), else makes the application with
@@ -40,7 +42,8 @@ int32_t GameProcIdProg(uint32_t code, void* argument, vyk_ActivePlace* place, fw
 // players from offset 5.
 int32_t GameProcAppBeforeLaunch(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                                 intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
-// "applaunch": names the first scene: "start", type "rlub", expected name "start", written
+// "applaunch": names the interface buttons' sounds and the skip picture, and the first
+// scene: "start", type "rlub", expected name "start", written
 // through the addresses in extra1, extra2 and extra3 where given. extra0 is the relaunch
 // word (0 at the application launch).
 int32_t GameProcAppLaunch(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,

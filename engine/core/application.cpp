@@ -14,9 +14,9 @@
 #include "engine/core/scene_loading.h"
 #include "engine/core/vyk_scene.h"
 #include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/touch_dispatch.h"
 #include "engine/gameplay/builtin_procs.h"
 #include "engine/gameplay/proc_runner.h"
+#include "engine/gameplay/touch_dispatch.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/runtime/director.h"
 #include "framework/window/glview.h"
@@ -51,7 +51,8 @@ void callLaunchHook(uint32_t code, const vyk_ActiveProcEntry* entry, const char*
                     const char** sceneType, const char** expectedName)
 {
     vykcom_CallProcRecord(code, entry, nullptr, nullptr, nullptr, 0, reinterpret_cast<intptr_t>(sceneName),
-                          reinterpret_cast<intptr_t>(sceneType), reinterpret_cast<intptr_t>(expectedName), 0, 0);
+                          reinterpret_cast<intptr_t>(sceneType), reinterpret_cast<intptr_t>(expectedName), 0,
+                          0);
 }
 
 // Calls the background or foreground proc with the current scene.
@@ -163,7 +164,8 @@ bool vyk_Application::LoadFirstScene()
         if (!vykcom_LoadScene(sceneName, sceneType, false, nullptr, expectedName))
             vykutils_Log("Can't load scene %s.%s", textOrEmpty(sceneName), textOrEmpty(sceneType));
     } else if (vykcom_Screen().resourceRoot.empty()) {
-        platform::showMessageBox("Can't find compatibility screen resolution or resources! ", "Error #vyk-200");
+        platform::showMessageBox("Can't find compatibility screen resolution or resources! ",
+                                 "Error #vyk-200");
     } else {
         platform::showMessageBox("Error graphic initialization!", "Error #rlu-199");
     }

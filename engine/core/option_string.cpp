@@ -15,6 +15,7 @@
 #include "engine/gameplay/proc_registry.h"
 #include "engine/gameplay/proc_runner.h"
 #include "framework/audio/audio_engine.h"
+#include "framework/base/configuration.h"
 #include "framework/base/log.h"
 #include "framework/runtime/director.h"
 #include "framework/window/glview.h"
@@ -278,9 +279,11 @@ private:
             }
         } else if (startsWith(text, "CENE=")) {
             const std::deque<std::string> parts = splitNonEmpty(text, "=");
+            // A name of blanks only names no scene.
+            const std::string sceneName = parts.size() >= 2 ? trimmed(parts[1]) : std::string();
             const vykcom_OptionServices& services = vykcom_GetOptionServices();
-            if (parts.size() >= 2 && sceneRunning(_director) && services.loadScene)
-                services.loadScene(trimmed(parts[1]), "rlu");
+            if (!sceneName.empty() && sceneRunning(_director) && services.loadScene)
+                services.loadScene(sceneName, "rlu");
         }
     }
 
@@ -328,13 +331,12 @@ private:
 
     void systemInformation()
     {
-        const vykcom_OptionServices& services = vykcom_GetOptionServices();
         const std::string glVersion = platform::glVersionString();
         const std::string text = fw::StringUtils::format(
             "VYK v.:%d.%d.%d release date:%s\nCocos v.:%s\nChipmunk (2D phys) v.:%s\nBullet (3D phys) v.:%d\n"
             "Open GL v.:%s\nSound system: Max.audio instance %d\n",
             1, 2, 517, "Sun Aug 13 15:57:33 2017",
-            services.frameworkVersion ? services.frameworkVersion().c_str() : "", "7.0.1", 282,
+            fw::cocos2dVersion(), "7.0.1", 282,
             glVersion.empty() ? "(no GL context)" : glVersion.c_str(),
             fw::experimental::AudioEngine::getMaxAudioInstance());
         fw::log("%s", text.c_str());
@@ -343,9 +345,8 @@ private:
 
     void resourceInformation()
     {
-        const vykcom_OptionServices& services = vykcom_GetOptionServices();
         const vykcom_ScreenMetrics& screen = vykcom_Screen();
-        std::string text = services.configurationInfo ? services.configurationInfo() : std::string();
+        std::string text = fw::Configuration::getInstance()->getInfo();
         text += "\n";
         std::string metrics = fw::StringUtils::format(
             "Resources path:%s \nResourse size:%.0fx%.0f \nVirtual screen size: %.0fx%.0f",

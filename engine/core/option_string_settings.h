@@ -70,9 +70,6 @@ struct vykcom_OptionServices
     // @INFOGG: the name of the character node at an index (-1 the current character); false
     // when there is no character there.
     std::function<bool(int index, std::string& nodeName)> characterNameAt;
-    // @INFOSYS and @INFORES: the framework's version text and its configuration report.
-    std::function<std::string()> frameworkVersion;
-    std::function<std::string()> configurationInfo;
 };
 
 void vykcom_SetOptionServices(vykcom_OptionServices services);

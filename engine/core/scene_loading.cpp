@@ -339,7 +339,7 @@ vyk_Scene* loadSceneFile(const std::string& name, const std::string& type, const
         vykcom_SceneLoadDeferScope scope;
         vykcom_CallInitProcs();
     }
-    fw::log("Loaded scene %s file:%s%s", scene->GetSceneName().c_str(), folder.c_str(), baseName.c_str());
+    fw::log("Loaded scene %s file:%s/%s", scene->GetSceneName().c_str(), folder.c_str(), baseName.c_str());
 
     scene->ResumeMusic();
     vykcom_ApplyFrameRate();

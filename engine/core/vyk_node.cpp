@@ -1,9 +1,12 @@
-// vyk_Node: slots, clipping, deferred settings and the view-check mode.
+// vyk_Node: slots, clipping, deferred settings, the view-check mode and the body's joints.
 #include "engine/core/vyk_node.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 #include <strings.h>
 
+#include "engine/core/content_physics.h"
 #include "engine/core/node_types.h"
 #include "engine/core/vyk_slot.h"
 #include "framework/base/log.h"
@@ -287,4 +290,12 @@ void vyk_Node::SetViewCheckMode(int mode)
 void vyk_Node::RemovePhysicsBody()
 {
     if (fw::PhysicsBody* body = getPhysicsBody()) removeComponent(body);
+}
+
+void vyk_Node::RemoveJoint(fw::PhysicsJoint*& holder)
+{
+    const fw::PhysicsBody* body = getPhysicsBody();
+    if (!holder || !body) return;
+    const std::vector<fw::PhysicsJoint*>& joints = body->getJoints();
+    if (std::find(joints.begin(), joints.end(), holder) != joints.end()) vykcom_RemoveJoint(holder);
 }

@@ -4,7 +4,8 @@
 // - settings deferred to a later visit: a position or a callback set now is applied on the
 //   third visit from now (the visit counter restarts at 2 with every deferred setting);
 // - the enclosing slot (the nearest vyk_Slot above it), the id of the active place that owns
-//   it, a pause flag of its own and the view-check mode with its in-view states.
+//   it, a pause flag of its own and the view check, which switches the owner place on and
+//   off as it comes into and goes out of view.
 // Characters, weapons and bullets derive from it.
 #pragma once
 
@@ -16,7 +17,8 @@
 
 namespace fw {
 class ClippingNode;
-}
+class PhysicsJoint;
+} // namespace fw
 class vyk_Slot;
 
 class vyk_Node : public fw::Node
@@ -101,8 +103,22 @@ public:
     // The in-view state found by the last view check (1 in view).
     bool IsInView() const { return _currentInView != 0; }
 
+    // The framework's draw, then the view check while its counter asks for one (a positive
+    // counter counts down with each check).
+    void draw(fw::Renderer* renderer, const fw::Mat4& transform, uint32_t flags) override;
+    // Acts only on a changed transform (flags bit 0) and with an owner place. Without a
+    // character the owner's in-view state follows the mode (0 in, -1 out; other modes put the
+    // place's touch rectangle, at its base node's scene position and with this node's anchor,
+    // against the visible scene), and the owner's sound volume is refreshed when the state
+    // changed or the mode is 2. With any owner, a changed state enables or disables the place
+    // by its distance-handle mask.
+    virtual void CheckInView(uint32_t flags);
+
     // Removes the physics body component when the node has one.
     void RemovePhysicsBody();
+    // When holder holds one of the joints of this node's physics body, the joint is removed
+    // from the current scene's physics world and the holder cleared; otherwise nothing.
+    void RemoveJoint(fw::PhysicsJoint*& holder);
 
 protected:
     vyk_Node();

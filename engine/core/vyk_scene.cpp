@@ -181,6 +181,12 @@ bool vyk_Scene::AddNodeToLayer(fw::Node* node, fw::Node* layer, int z)
     if (layer == nullptr) layer = _rootLayer;
     if (layer == nullptr) return false;
     if (!CheckLayerParent(node, layer)) return false;
+    // A node hangs in one place only; moving one is MoveNodeToLayer's work.
+    if (node->getParent() != nullptr) {
+        fw::log("Node %s has a parent already, not added to layer %s", node->getName().c_str(),
+                layer->getName().c_str());
+        return false;
+    }
     layer->addChild(node, z);
     return true;
 }

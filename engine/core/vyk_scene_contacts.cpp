@@ -115,6 +115,20 @@ void vyk_Scene::UnscheduleContactRepeats()
     _countedContacts.clear();
 }
 
+void vyk_Scene::ForgetCountedContact(fw::PhysicsContact& contact)
+{
+    fw::Scheduler* scheduler = fw::Director::getInstance()->getScheduler();
+    for (auto key = _countedContacts.begin(); key != _countedContacts.end();) {
+        if (key->shapeA != contact.getShapeA() || key->shapeB != contact.getShapeB()) {
+            ++key;
+            continue;
+        }
+        if (key->place->contactCount > 0) key->place->contactCount -= 1;
+        if (scheduler) scheduler->unschedule(repeatKey(key->otherId), key->place);
+        key = _countedContacts.erase(key);
+    }
+}
+
 void vyk_Scene::RegisterContactListener()
 {
     // One listener per scene: it stays registered while the scene is off stage (scene-graph
@@ -123,9 +137,9 @@ void vyk_Scene::RegisterContactListener()
     fw::EventListenerPhysicsContact* listener = fw::EventListenerPhysicsContact::create();
     if (listener == nullptr) return;
     listener->onContactBegin = [this](fw::PhysicsContact& contact) { return OnContactBegin(contact); };
+    // Outside the running state a contact that began earlier keeps holding, as it was.
     listener->onContactPreSolve = [](fw::PhysicsContact&, fw::PhysicsContactPreSolve& solve) {
-        if (!vykcom_SceneAppRunning()) return false;
-        solve.setRestitution(0.0f);
+        if (vykcom_SceneAppRunning()) solve.setRestitution(0.0f);
         return true;
     };
     listener->onContactPostSolve = [](fw::PhysicsContact&, const fw::PhysicsContactPostSolve&) {};
@@ -144,6 +158,7 @@ bool vyk_Scene::OnContactBegin(fw::PhysicsContact& contact)
     if (!sides.nodeA || !sides.nodeB) return true;
     if (sides.typeA == vyk_NodeType::Engine || sides.typeB == vyk_NodeType::Engine) return true;
 
+    // Both places test the normal as the contact reports it, from shape A to shape B.
     const fw::Vec2 normal = contact.getContactData()->normal;
     if (sides.placeA) {
         if (refusedByOneWay(sides.placeA, normal)) return false;
@@ -170,7 +185,12 @@ bool vyk_Scene::OnContactBegin(fw::PhysicsContact& contact)
 
 void vyk_Scene::OnContactSeparate(fw::PhysicsContact& contact)
 {
-    if (!vykcom_SceneAppRunning()) return;
+    if (!vykcom_SceneAppRunning()) {
+        // No procs run outside the running state, but a contact that ends then must not stay
+        // counted, nor its repeat keep calling with bodies that may be gone.
+        ForgetCountedContact(contact);
+        return;
+    }
     ContactSides sides;
     if (!readBodies(contact, sides)) return;
     readNodes(sides);

@@ -257,6 +257,8 @@ public:
     // Percent clamped to 0..100 and set as opacity on the base node and the content; returns
     // the clamped percent.
     float SetOpacityPercent(float percent);
+    // Restarts the particle system.
+    void ResetParticles();
 
     // ---- Parenting (place_parenting.cpp) ---------------------------------------------------------
     // Moves the base node into the "Base" slot of other's content node (character node, else
@@ -286,6 +288,19 @@ public:
     bool PlaceAt(const vyk_ActivePlace* other);
     // Moves the base node to the stored node place, at once or deferred.
     void ApplyPlace(bool deferred);
+    // The node a command aims at: with map and key, and the key's value not bare, the base
+    // node of the place of that name (defaultNode when there is none); otherwise the node
+    // stored by the Opposer row.
+    fw::Node* ResolveTargetNode(fw::Node* defaultNode, const fw::ValueMap* map, const char* key) const;
+
+    // ---- Material (place_material.cpp) -----------------------------------------------------------
+    // With a current scene: an empty name takes the remembered material name, a non-empty one
+    // is remembered unless keep is set. Mask 1 or 2 gives the sprite the program state of the
+    // first pass of the scene material's technique of that name (the built-in position,
+    // texture and colour program without one); mask 8 does the same for every place hanging
+    // in the "Base" slot. True when anything was applied.
+    bool SetMaterial(const std::string& name, bool keep, uint32_t mask);
+    bool SetMaterialByName(const char* name, bool keep, uint32_t mask);
 
     // ---- Durability and use procs (place_durability.cpp) -------------------------------------
     // Adds delta to the durability and runs the durability procs it calls for (the proc's

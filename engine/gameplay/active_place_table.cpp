@@ -347,6 +347,8 @@ void vykcom_ClearActivePlaceSlot(int index)
     vyk_ActivePlace* place = vykcom_GetActivePlaceRecord(index);
     if (place == nullptr) return;
     unscheduleTimers(*place);
+    // A sound the place started would otherwise play (or stay paused) with no owner.
+    place->StopSound();
     detachFromNode(*place);
     place->Clear(globalScale());
 }

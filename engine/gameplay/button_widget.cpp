@@ -9,6 +9,7 @@
 #include "engine/core/string_utils.h"
 #include "engine/gameplay/active_place.h"
 #include "engine/gameplay/proc_runner.h"
+#include "framework/base/file_utils.h"
 #include "framework/base/log.h"
 #include "framework/ui/button.h"
 
@@ -33,6 +34,8 @@ fw::ui::Widget* makeButton(const std::deque<std::string>& images)
     const std::string pressed = imageAt(images, 1);
     const std::string disabled = imageAt(images, 2);
     if (factories().button) return factories().button(normal, pressed, disabled, localTexture);
+    // A framework button without its normal picture would be an invisible widget: none.
+    if (!fw::FileUtils::getInstance()->isFileExist(normal)) return nullptr;
     return fw::ui::Button::create(normal, pressed, disabled, fw::ui::TextureResType::LOCAL);
 }
 

@@ -6,7 +6,7 @@
 //
 // The button classes belong to the game, which hands its factories to the engine with
 // vykcom_SetButtonFactories. Until it does, a plain button is a framework button with the
-// same images, and a confirm button cannot be made.
+// same images (none when the normal image is missing), and a confirm button cannot be made.
 #pragma once
 
 #include <functional>

@@ -14,6 +14,7 @@
 #include "engine/core/text_parsers.h"
 #include "engine/core/vyk_node.h"
 #include "engine/gameplay/active_place.h"
+#include "engine/gameplay/active_place_table.h"
 #include "framework/actions/point_array.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"
@@ -48,6 +49,16 @@ void addToSlot(fw::Node* node, fw::Node* child, int kind, int z)
         node->addChild(child, z);
 }
 
+// A sprite from file; a missing file logs failure (a format with one %s for the name). Null
+// for an empty name or a missing file.
+fw::Sprite* spriteOrLog(const std::string& file, const char* failure)
+{
+    if (file.empty()) return nullptr;
+    fw::Sprite* made = vykcom_CreateSpriteFromFile(file);
+    if (made == nullptr) fw::log(failure, file.c_str());
+    return made;
+}
+
 bool isPowerOfTwo(int value)
 {
     return value > 0 && (value & (value - 1)) == 0;
@@ -58,6 +69,21 @@ bool lies(const fw::Node* node, const fw::Node* ancestor)
     for (const fw::Node* walk = node; walk != nullptr; walk = walk->getParent())
         if (walk == ancestor) return true;
     return false;
+}
+
+// Everything inside removed goes with it: the places hanging there are released and no
+// content field keeps a pointer into it.
+void forgetContentIn(vyk_ActivePlace& owner, const fw::Node* removed)
+{
+    if (removed == nullptr) return;
+    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+        const vyk_ActivePlace* other = vykcom_GetActivePlace(index);
+        if (other != nullptr && other != &owner && lies(other->baseNode, removed))
+            vykcom_ReleaseActivePlace(index);
+    }
+    for (fw::Node** field : {&owner.sprite, &owner.texture, &owner.particles, &owner.widget, &owner.lettering,
+                             &owner.armature, &owner.armatureAnim})
+        if (*field != nullptr && lies(*field, removed)) *field = nullptr;
 }
 
 // The six fields of a content text "file;slot;x,y;z;animation;opacity".
@@ -91,12 +117,9 @@ ContentSpec parseContentSpec(const std::string& text)
 bool vyk_ActivePlace::SetSprite(const std::string& file)
 {
     dropContent(sprite);
-    if (baseNode == nullptr || file.empty()) return false;
-    fw::Sprite* made = vykcom_CreateSpriteFromFile(file);
-    if (made == nullptr) {
-        fw::log("Can't find Sprite file:%s.", file.c_str());
-        return false;
-    }
+    if (baseNode == nullptr) return false;
+    fw::Sprite* made = spriteOrLog(file, "Can't find Sprite file:%s.");
+    if (made == nullptr) return false;
     sprite = made;
     made->setAnchorPoint(baseNode->getAnchorPoint());
     made->setPosition(fw::Vec2());
@@ -107,12 +130,9 @@ bool vyk_ActivePlace::SetSprite(const std::string& file)
 bool vyk_ActivePlace::SetTexture(const std::string& file)
 {
     dropContent(texture);
-    if (baseNode == nullptr || file.empty()) return false;
-    fw::Sprite* made = vykcom_CreateSpriteFromFile(file);
-    if (made == nullptr) {
-        fw::log("Can't find Texture file:%s.", file.c_str());
-        return false;
-    }
+    if (baseNode == nullptr) return false;
+    fw::Sprite* made = spriteOrLog(file, "Can't find Texture file:%s.");
+    if (made == nullptr) return false;
     const fw::Size size = made->getContentSize();
     if (!isPowerOfTwo(static_cast<int>(size.width)) || !isPowerOfTwo(static_cast<int>(size.height))) {
         fw::log("Texture file:%s must be power of two.", file.c_str());
@@ -143,7 +163,8 @@ void vyk_ActivePlace::UpdateTexture()
 fw::Node* vyk_ActivePlace::SetParticles(const std::string& file, const fw::ValueMap* params, int slot)
 {
     dropContent(particles);
-    if (baseNode == nullptr || file.empty() || !fw::FileUtils::getInstance()->isFileExist(file)) return nullptr;
+    if (baseNode == nullptr || file.empty() || !fw::FileUtils::getInstance()->isFileExist(file))
+        return nullptr;
     fw::ParticleSystem* made = vykcom_MakeParticleSystem(file, params);
     if (made == nullptr) return nullptr;
     made->setPosition(fw::Vec2());
@@ -203,11 +224,7 @@ bool vyk_ActivePlace::LoadContent(const fw::ValueMap& content, int defaultSlot)
         if (strcasecmp(key, "clear") == 0) {
             int slot = vyk_Node::SlotKindByName(entry.second.asString().c_str());
             if (slot < vyk_Node::SlotBase || slot > vyk_Node::SlotClipper) slot = defaultSlot;
-            // Content inside the slot goes with it: no field may keep a pointer to it.
-            if (fw::Node* removed = engineTarget->GetSlot(slot)) {
-                for (fw::Node** field : {&sprite, &texture, &particles, &widget, &lettering, &armature})
-                    if (*field != nullptr && lies(*field, removed)) *field = nullptr;
-            }
+            forgetContentIn(*this, engineTarget->GetSlot(slot));
             engineTarget->RemoveSlot(slot);
             if (slot == vyk_Node::SlotBase) {
                 sprite = nullptr;
@@ -244,4 +261,9 @@ float vyk_ActivePlace::SetOpacityPercent(float percent)
     for (fw::Node* content : {armature, armatureAnim, sprite, texture})
         if (content != nullptr) content->setOpacity(opacity);
     return clamped;
+}
+
+void vyk_ActivePlace::ResetParticles()
+{
+    if (auto* system = dynamic_cast<fw::ParticleSystem*>(particles)) system->resetSystem();
 }

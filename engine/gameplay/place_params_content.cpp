@@ -24,17 +24,20 @@ constexpr int rowParticles = 37;
 constexpr int rowParticlesParams = 38;
 constexpr std::size_t fontNameLimit = 60;
 
-vyk_ActivePlace* placeWithBase(const fw::Node* node)
-{
-    vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
-    return place != nullptr && place->baseNode != nullptr ? place : nullptr;
-}
-
 std::string normalisedFileName(const fw::Value& value)
 {
     std::string name = value.asString();
     vykcom_ReplaceAll(name, "\\", "/");
     return name;
+}
+
+// One axis of the texture offset, then the texture laid out again.
+void setTextureOffset(const fw::Node* node, float fw::Vec2::*axis, const fw::Value& value)
+{
+    vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
+    if (place == nullptr) return;
+    place->textureOffset.*axis = value.asFloat();
+    place->UpdateTexture();
 }
 
 // The AddContent text: items separated by "&", each "key=value" (a key alone has an empty
@@ -57,7 +60,7 @@ fw::ValueMap parseContentItems(const std::string& text)
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamSprite)
 {
-    vyk_ActivePlace* place = placeWithBase(node);
+    vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
     const std::string file = normalisedFileName(newValue);
     return fw::Value(place->SetSprite(file) ? file : std::string());
@@ -65,7 +68,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamSprite)
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTexture)
 {
-    vyk_ActivePlace* place = placeWithBase(node);
+    vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
     const std::string file = normalisedFileName(newValue);
     return fw::Value(place->SetTexture(file) ? file : std::string());
@@ -73,19 +76,13 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTexture)
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTextureX)
 {
-    vyk_ActivePlace* place = placeWithBase(node);
-    if (place == nullptr) return newValue;
-    place->textureOffset.x = newValue.asFloat();
-    place->UpdateTexture();
+    setTextureOffset(node, &fw::Vec2::x, newValue);
     return newValue;
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTextureY)
 {
-    vyk_ActivePlace* place = placeWithBase(node);
-    if (place == nullptr) return newValue;
-    place->textureOffset.y = newValue.asFloat();
-    place->UpdateTexture();
+    setTextureOffset(node, &fw::Vec2::y, newValue);
     return newValue;
 }
 
@@ -95,7 +92,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamParticles)
     if (place == nullptr) return newValue;
     const std::string file = newValue.asString();
     fw::ValueMap params;
-    vykcom_ParseKeyValueList(vykcom_GetParamValue(map, rowParticlesParams, node).asString(), params, false, false);
+    vykcom_ParseKeyValueList(vykcom_GetParamValue(map, rowParticlesParams, node).asString(), params, false,
+                             false);
     if (place->SetParticles(file, &params, vyk_Node::SlotBase) == nullptr) {
         if (!file.empty()) fw::log("Can't load particles %s", file.c_str());
         return fw::Value(std::string());

@@ -81,6 +81,7 @@ fw::Value applyTouchSize(fw::Node* node, const fw::Value& value, bool width)
     if (place == nullptr) return value;
     (width ? place->touchSize.width : place->touchSize.height) = value.asFloat();
     relayTouchArea(*place);
+    place->UpdateTexture();
     return value;
 }
 
@@ -90,6 +91,7 @@ fw::Value applyTouchOffset(fw::Node* node, const fw::Value& value, bool onX)
     if (place == nullptr || place->baseNode == nullptr) return value;
     (onX ? place->touchOffset.x : place->touchOffset.y) = value.asFloat();
     relayTouchArea(*place);
+    place->UpdateTexture();
     return value;
 }
 

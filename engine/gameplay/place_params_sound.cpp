@@ -5,24 +5,18 @@
 #include <string>
 
 #include "engine/core/string_utils.h"
+#include "engine/core/vyk_node.h"
 #include "engine/core/word_tables.h"
 #include "engine/gameplay/active_place.h"
 #include "engine/gameplay/active_place_table.h"
 #include "engine/gameplay/place_param_handlers.h"
 #include "engine/gameplay/place_params_common.h"
-#include "engine/core/vyk_node.h"
 #include "framework/base/log.h"
 
 namespace {
 
 constexpr std::size_t footfallTextLimit = 120;
 constexpr std::size_t footfallNameLimit = 60;
-
-vyk_ActivePlace* placeWithBase(const fw::Node* node)
-{
-    vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
-    return place != nullptr && place->baseNode != nullptr ? place : nullptr;
-}
 
 // The footfall names from text: backslashes made slashes, cut to 120 characters, one name
 // for both feet or two names separated by ";", each cut to 60. Returns the text used.
@@ -43,7 +37,7 @@ std::string storeFootfallNames(vyk_ActivePlace& place, std::string text)
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamDistanceHandle)
 {
     const std::string text = newValue.asString();
-    vyk_ActivePlace* place = placeWithBase(node);
+    vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr || text.empty()) return newValue;
     place->SetNodeSoundMode(vykcom_RadarModeFromText(text.c_str()));
     const auto* engineNode = dynamic_cast<const vyk_Node*>(place->baseNode);
@@ -53,7 +47,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamDistanceHandle)
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamDistanceHandleMask)
 {
     const std::string text = newValue.asString();
-    vyk_ActivePlace* place = placeWithBase(node);
+    vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr || text.empty()) return newValue;
     place->distanceHandleMask = vykcom_NodeKindMaskFromText(text);
     return fw::Value(vykcom_NodeKindMaskToText(place->distanceHandleMask));
@@ -89,13 +83,14 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamSoundDistanceScale)
         record.farFactor = items.size() > 1 ? fw::Value(items[1]).asFloat() : record.nearFactor;
     }
     record.Rescale(vykcom_GetActivePlaceGlobalScale());
-    if (record.scaledNear == record.scaledFar) return fw::Value(fw::StringUtils::format("%.4f", record.nearFactor));
+    if (record.scaledNear == record.scaledFar)
+        return fw::Value(fw::StringUtils::format("%.4f", record.nearFactor));
     return fw::Value(fw::StringUtils::format("%.4f%s%.4f", record.nearFactor, ",", record.farFactor));
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamFootfallSound)
 {
-    vyk_ActivePlace* place = placeWithBase(node);
+    vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
     const std::string text = newValue.asString();
     if (text.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/gameplay/proc_runner.h"
+#include "engine/gameplay/proc_text.h"
 
 namespace {
 
@@ -57,13 +58,13 @@ int32_t vykcom_NextProcListGate(int32_t gate, int32_t result, const fw::ValueMap
         next = gateByResultFlag(next, flagValue(*flags, "ifresfalse"));
     if (const fw::Value* miss = flagValue(*flags, "missnextcalls")) {
         const std::string text = miss->asString();
-        if (!text.empty()) {
+        // A key written without "=" holds the bare-key marker, not a value.
+        if (!text.empty() && !vykcom_IsTrue(text)) {
             if (equalsNoCase(text, "All")) {
                 next = gateMissAll;
             } else {
                 const long long gateByCount = 1LL - fw::Value(text).asInt();
-                next = static_cast<int32_t>(
-                    std::clamp<long long>(gateByCount, gateMissAll, gateOpenMost));
+                next = static_cast<int32_t>(std::clamp<long long>(gateByCount, gateMissAll, gateOpenMost));
             }
         }
     }
@@ -103,8 +104,8 @@ void vykcom_CallIntervalProcList(vyk_ActivePlace* place)
             continue;
         }
         fw::ValueMap working;
-        const int32_t result = vykcom_CallProc(eventIntervalProc, scene, place, place->character, proc.handler,
-                                               &proc.params, &working, 0, 0, 0, 0);
+        const int32_t result = vykcom_CallProc(eventIntervalProc, scene, place, place->character,
+                                               proc.handler, &proc.params, &working, 0, 0, 0, 0);
         if (result == vykProcResult_Stop) return;
         gate = vykcom_NextProcListGate(gate, result, proc.params.empty() ? nullptr : &working);
     }

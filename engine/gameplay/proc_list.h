@@ -4,7 +4,7 @@
 //   "IfResTrue" / "IfResFalse" = "NoMoreCalls" (gate -5) or "NoNextCall" (gate 0), read
 //   when the proc answered 1 / 0;
 //   "MissNextCalls" = "All" (gate -2147483647) or n (gate 1 - n), read after every proc
-//   whose map holds it.
+//   whose map gives it a value (a bare key has none).
 // A set slot runs while the gate is above 0, and raises the gate by one whether it ran or
 // not; an empty slot is passed over. A result of -1 ends the list at once.
 //

@@ -83,8 +83,8 @@ void dispatchToScene(vyk_Scene* scene, const fw::Vec2& screenPoint, const fw::Ve
     if (scene->HasTouchProcs()) {
         const int32_t touchMode = scene->GetTouchMode();
         if ((static_cast<uint32_t>(touchMode) & mask) != 0 || (touchMode == singleTouchMode && singleMode))
-            vykcom_CallProcList(&scene->GetTouchProc(0), vyk_Scene::TouchProcCount, scene, nullptr, screenPoint,
-                                workingMap, character, singleMode);
+            vykcom_CallProcList(&scene->GetTouchProc(0), vyk_Scene::TouchProcCount, scene, nullptr,
+                                screenPoint, workingMap, character, singleMode);
         return;
     }
     if (vyk_ProcHandler handler = vykcom_GetNoActivePlaceTouchHandler()) {
@@ -112,7 +112,8 @@ bool vykcom_TestFrend(const vyk_ActivePlace* place)
     const vyk_ActivePlace* named = vykcom_GetActivePlaceRecord(vykcom_FindActivePlaceByName(name.c_str()));
     if (named == nullptr) return false;
     int level = named->friendLevel;
-    if (const vyk_ActivePlace* bonusPlace = placeOfCharacter(named->character)) level += bonusPlace->friendBonus;
+    if (const vyk_ActivePlace* bonusPlace = placeOfCharacter(named->character))
+        level += bonusPlace->friendBonus;
     return place->friendLevel <= level;
 }
 
@@ -139,8 +140,8 @@ void vykcom_DispatchTouch(vyk_Scene* scene, const fw::Vec2& screenPoint, const f
         return;
     }
     callFriendProc(passProcOf, scene, place, character, scenePoint, workingMap);
-    vykcom_CallProcList(place->touchProcs, vyk_ActivePlace::TouchProcCount, scene, place, scenePoint, workingMap,
-                        character, singleMode);
+    vykcom_CallProcList(place->touchProcs, vyk_ActivePlace::TouchProcCount, scene, place, scenePoint,
+                        workingMap, character, singleMode);
 }
 
 void vykcom_SetTouchCharacterSource(vykcom_TouchCharacterSource source)

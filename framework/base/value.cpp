@@ -50,14 +50,14 @@ Value::Value(bool v) : _type(Type::BOOLEAN) { _field.boolVal = v; }
 Value::Value(const char* v) : _type(Type::STRING) { new (_field.strStorage) std::string(v ? v : ""); }
 Value::Value(const std::string& v) : _type(Type::STRING) { new (_field.strStorage) std::string(v); }
 Value::Value(std::string&& v) : _type(Type::STRING) { new (_field.strStorage) std::string(std::move(v)); }
-Value::Value(const ValueVector& v) : _type(Type::VECTOR) { _field.vectorVal = new ValueVector(v); }
-Value::Value(ValueVector&& v) : _type(Type::VECTOR) { _field.vectorVal = new ValueVector(std::move(v)); }
-Value::Value(const ValueMap& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(v); }
-Value::Value(ValueMap&& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(std::move(v)); }
-Value::Value(const ValueMapIntKey& v) : _type(Type::INT_KEY_MAP) { _field.intKeyMapVal = new ValueMapIntKey(v); }
+Value::Value(const ValueVector& v) : _type(Type::VECTOR) { _field.vectorVal = makeRecycled<ValueVector>(v); }
+Value::Value(ValueVector&& v) : _type(Type::VECTOR) { _field.vectorVal = makeRecycled<ValueVector>(std::move(v)); }
+Value::Value(const ValueMap& v) : _type(Type::MAP) { _field.mapVal = makeRecycled<ValueMap>(v); }
+Value::Value(ValueMap&& v) : _type(Type::MAP) { _field.mapVal = makeRecycled<ValueMap>(std::move(v)); }
+Value::Value(const ValueMapIntKey& v) : _type(Type::INT_KEY_MAP) { _field.intKeyMapVal = makeRecycled<ValueMapIntKey>(v); }
 Value::Value(ValueMapIntKey&& v) : _type(Type::INT_KEY_MAP)
 {
-    _field.intKeyMapVal = new ValueMapIntKey(std::move(v));
+    _field.intKeyMapVal = makeRecycled<ValueMapIntKey>(std::move(v));
 }
 
 Value::Value(const Value& other) { copyFrom(other); }
@@ -118,9 +118,9 @@ void Value::copyFrom(const Value& other)
     _type = other._type;
     switch (other._type) {
     case Type::STRING: new (_field.strStorage) std::string(other.str()); break;
-    case Type::VECTOR: _field.vectorVal = new ValueVector(*other._field.vectorVal); break;
-    case Type::MAP: _field.mapVal = new ValueMap(*other._field.mapVal); break;
-    case Type::INT_KEY_MAP: _field.intKeyMapVal = new ValueMapIntKey(*other._field.intKeyMapVal); break;
+    case Type::VECTOR: _field.vectorVal = makeRecycled<ValueVector>(*other._field.vectorVal); break;
+    case Type::MAP: _field.mapVal = makeRecycled<ValueMap>(*other._field.mapVal); break;
+    case Type::INT_KEY_MAP: _field.intKeyMapVal = makeRecycled<ValueMapIntKey>(*other._field.intKeyMapVal); break;
     default: _field = other._field; break;
     }
 }
@@ -129,9 +129,9 @@ void Value::clear()
 {
     switch (_type) {
     case Type::STRING: str().~basic_string(); break;
-    case Type::VECTOR: delete _field.vectorVal; break;
-    case Type::MAP: delete _field.mapVal; break;
-    case Type::INT_KEY_MAP: delete _field.intKeyMapVal; break;
+    case Type::VECTOR: dropRecycled(_field.vectorVal); break;
+    case Type::MAP: dropRecycled(_field.mapVal); break;
+    case Type::INT_KEY_MAP: dropRecycled(_field.intKeyMapVal); break;
     default: break;
     }
     _type = Type::NONE;
@@ -299,9 +299,9 @@ void Value::reset(Type type)
     _type = type;
     switch (type) {
     case Type::STRING: new (_field.strStorage) std::string(); break;
-    case Type::VECTOR: _field.vectorVal = new ValueVector(); break;
-    case Type::MAP: _field.mapVal = new ValueMap(); break;
-    case Type::INT_KEY_MAP: _field.intKeyMapVal = new ValueMapIntKey(); break;
+    case Type::VECTOR: _field.vectorVal = makeRecycled<ValueVector>(); break;
+    case Type::MAP: _field.mapVal = makeRecycled<ValueMap>(); break;
+    case Type::INT_KEY_MAP: _field.intKeyMapVal = makeRecycled<ValueMapIntKey>(); break;
     default: _field.intVal = 0; break;
     }
 }

@@ -5,6 +5,9 @@
 // false only when it is exactly "0" or "false", NONE converts to 0, "" and false.
 #pragma once
 
+#include "framework/base/recycling_allocator.h"
+
+#include <functional>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -14,7 +17,8 @@ namespace fw {
 
 class Value;
 using ValueVector = std::vector<Value>;
-using ValueMap = std::unordered_map<std::string, Value>;
+using ValueMap = std::unordered_map<std::string, Value, std::hash<std::string>, std::equal_to<std::string>,
+                                    RecyclingAllocator<std::pair<const std::string, Value>>>;
 using ValueMapIntKey = std::unordered_map<int, Value>;
 
 class Value {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -306,24 +307,14 @@ private:
 
         std::vector<Properties::Property> ownPairs = std::move(derived._properties);
         std::vector<std::unique_ptr<Properties>> ownNamespaces = std::move(derived._namespaces);
-        derived._properties = parent->_properties;
+        derived.setProperties(parent->_properties);
         derived._namespaces.clear();
         for (const auto& child : parent->_namespaces) {
             derived._namespaces.push_back(child->clone());
             derived._namespaces.back()->_enclosing = &derived;
         }
         for (const auto& pair : ownPairs) derived.setProperty(pair.name, pair.value);
-        for (auto& own : ownNamespaces) {
-            Properties* match = nullptr;
-            for (auto& inherited : derived._namespaces)
-                if (inherited->_namespace == own->_namespace && inherited->_id == own->_id) match = inherited.get();
-            if (match) {
-                match->mergeFrom(*own);
-            } else {
-                own->_enclosing = &derived;
-                derived._namespaces.push_back(std::move(own));
-            }
-        }
+        derived.mergeNamespaces(std::move(ownNamespaces));
         derived._parentId.clear();
         return true;
     }
@@ -423,9 +414,8 @@ Properties* Properties::getNamespace(const char* id, bool searchNames, bool recu
 const Properties::Property* Properties::find(const char* name) const
 {
     if (!name) return _current < _properties.size() ? &_properties[_current] : nullptr;
-    for (const Property& property : _properties)
-        if (property.name == name) return &property;
-    return nullptr;
+    const auto found = _propertyIndex.find(name);
+    return found == _propertyIndex.end() ? nullptr : &_properties[found->second];
 }
 
 bool Properties::exists(const char* name) const { return name && find(name); }
@@ -533,28 +523,41 @@ bool Properties::getVec4(const char* name, Vec4* out) const
 
 void Properties::setProperty(const std::string& name, const std::string& value)
 {
-    for (Property& property : _properties)
-        if (property.name == name) {
-            property.value = value;
-            return;
-        }
-    _properties.push_back(Property{name, value});
+    const auto [found, added] = _propertyIndex.emplace(name, _properties.size());
+    if (added)
+        _properties.push_back(Property{name, value});
+    else
+        _properties[found->second].value = value;
 }
 
-void Properties::mergeFrom(const Properties& source)
+void Properties::setProperties(const std::vector<Property>& properties)
+{
+    _properties.clear();
+    _propertyIndex.clear();
+    for (const Property& property : properties) setProperty(property.name, property.value);
+}
+
+void Properties::mergeFrom(Properties& source)
 {
     if (!source._parentId.empty()) _parentId = source._parentId;
     for (const Property& property : source._properties) setProperty(property.name, property.value);
-    for (const auto& theirs : source._namespaces) {
-        Properties* match = nullptr;
-        for (auto& mine : _namespaces)
-            if (mine->_namespace == theirs->_namespace && mine->_id == theirs->_id) match = mine.get();
+    mergeNamespaces(std::move(source._namespaces));
+    source._namespaces.clear();
+}
+
+void Properties::mergeNamespaces(std::vector<std::unique_ptr<Properties>> namespaces)
+{
+    std::map<std::pair<std::string, std::string>, Properties*> byNameAndId;
+    for (auto& mine : _namespaces) byNameAndId[{mine->_namespace, mine->_id}] = mine.get();
+    for (auto& theirs : namespaces) {
+        Properties*& match = byNameAndId[{theirs->_namespace, theirs->_id}];
         if (match) {
             match->mergeFrom(*theirs);
-        } else {
-            _namespaces.push_back(theirs->clone());
-            _namespaces.back()->_enclosing = this;
+            continue;
         }
+        theirs->_enclosing = this;
+        match = theirs.get();
+        _namespaces.push_back(std::move(theirs));
     }
 }
 
@@ -565,6 +568,7 @@ std::unique_ptr<Properties> Properties::clone() const
     copy->_id = _id;
     copy->_parentId = _parentId;
     copy->_properties = _properties;
+    copy->_propertyIndex = _propertyIndex;
     for (const auto& child : _namespaces) {
         copy->_namespaces.push_back(child->clone());
         copy->_namespaces.back()->_enclosing = copy.get();

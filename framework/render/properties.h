@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fw {
@@ -101,8 +102,14 @@ private:
     const Property* find(const char* name) const;
     // Adds the pair, or replaces the value of the pair of that name.
     void setProperty(const std::string& name, const std::string& value);
-    // The pairs and namespaces of this namespace, merged on top of what it has.
-    void mergeFrom(const Properties& source);
+    // Replaces every pair, in order.
+    void setProperties(const std::vector<Property>& properties);
+    // Puts source's pairs and namespaces on top of this namespace's own; source's nested
+    // namespaces move here.
+    void mergeFrom(Properties& source);
+    // Takes the namespaces: one with the name and id of a nested namespace this one has is
+    // merged into it (the last such one), any other is added.
+    void mergeNamespaces(std::vector<std::unique_ptr<Properties>> namespaces);
     std::unique_ptr<Properties> clone() const;
     bool readNumbers(const char* name, float* out, int count) const;
 
@@ -111,6 +118,7 @@ private:
     std::string _parentId;
     Properties* _enclosing = nullptr; // the namespace this one is written in
     std::vector<Property> _properties;
+    std::unordered_map<std::string, std::size_t> _propertyIndex; // pair name to its place
     std::vector<std::unique_ptr<Properties>> _namespaces;
     std::size_t _nextProperty = 0;
     std::size_t _nextNamespace = 0;

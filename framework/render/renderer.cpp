@@ -2,6 +2,7 @@
 // vertex buffer each, and draws them (or, headless, only records them).
 #include "framework/render/renderer.h"
 
+#include "framework/base/float4.h"
 #include "framework/base/log.h"
 #include "framework/render/gl_state_cache.h"
 #include "framework/render/glprogram.h"
@@ -104,6 +105,11 @@ void Renderer::enqueue(RenderQueue* queue, RenderCommand* command)
             indexCount);
         return;
     }
+    if (_frameVertCount + static_cast<std::size_t>(vertexCount) > UINT32_MAX ||
+        _frameIndexCount + static_cast<std::size_t>(indexCount) > UINT32_MAX) {
+        log("Renderer: more vertices in one frame than it can hold; a command was skipped");
+        return;
+    }
     const unsigned short* indices = triangles->getIndices();
     // Quads on the shared index table index exactly their own four vertices each: nothing to
     // check and nothing to keep.
@@ -117,26 +123,51 @@ void Renderer::enqueue(RenderQueue* queue, RenderCommand* command)
                 return;
             }
         }
-        entry.firstIndex = _frameIndexCount;
+        entry.firstIndex = static_cast<std::uint32_t>(_frameIndexCount);
         std::copy(indices, indices + indexCount, reserveTail(_frameIndices, _frameIndexCount, indexCount));
         _frameIndexCount += static_cast<std::size_t>(indexCount);
     }
     entry.drawable = true;
+    entry.firstVertex = static_cast<std::uint32_t>(_frameVertCount);
+    if (entry.quadPattern && queue->size() >= 2) {
+        QueueEntry& previous = (*queue)[queue->size() - 2];
+        if (continuesRun(previous, entry)) {
+            ++previous.commandCount;
+            queue->pop_back();
+        }
+    }
 
     // Vertices go to world space, so one draw can hold many nodes.
     const float* m = triangles->getModelView().m;
     const V3F_C4B_T2F* in = triangles->getVertices();
-    entry.firstVertex = _frameVertCount;
     V3F_C4B_T2F* out = reserveTail(_frameVerts, _frameVertCount, static_cast<std::size_t>(vertexCount));
     _frameVertCount += static_cast<std::size_t>(vertexCount);
+    static_assert(offsetof(V3F_C4B_T2F, colors) == sizeof(Vec3) && sizeof(Vec3) == 3 * sizeof(float) &&
+                      sizeof(V3F_C4B_T2F) >= sizeof(Float4),
+                  "a vertex starts with its three position floats");
+    const Float4 column0 = loadFloat4(m);
+    const Float4 column1 = loadFloat4(m + 4);
+    const Float4 column2 = loadFloat4(m + 8);
+    const Float4 column3 = loadFloat4(m + 12);
     for (int i = 0; i < vertexCount; ++i) {
         const Vec3& p = in[i].vertices;
-        out[i].vertices.x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-        out[i].vertices.y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-        out[i].vertices.z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
-        out[i].colors = in[i].colors;
-        out[i].texCoords = in[i].texCoords;
+        const Float4 moved = column0 * p.x + column1 * p.y + column2 * p.z + column3;
+        // x, y, z and one lane too many, which the colour and texture coordinates then cover.
+        unsigned char* vertex = reinterpret_cast<unsigned char*>(out + i);
+        std::memcpy(vertex, &moved, sizeof(moved));
+        std::memcpy(vertex + sizeof(Vec3), &in[i].colors, sizeof(V3F_C4B_T2F) - sizeof(Vec3));
     }
+}
+
+bool Renderer::continuesRun(const QueueEntry& previous, const QueueEntry& next)
+{
+    return previous.quadPattern && previous.drawable && previous.type == next.type &&
+           previous.globalOrder == next.globalOrder && previous.texture == next.texture &&
+           previous.programState == next.programState && previous.blendFunc == next.blendFunc &&
+           previous.vertexCount == next.vertexCount && previous.indexCount == next.indexCount &&
+           previous.firstVertex +
+                   std::size_t{previous.commandCount} * static_cast<std::size_t>(next.vertexCount) ==
+               next.firstVertex;
 }
 
 void Renderer::pushGroup(int renderQueueID)
@@ -232,29 +263,63 @@ void Renderer::visitQueue(RenderQueue& queue, int depth)
     }
 }
 
-namespace {
-
-// Marks the records of the batch being gathered until it gets its draw-call index.
-constexpr int PENDING_DRAW_CALL = -2;
-
-} // namespace
-
 void Renderer::processTriangles(const QueueEntry& entry, int depth)
 {
-    _records.emplace_back();
-    RenderRecord& record = _records.back();
-    record.type = entry.type;
-    record.globalOrder = entry.globalOrder;
-    record.groupDepth = depth;
-    record.texture = entry.texture;
-    record.programState = entry.programState;
-    record.blendFunc = entry.blendFunc;
-    record.vertexCount = entry.vertexCount;
-    record.indexCount = entry.indexCount;
+    // One record per command of the entry. Filled in place: copying a record built field by
+    // field would read its fields back wider than they were written, which stalls the processor.
+    const std::size_t firstRecord = _records.size();
+    _records.reserve(firstRecord + entry.commandCount);
+    for (std::uint32_t i = 0; i < entry.commandCount; ++i) {
+        RenderRecord& record = _records.emplace_back();
+        record.type = entry.type;
+        record.globalOrder = entry.globalOrder;
+        record.groupDepth = depth;
+        record.texture = entry.texture;
+        record.programState = entry.programState;
+        record.blendFunc = entry.blendFunc;
+        record.vertexCount = entry.vertexCount;
+        record.indexCount = entry.indexCount;
+    }
     if (!entry.drawable) return;
 
+    // Every batch holds indices, so the one being gathered becomes the next draw call.
     const std::size_t vertexCount = static_cast<std::size_t>(entry.vertexCount);
     const std::size_t indexCount = static_cast<std::size_t>(entry.indexCount);
+    const std::size_t commands = entry.commandCount;
+    if (commands == 1 || batchTakesWhole(entry, commands * vertexCount, commands * indexCount)) {
+        addToBatch(entry, entry.firstVertex, commands * vertexCount, commands * indexCount);
+        for (std::size_t i = firstRecord; i < _records.size(); ++i)
+            _records[i].drawCall = static_cast<int>(_drawnBatches);
+        return;
+    }
+    // The commands end one batch and start the next: one by one.
+    for (std::size_t i = 0; i < commands; ++i) {
+        addToBatch(entry, entry.firstVertex + i * vertexCount, vertexCount, indexCount);
+        _records[firstRecord + i].drawCall = static_cast<int>(_drawnBatches);
+    }
+}
+
+bool Renderer::batchTakesWhole(const QueueEntry& entry, std::size_t vertexCount, std::size_t indexCount) const
+{
+    // Taking the commands of an entry at once must batch them as taking them one by one would.
+    const auto fits = [this](std::size_t vertices, std::size_t indices) {
+        return _vertCount + vertices <= static_cast<std::size_t>(VBO_SIZE) &&
+               _indexCount + indices <= static_cast<std::size_t>(INDEX_VBO_SIZE);
+    };
+    const bool continues = _batchFirst && _batchFirst->texture == entry.texture &&
+                           _batchFirst->programState == entry.programState &&
+                           _batchFirst->blendFunc == entry.blendFunc;
+    if (continues && fits(vertexCount, indexCount)) return true;
+    // Otherwise the first command starts a new batch, which must hold them all.
+    const bool startsNew = !continues || !fits(static_cast<std::size_t>(entry.vertexCount),
+                                               static_cast<std::size_t>(entry.indexCount));
+    return startsNew && vertexCount <= static_cast<std::size_t>(VBO_SIZE) &&
+           indexCount <= static_cast<std::size_t>(INDEX_VBO_SIZE);
+}
+
+void Renderer::addToBatch(const QueueEntry& entry, std::size_t firstVertex, std::size_t vertexCount,
+                          std::size_t indexCount)
+{
     if (_batchFirst &&
         (_batchFirst->texture != entry.texture || _batchFirst->programState != entry.programState ||
          _batchFirst->blendFunc != entry.blendFunc ||
@@ -262,18 +327,17 @@ void Renderer::processTriangles(const QueueEntry& entry, int depth)
          _indexCount + indexCount > static_cast<std::size_t>(INDEX_VBO_SIZE))) {
         flush();
     }
-    record.drawCall = PENDING_DRAW_CALL;
     if (!_batchFirst) {
         _batchFirst = &entry;
-        _batchFirstRecord = _records.size() - 1;
         _batchDirect = entry.quadPattern;
-        _batchFirstVertex = entry.firstVertex;
-    } else if (_batchDirect && !(entry.quadPattern && entry.firstVertex == _batchFirstVertex + _vertCount)) {
+        _batchFirstVertex = firstVertex;
+    } else if (_batchDirect && !(entry.quadPattern && firstVertex == _batchFirstVertex + _vertCount)) {
         copyBatchOut();
     }
     if (!_batchDirect) {
-        std::memcpy(_verts.data() + _vertCount, _frameVerts.data() + entry.firstVertex,
+        std::memcpy(_verts.data() + _vertCount, _frameVerts.data() + firstVertex,
                     vertexCount * sizeof(V3F_C4B_T2F));
+        // Whole quads index the start of the shared table, relative to their first vertex.
         const unsigned short* in =
             entry.quadPattern ? QuadCommand::getSharedIndices() : _frameIndices.data() + entry.firstIndex;
         unsigned short* out = _indices.data() + _indexCount;
@@ -312,10 +376,6 @@ void Renderer::flush()
 {
     if (!_batchFirst) return;
     if (_indexCount > 0) {
-        const int drawCall = static_cast<int>(_drawnBatches);
-        for (std::size_t i = _batchFirstRecord; i < _records.size(); ++i) {
-            if (_records[i].drawCall == PENDING_DRAW_CALL) _records[i].drawCall = drawCall;
-        }
         if (!_headless) drawBatch();
         ++_drawnBatches;
         _drawnVertices += _vertCount;

@@ -32,12 +32,12 @@ struct RenderRecord
     RenderCommand::Type type = RenderCommand::Type::UNKNOWN_COMMAND;
     float globalOrder = 0.0f;
     int groupDepth = 0;                     // 0 for the main queue, +1 per enclosing group
+    int drawCall = -1;                      // index of the draw call that drew it (-1: none)
     Texture2D* texture = nullptr;           // triangle and quad commands only
     GLProgramState* programState = nullptr; // triangle and quad commands only
     BlendFunc blendFunc;                    // triangle and quad commands only
     int vertexCount = 0;
     int indexCount = 0;
-    int drawCall = -1; // index of the draw call that drew it (-1: none)
 };
 
 class Renderer
@@ -91,28 +91,40 @@ public:
     std::size_t getLastBatchVertexCount() const { return _lastBatchVertexCount; }
 
 private:
-    // What a queue keeps of a command.
+    // What a queue keeps of a command, or of a run of quad commands that arrived one after
+    // another with the same global z, texture, program, blending and size, whose vertices
+    // follow each other in the frame buffer (they are drawn and recorded as before, one
+    // record per command, but queued and sorted as one).
     struct QueueEntry
     {
         RenderCommand* command = nullptr;
         float globalOrder = 0.0f;
         RenderCommand::Type type = RenderCommand::Type::UNKNOWN_COMMAND;
+        // The command's fields are copied one by one right after the command was filled. Fields
+        // that sit side by side in the command are kept apart here, so that no copy reads two
+        // of them at once: such a read spans two pending stores and stalls the processor.
+        Texture2D* texture = nullptr;
+        int vertexCount = 0;      // as the command gave them (each, for a run)
         bool drawable = false;    // triangles that passed the checks
         bool quadPattern = false; // drawable, four vertices and the shared six indices per quad
-        Texture2D* texture = nullptr;
-        GLProgramState* programState = nullptr;
         BlendFunc blendFunc;
-        int vertexCount = 0; // as the command gave them
+        GLProgramState* programState = nullptr;
         int indexCount = 0;
-        std::size_t firstVertex = 0; // in the frame buffers
-        std::size_t firstIndex = 0;  // (quad patterns keep no indices there)
+        std::uint32_t firstVertex = 0; // in the frame buffers
+        std::uint32_t firstIndex = 0;  // (quad patterns keep no indices there)
+        std::uint32_t commandCount = 1;
     };
     using RenderQueue = std::vector<QueueEntry>;
 
     RenderQueue* queueFor(int renderQueueID);
     void enqueue(RenderQueue* queue, RenderCommand* command);
+    // True when next, a quad pattern just queued after previous, can join previous's run.
+    static bool continuesRun(const QueueEntry& previous, const QueueEntry& next);
     void visitQueue(RenderQueue& queue, int depth);
     void processTriangles(const QueueEntry& entry, int depth);
+    bool batchTakesWhole(const QueueEntry& entry, std::size_t vertexCount, std::size_t indexCount) const;
+    void addToBatch(const QueueEntry& entry, std::size_t firstVertex, std::size_t vertexCount,
+                    std::size_t indexCount);
     void copyBatchOut();
     void runCustom(const QueueEntry& entry, int depth);
     void flush();
@@ -148,7 +160,6 @@ private:
     std::size_t _vertCount = 0;
     std::size_t _indexCount = 0;
     const QueueEntry* _batchFirst = nullptr;
-    std::size_t _batchFirstRecord = 0; // records from here with drawCall PENDING_DRAW_CALL
     const V3F_C4B_T2F* _lastBatchVertexData = nullptr;
     std::size_t _lastBatchVertexCount = 0;
 

@@ -2,6 +2,7 @@
 #include "framework/scene/node.h"
 
 #include "framework/actions/action_manager.h"
+#include "framework/base/float4.h"
 #include "framework/runtime/director.h"
 #include "framework/runtime/event_dispatcher.h"
 #include "framework/scene/component.h"
@@ -349,7 +350,8 @@ void Node::sortAllChildren()
         highestZ = std::max(highestZ, entry.z);
         if (i > 0) {
             const SortEntry& before = entries[i - 1];
-            inOrder = inOrder && (before.z < entry.z || (before.z == entry.z && before.arrival < entry.arrival));
+            inOrder =
+                inOrder && (before.z < entry.z || (before.z == entry.z && before.arrival < entry.arrival));
         }
     }
     if (inOrder) return;
@@ -533,14 +535,8 @@ const Mat4& Node::getNodeToParentTransform() const
 
     // translate(position) * rotate * scale, written out.
     Mat4& t = _transform;
-    t.setIdentity();
-    t.m[0] = c * _scaleX;
-    t.m[1] = s * _scaleX;
-    t.m[4] = -s * _scaleY;
-    t.m[5] = c * _scaleY;
-    t.m[12] = x;
-    t.m[13] = y;
-    t.m[14] = _positionZ;
+    t.set(c * _scaleX, -s * _scaleY, 0.0f, x, s * _scaleX, c * _scaleY, 0.0f, y, 0.0f, 0.0f, 1.0f, _positionZ,
+          0.0f, 0.0f, 0.0f, 1.0f);
 
     if (_skewX != 0.0f || _skewY != 0.0f) {
         // Shear applied first: x' = x + tan(skewX) * y, y' = y + tan(skewY) * x.
@@ -776,18 +772,20 @@ void multiplyByLocal(const Mat4& parent, const Mat4& local, Mat4* out)
     const float* l = local.m;
     const bool planar = l[2] == 0.0f && l[3] == 0.0f && l[6] == 0.0f && l[7] == 0.0f && l[8] == 0.0f &&
                         l[9] == 0.0f && l[10] == 1.0f && l[11] == 0.0f && l[15] == 1.0f;
-    if (!planar || &parent == out) {
+    if (!planar || &local == out) {
         Mat4::multiply(parent, local, out);
         return;
     }
-    const float* p = parent.m;
-    float* o = out->m;
-    for (int row = 0; row < 4; ++row) {
-        o[row] = p[row] * l[0] + p[4 + row] * l[1];
-        o[4 + row] = p[row] * l[4] + p[4 + row] * l[5];
-        o[8 + row] = p[8 + row];
-        o[12 + row] = p[row] * l[12] + p[4 + row] * l[13] + p[8 + row] * l[14] + p[12 + row];
-    }
+    // Column by column; the parent is read in full before anything is written.
+    const Float4 p0 = loadFloat4(parent.m);
+    const Float4 p1 = loadFloat4(parent.m + 4);
+    const Float4 p2 = loadFloat4(parent.m + 8);
+    const Float4 p3 = loadFloat4(parent.m + 12);
+    const float a = l[0], b = l[1], c = l[4], d = l[5], tx = l[12], ty = l[13], tz = l[14];
+    storeFloat4(out->m, p0 * a + p1 * b);
+    storeFloat4(out->m + 4, p0 * c + p1 * d);
+    storeFloat4(out->m + 8, p2);
+    storeFloat4(out->m + 12, p0 * tx + p1 * ty + p2 * tz + p3);
 }
 
 } // namespace
@@ -797,7 +795,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     uint32_t flags = parentFlags;
     if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    if (flags & FLAGS_DIRTY_MASK) multiplyByLocal(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+    if (flags & FLAGS_DIRTY_MASK)
+        multiplyByLocal(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;

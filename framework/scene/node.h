@@ -273,11 +273,16 @@ protected:
     Vec2 _anchorPoint;
     Vec2 _anchorPointInPoints;
     Size _contentSize;
+    // Cosine and sine of the rotation, kept until the rotation changes.
+    mutable float _trigRotation = std::numeric_limits<float>::quiet_NaN();
+    mutable float _rotationCos = 1.0f;
+    mutable float _rotationSin = 0.0f;
 
+    // What a visit computes sits right after what it reads; the inverse is seldom needed.
     mutable Mat4 _transform;
-    mutable Mat4 _inverse;
     // World transform computed by the last visit.
     Mat4 _modelViewTransform;
+    mutable Mat4 _inverse;
 
     int _tag = INVALID_TAG;
     std::string _name;
@@ -325,11 +330,6 @@ private:
     int _childrenWalkers = 0;
     bool _childrenSnapshotTaken = false;
     Vector<Node*> _childrenSnapshot;
-
-    // Cosine and sine of the rotation, kept until the rotation changes.
-    mutable float _trigRotation = std::numeric_limits<float>::quiet_NaN();
-    mutable float _rotationCos = 1.0f;
-    mutable float _rotationSin = 0.0f;
 };
 
 } // namespace fw

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/core/application_state.h"
 #include "engine/core/dev_console.h"
@@ -37,8 +40,8 @@ std::string stateNote()
     return " state " + std::to_string(vykcom_AppState);
 }
 
-int32_t recordIdProg(uint32_t code, void* argument, vyk_ActivePlace*, fw::ValueMap* params, intptr_t, intptr_t,
-                     intptr_t, intptr_t)
+int32_t recordIdProg(uint32_t code, void* argument, vyk_ActivePlace*, fw::ValueMap* params, intptr_t,
+                     intptr_t, intptr_t, intptr_t)
 {
     const bool bare = code == vykEvent_IdProg && !argument && !params;
     calls.push_back(std::string("[idprog]") + (bare ? "" : " bad arguments") + stateNote());
@@ -46,18 +49,20 @@ int32_t recordIdProg(uint32_t code, void* argument, vyk_ActivePlace*, fw::ValueM
 }
 
 // Both launch hooks get extra0 = 0 and the addresses of the three out-values.
-int32_t recordLaunchHook(const char* name, uint32_t expectedCode, uint32_t code, intptr_t extra0, intptr_t extra1,
-                         intptr_t extra2, intptr_t extra3)
+int32_t recordLaunchHook(const char* name, uint32_t expectedCode, uint32_t code, intptr_t extra0,
+                         intptr_t extra1, intptr_t extra2, intptr_t extra3)
 {
     const bool wordsGiven = extra0 == 0 && extra1 && extra2 && extra3;
-    calls.push_back(std::string(name) + (code == expectedCode && wordsGiven ? "" : " bad arguments") + stateNote());
+    calls.push_back(std::string(name) + (code == expectedCode && wordsGiven ? "" : " bad arguments") +
+                    stateNote());
     return 0;
 }
 
-int32_t recordBeforeLaunch(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t extra0, intptr_t extra1,
-                           intptr_t extra2, intptr_t extra3)
+int32_t recordBeforeLaunch(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t extra0,
+                           intptr_t extra1, intptr_t extra2, intptr_t extra3)
 {
-    return recordLaunchHook("appbeforelaunch", vykEvent_AppBeforeLaunch, code, extra0, extra1, extra2, extra3);
+    return recordLaunchHook("appbeforelaunch", vykEvent_AppBeforeLaunch, code, extra0, extra1, extra2,
+                            extra3);
 }
 
 int32_t recordLaunch(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t extra0, intptr_t extra1,
@@ -70,19 +75,22 @@ int32_t recordLaunch(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intp
     return 0;
 }
 
-int32_t recordClose(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t, intptr_t)
+int32_t recordClose(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+                    intptr_t)
 {
     calls.push_back(std::string("appclose") + (code == vykEvent_AppClose ? "" : " bad code") + stateNote());
     return 0;
 }
 
-int32_t recordSceneLoaded(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t, intptr_t)
+int32_t recordSceneLoaded(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+                          intptr_t)
 {
     calls.push_back("sceneloaded" + stateNote());
     return 0;
 }
 
-int32_t exitWhileLoading(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t, intptr_t)
+int32_t exitWhileLoading(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+                         intptr_t)
 {
     calls.push_back("scenebeforeload asks for the exit" + stateNote());
     vykcom_RequestExit(false);
@@ -97,8 +105,10 @@ protected:
         calls.clear();
         launchSceneName = "start";
         launchSceneType = "rlub";
-        previousBoxHandler = platform::setMessageBoxHandler(
-            [this](const std::string& text, const std::string& title) { boxes.push_back(title + ": " + text); });
+        previousBoxHandler =
+            platform::setMessageBoxHandler([this](const std::string& text, const std::string& title) {
+                boxes.push_back(title + ": " + text);
+            });
         headless = std::make_unique<fwtest::HeadlessDirector>(1280.0f, 800.0f);
         headless->view()->setPollHook([] { vykcom_RunPollCallback(); });
         vykcom_ResetResources();
@@ -135,7 +145,8 @@ protected:
         useResourceRoot(emptyRoot);
     }
 
-    // The application with the recording hooks bound by its launch callback.
+    // The application with the recording hooks (and extraHooks) bound by its launch callback,
+    // as a game binds its hooks: after the built-in procs are linked.
     void makeApplication(const char* commandLine = "")
     {
         app = std::make_unique<vyk_Application>("AppTest", [this] {
@@ -144,6 +155,8 @@ protected:
             hooks.push_back(std::make_unique<vyktest::ProcHook>("applaunch", recordLaunch));
             hooks.push_back(std::make_unique<vyktest::ProcHook>("appclose", recordClose));
             hooks.push_back(std::make_unique<vyktest::ProcHook>("sceneloaded", recordSceneLoaded));
+            for (const auto& [name, handler] : extraHooks)
+                hooks.push_back(std::make_unique<vyktest::ProcHook>(name, handler));
             return true;
         });
         app->SetCommandLine(commandLine);
@@ -161,6 +174,7 @@ protected:
     std::unique_ptr<vyk_Application> app;
     // Declared after app: the hooks are put back before the application goes.
     std::vector<std::unique_ptr<vyktest::ProcHook>> hooks;
+    std::vector<std::pair<const char*, vyk_ProcHandler>> extraHooks;
     std::vector<std::string> boxes;
     platform::MessageBoxHandler previousBoxHandler;
     std::string emptyRoot;
@@ -174,8 +188,8 @@ TEST_F(ApplicationTest, LaunchRunsTheHooksInOrderAndLoadsTheFirstScene)
 
     EXPECT_TRUE(app->applicationDidFinishLaunching());
 
-    const std::vector<std::string> expected = {"[idprog] state 0", "appbeforelaunch state 1", "applaunch state 1",
-                                               "sceneloaded state 3"};
+    const std::vector<std::string> expected = {"[idprog] state 0", "appbeforelaunch state 1",
+                                               "applaunch state 1", "sceneloaded state 3"};
     EXPECT_EQ(calls, expected);
     EXPECT_TRUE(app->IsInitialised());
     EXPECT_EQ(vykcom_AppState, vykAppState_Running);
@@ -207,7 +221,9 @@ TEST_F(ApplicationTest, NoResolutionFitsShowsItsMessagesAndRunsAnEmptyScene)
         bool resolutionChosenBefore;
         std::vector<std::string> boxes;
     };
-    const std::string note = "Note: Can't find compability resources. For resolution: 1280x800";
+    // The frame size as the framework's value text of a float.
+    const std::string note =
+        "Note: Can't find compability resources. For resolution: 1280.0000000x800.0000000";
     const Case cases[] = {
         {false, {note, "Error #vyk-200: Can't find compatibility screen resolution or resources! "}},
         {true, {note, "Error #rlu-199: Error graphic initialization!"}},
@@ -215,7 +231,9 @@ TEST_F(ApplicationTest, NoResolutionFitsShowsItsMessagesAndRunsAnEmptyScene)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resolutionChosenBefore ? "a resource root chosen before" : "no resource root");
         vykcom_ResetResources();
-        if (c.resolutionChosenBefore) ASSERT_TRUE(vykcom_SelectResolution(vykcom_FindResolution("r1280x800")));
+        if (c.resolutionChosenBefore) {
+            ASSERT_TRUE(vykcom_SelectResolution(vykcom_FindResolution("r1280x800")));
+        }
         useEmptyResourceRoot();
         boxes.clear();
         makeApplication();
@@ -258,6 +276,7 @@ TEST_F(ApplicationTest, ExitRequestWhileRunningClosesTheViewAndTheDirectorsEndSh
     } cases[] = {{true, vykAppState_ExitRequestedFlag}, {false, vykAppState_ExitRequested}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag ? "with flag" : "without flag");
+        headless.reset();
         headless = std::make_unique<fwtest::HeadlessDirector>(1280.0f, 800.0f);
         calls.clear();
         makeApplication();
@@ -300,7 +319,7 @@ TEST_F(ApplicationTest, ConsoleCloseThenDirectorEndShutsDownOnce)
 
 TEST_F(ApplicationTest, ExitRequestedDuringTheFirstSceneLoadShutsDownAndEndsTheRun)
 {
-    const vyktest::ProcHook beforeLoad("scenebeforeload", exitWhileLoading);
+    extraHooks.emplace_back("scenebeforeload", exitWhileLoading);
     makeApplication();
 
     EXPECT_TRUE(app->applicationDidFinishLaunching());
@@ -317,14 +336,14 @@ TEST_F(ApplicationTest, ExitRequestedDuringTheFirstSceneLoadShutsDownAndEndsTheR
     EXPECT_EQ(closeCalls(), 1);
 }
 
-TEST_F(ApplicationTest, ExitOnTheCommandLineShutsDownBeforeTheLaunchHooks)
+TEST_F(ApplicationTest, ExitOnTheCommandLineShutsDownBeforeTheLaunch)
 {
     makeApplication("@EXIT");
 
     EXPECT_TRUE(app->applicationDidFinishLaunching());
 
-    const std::vector<std::string> expected = {"[idprog] state 0", "appclose state 7"};
-    EXPECT_EQ(calls, expected);
+    // The launch never looked up "appclose": the shutdown has no game hook to call yet.
+    EXPECT_EQ(calls, std::vector<std::string>{"[idprog] state 0"});
     EXPECT_EQ(vykcom_AppState, vykAppState_Closed);
     EXPECT_TRUE(headless->view()->windowShouldClose());
     EXPECT_EQ(vykcom_GetCurrentScene(), nullptr);

@@ -16,6 +16,7 @@
 #include "engine/gameplay/proc_registry.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/base/autorelease_pool.h"
+#include "framework/base/configuration.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"
 #include "framework/runtime/director.h"
@@ -408,6 +409,7 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
         {"@SCENE=Level2", kScene, {"load LEVEL2.rlu"}, {}, nullptr, nullptr},
         {"@SCENE=LEVEL2", kWindow, {}, {}, nullptr, nullptr},
         {"@SCENE", kScene, {}, {}, nullptr, nullptr},
+        {"@SCENE= =X", kScene, {}, {}, nullptr, nullptr},
         // Information
         {"@INFOON",
          kWindow,
@@ -499,6 +501,10 @@ TEST_F(Options, InformationBoxesNameTheSystemAndTheResources)
     ASSERT_EQ(_boxes.size(), 2u);
     EXPECT_EQ(_boxes[0].rfind("System|VYK v.:1.2.517 release date:Sun Aug 13 15:57:33 2017\n", 0), 0u)
         << _boxes[0];
+    EXPECT_NE(_boxes[0].find(std::string("\nCocos v.:") + fw::cocos2dVersion() + "\nChipmunk (2D phys) v.:7.0.1\n"),
+              std::string::npos)
+        << _boxes[0];
+    EXPECT_NE(_boxes[0].find("\nOpen GL v.:(no GL context)\n"), std::string::npos) << "headless: no context";
     EXPECT_NE(_boxes[0].find("Sound system: Max.audio instance " +
                              std::to_string(AudioEngine::getMaxAudioInstance())),
               std::string::npos);
@@ -506,7 +512,8 @@ TEST_F(Options, InformationBoxesNameTheSystemAndTheResources)
         _boxes[1].find("Resources path:r1024x768 \nResourse size:1024x768 \nVirtual screen size: 1024x768"),
         std::string::npos)
         << _boxes[1];
-    EXPECT_EQ(_boxes[1].rfind("Resources and video|", 0), 0u);
+    EXPECT_EQ(_boxes[1].rfind("Resources and video|" + fw::Configuration::getInstance()->getInfo() + "\n", 0), 0u)
+        << _boxes[1];
 }
 
 TEST_F(Options, PolicyWordsChangeThePolicyAtTheResourceSize)

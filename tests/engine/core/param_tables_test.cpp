@@ -69,6 +69,14 @@ protected:
 
     std::vector<std::string> logLines;
 
+    std::size_t linesWith(const std::string& text) const
+    {
+        std::size_t found = 0;
+        for (const std::string& line : logLines)
+            found += line.find(text) != std::string::npos ? 1 : 0;
+        return found;
+    }
+
 private:
     std::vector<std::pair<vyk_ParamDesc*, vyk_ParamHandler>> _saved;
     fw::LogSink _oldSink;
@@ -445,4 +453,22 @@ TEST_F(ParamTablesTest, PlacePassWalksTheTreeDepthFirstSkippingStructureAndEngin
     vykcom_HandlePlaceParamPass(vykParamPass_First, scene, nullptr, nullptr);
     vykcom_HandlePlaceParamPass(vykParamPass_Second, scene, &map, nullptr);
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ParamTablesTest, AdjustKeysThatNameNoParameterAreLogged)
+{
+    fw::ValueMap adjust{
+        {"SceneName", fw::Value("x")},          {"Index", fw::Value(1)},
+        {"Scene_TouchProc_4", fw::Value("")},   {"300_ChPoseAnim_1_3", fw::Value("")},
+        {"-1_Name", fw::Value("")},             {"17__R2", fw::Value(0)},
+        {"300_UseProc_9", fw::Value("")},       {"Scene_TouchProc_5", fw::Value("")},
+        {"300_TouchProc_6", fw::Value("")},     {"300_ChPoseAnim_3_3", fw::Value("")},
+        {"300_Colour", fw::Value("red")},       {"Scene_Name", fw::Value("")},
+        {"300_TouchProc_01", fw::Value("")},    {"x300_Name", fw::Value("")},
+        {"300_TouchProc_-1", fw::Value("")},    {"300Name", fw::Value("")},
+    };
+    EXPECT_EQ(vykcom_LogUnknownParamKeys(adjust), 9);
+    for (const char* key : {"Scene_TouchProc_5", "300_TouchProc_6", "300_ChPoseAnim_3_3", "300_Colour",
+                            "Scene_Name", "300_TouchProc_01", "x300_Name", "300_TouchProc_-1", "300Name"})
+        EXPECT_EQ(linesWith(std::string("key ") + key + " names no parameter"), 1u) << key;
 }

@@ -130,6 +130,9 @@ TEST_F(SceneParamsTest, RowsApplyToTheRunningScene)
         {"Zoom", 0, "1,1", "1.0000000", [&] { return vykcom_Screen().zoom == fw::Vec2(1, 1); }},
         {"FilePaths_%d", 1, "extra\\levels", "extra/levels", [&] { return hasSearchPathEnding("extra/levels/"); }},
         {"SceneName", 0, longName, longName.substr(0, 60), [&] { return s.GetSceneName() == longName.substr(0, 60); }},
+        // Bounds of width 0 leave the root without body, whatever the physics bounds say.
+        {"PhysicsBounds", 0, "land", "land", [&] { return s.GetRootLayer()->getPhysicsBody() != nullptr; }},
+        {"BoundRight", 0, "-100", "-100", [&] { return s.GetRootLayer()->getPhysicsBody() == nullptr; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.i) + " = " + c.value);

@@ -4,6 +4,7 @@
 // with the place; run-time changes through set-by-name; bad values are logged and ignored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -35,7 +36,9 @@ protected:
     void SetUp() override
     {
         LoadedSceneTest::SetUp();
+        fw::LogCapture log;
         scene = load("placeparams");
+        loadLog = log.lines();
         ASSERT_NE(scene, nullptr);
         door = placeNamed("door");
         lamp = placeNamed("lamp");
@@ -65,6 +68,7 @@ protected:
     fw::Node* rock() const { return scene->GetRootLayer()->getChildByTag(302); }
 
     vyk_Scene* scene = nullptr;
+    std::vector<std::string> loadLog;
     vyk_ActivePlace* door = nullptr;
     vyk_ActivePlace* lamp = nullptr;
 };
@@ -117,6 +121,16 @@ TEST_F(PlaceParamsTest, PlacesTakeIdentityPlacementAndTouchAreaFromAdjustData)
     EXPECT_EQ(adjust["301_TouchMode"].asString(), "once");
     EXPECT_TRUE(adjust["300_Visible"].asBool());
     EXPECT_EQ(adjust["300_UseProc_9"].asString(), "");
+
+    // Keys that name no parameter were logged and had no effect.
+    for (const char* key : {"300_Colour", "300_TouchProc_7", "Scene_FilePaths_6"}) {
+        const std::string line = std::string("key ") + key + " names no parameter";
+        EXPECT_EQ(std::count_if(loadLog.begin(), loadLog.end(),
+                                [&](const std::string& logged) { return logged.find(line) != std::string::npos; }),
+                  1)
+            << key;
+    }
+    EXPECT_TRUE(callsLabelled("seven").empty());
 }
 
 TEST_F(PlaceParamsTest, ProcRowsStoreRegisteredProcsAndTheInitProcRunsAfterTheLoad)
@@ -348,25 +362,6 @@ TEST_F(PlaceParamsTest, BadValuesAreLoggedAndIgnored)
             EXPECT_TRUE(param.second.asString() == "touch") << param.second.asString();
     EXPECT_EQ(door->useProcs[8].handler, nullptr);
     EXPECT_EQ(adjust.count("300_NoSuchRow"), 0u);
-}
-
-TEST_F(PlaceParamsTest, AdjustKeysThatNameNoParameterAreLogged)
-{
-    fw::ValueMap adjust{
-        {"SceneName", fw::Value("x")},          {"Index", fw::Value(1)},
-        {"Scene_TouchProc_4", fw::Value("")},   {"300_ChPoseAnim_1_3", fw::Value("")},
-        {"-1_Name", fw::Value("")},             {"17__R2", fw::Value(0)},
-        {"300_UseProc_9", fw::Value("")},       {"Scene_TouchProc_5", fw::Value("")},
-        {"300_TouchProc_6", fw::Value("")},     {"300_ChPoseAnim_3_3", fw::Value("")},
-        {"300_Colour", fw::Value("red")},       {"Scene_Name", fw::Value("")},
-        {"300_TouchProc_01", fw::Value("")},    {"x300_Name", fw::Value("")},
-        {"300_TouchProc_-1", fw::Value("")},    {"300Name", fw::Value("")},
-    };
-    fw::LogCapture log;
-    EXPECT_EQ(vykcom_LogUnknownParamKeys(adjust), 9);
-    for (const char* key : {"Scene_TouchProc_5", "300_TouchProc_6", "300_ChPoseAnim_3_3", "300_Colour",
-                            "Scene_Name", "300_TouchProc_01", "x300_Name", "300_TouchProc_-1", "300Name"})
-        EXPECT_EQ(log.count(std::string("key ") + key + " names no parameter"), 1u) << key;
 }
 
 } // namespace

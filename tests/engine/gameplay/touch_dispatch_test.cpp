@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/core/loaded_scene_fixture.h"
 #include "engine/core/scene_coordinates.h"
 #include "engine/gameplay/proc_list.h"
+#include "engine/gameplay/proc_slot.h"
 #include "engine/gameplay/proc_text.h"
 #include "framework/base/log_capture.h"
 #include "framework/runtime/director.h"
@@ -25,6 +28,7 @@ using vyktest::LoadedSceneTest;
 // parameters), the place and the point of the extra words.
 struct TouchCall
 {
+    uint32_t code;
     std::string id;
     std::string place;
     fw::Vec2 point;
@@ -45,11 +49,11 @@ std::vector<std::string> ids()
 }
 
 // Answers its "res" parameter (1 when missing) and records the call.
-int32_t touchProbe(uint32_t code, void*, vyk_ActivePlace* place, fw::ValueMap* params, intptr_t, intptr_t point,
-                   intptr_t, intptr_t)
+int32_t touchProbe(uint32_t code, void*, vyk_ActivePlace* place, fw::ValueMap* params, intptr_t,
+                   intptr_t point, intptr_t, intptr_t)
 {
-    EXPECT_EQ(code, 21u);
     TouchCall call;
+    call.code = code;
     call.id = "-";
     int32_t result = 1;
     if (params != nullptr) {
@@ -62,24 +66,21 @@ int32_t touchProbe(uint32_t code, void*, vyk_ActivePlace* place, fw::ValueMap* p
     return result;
 }
 
-// A proc slot from a proc-call text ("" leaves the slot empty).
-vyk_PlaceProc procFromText(const std::string& text)
-{
-    vyk_PlaceProc proc;
-    if (text.empty()) return proc;
-    std::string name;
-    EXPECT_TRUE(vykcom_ParseProcCall(text.c_str(), &name, &proc.params)) << text;
-    proc.handler = vykcom_FindProc(name.c_str())->handler;
-    return proc;
-}
-
 class TouchDispatchTest : public LoadedSceneTest
 {
 protected:
     void SetUp() override
     {
         LoadedSceneTest::SetUp();
+        // After the application: it links the registry anew.
+        probeHook = std::make_unique<vyktest::ProcHook>("touchprobe", touchProbe);
         touchCalls().clear();
+    }
+
+    void TearDown() override
+    {
+        probeHook.reset();
+        LoadedSceneTest::TearDown();
     }
 
     // The scene point at the centre of the place's touch rectangle.
@@ -88,7 +89,7 @@ protected:
         return vykcom_NodeToScenePositionAR(place->baseNode, false, place->touchOffset);
     }
 
-    vyktest::ProcHook probeHook{"touchprobe", touchProbe};
+    std::unique_ptr<vyktest::ProcHook> probeHook;
 };
 
 // ---- The call flags, through a touch on the sample start scene --------------------------------
@@ -110,20 +111,23 @@ TEST_P(ProcListFlagsTest, TouchRunsTheSceneListAsTheFlagsSay)
     vyk_Scene* scene = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
     ASSERT_NE(scene, nullptr);
     for (int slot = 0; slot < vyk_Scene::TouchProcCount; ++slot)
-        scene->GetTouchProc(slot) = procFromText(c.procs[slot]);
+        scene->GetTouchProc(slot) = vyktest::ProcSlotFromText(c.procs[slot]);
     vykcom_DispatchTouch(scene, fw::Vec2(10, 20), fw::Vec2(30, 40), 255, true);
     EXPECT_EQ(ids(), c.expected);
     for (const TouchCall& call : touchCalls()) {
+        EXPECT_EQ(call.code, 21u);
         EXPECT_EQ(call.place, "");
         EXPECT_EQ(call.point, fw::Vec2(10, 20)) << "the scene's procs get the screen point";
     }
 }
 
 const ListCase listCases[] = {
-    {"NoFlags", {"touchprobe:{id=a}", "touchprobe:{id=b}", "touchprobe:{id=c}", "touchprobe:{id=d}", ""},
+    {"NoFlags",
+     {"touchprobe:{id=a}", "touchprobe:{id=b}", "touchprobe:{id=c}", "touchprobe:{id=d}", ""},
      {"a", "b", "c", "d"}},
     {"IfResTrueNoNextCall",
-     {"touchprobe:{id=a}{IfResTrue=NoNextCall}", "touchprobe:{id=b}", "touchprobe:{id=c}", "touchprobe:{id=d}", ""},
+     {"touchprobe:{id=a}{IfResTrue=NoNextCall}", "touchprobe:{id=b}", "touchprobe:{id=c}",
+      "touchprobe:{id=d}", ""},
      {"a", "c", "d"}},
     {"IfResTrueNoMoreCalls",
      {"touchprobe:{id=a}{IfResTrue=NoMoreCalls}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""},
@@ -138,33 +142,44 @@ const ListCase listCases[] = {
      {"touchprobe:{id=a}{res=0}{IfResFalse=NoMoreCalls}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""},
      {"a"}},
     {"IfResFalseIgnoredOnTrue",
-     {"touchprobe:{id=a}{IfResFalse=NoMoreCalls}", "touchprobe:{id=b}", "", "", ""}, {"a", "b"}},
+     {"touchprobe:{id=a}{IfResFalse=NoMoreCalls}", "touchprobe:{id=b}", "", "", ""},
+     {"a", "b"}},
     {"ValueWithoutRegardToCase",
-     {"touchprobe:{id=a}{ifrestrue=nonextcall}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""}, {"a", "c"}},
+     {"touchprobe:{id=a}{ifrestrue=nonextcall}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""},
+     {"a", "c"}},
     {"MissNextCallsTwo",
-     {"touchprobe:{id=a}{MissNextCalls=2}", "touchprobe:{id=b}", "touchprobe:{id=c}", "touchprobe:{id=d}", ""},
+     {"touchprobe:{id=a}{MissNextCalls=2}", "touchprobe:{id=b}", "touchprobe:{id=c}", "touchprobe:{id=d}",
+      ""},
      {"a", "d"}},
     {"MissNextCallsZero",
-     {"touchprobe:{id=a}{MissNextCalls=0}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""}, {"a", "b", "c"}},
+     {"touchprobe:{id=a}{MissNextCalls=0}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""},
+     {"a", "b", "c"}},
     {"MissNextCallsNegative",
-     {"touchprobe:{id=a}{MissNextCalls=-3}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""}, {"a", "b", "c"}},
+     {"touchprobe:{id=a}{MissNextCalls=-3}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""},
+     {"a", "b", "c"}},
+    {"BareMissNextCallsHasNoValue",
+     {"touchprobe:{id=a}{IfResTrue=NoMoreCalls}{MissNextCalls}", "touchprobe:{id=b}", "", "", ""},
+     {"a"}},
     {"MissNextCallsAll",
-     {"touchprobe:{id=a}{MissNextCalls=All}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""}, {"a"}},
+     {"touchprobe:{id=a}{MissNextCalls=All}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""},
+     {"a"}},
     {"MissNextCallsAfterAResultFlag",
-     {"touchprobe:{id=a}{IfResTrue=NoMoreCalls}{MissNextCalls=1}", "touchprobe:{id=b}", "touchprobe:{id=c}", "",
-      ""},
+     {"touchprobe:{id=a}{IfResTrue=NoMoreCalls}{MissNextCalls=1}", "touchprobe:{id=b}", "touchprobe:{id=c}",
+      "", ""},
      {"a", "c"}},
     {"EmptySlotsAreNotCounted",
-     {"touchprobe:{id=a}{IfResTrue=NoNextCall}", "", "touchprobe:{id=b}", "", "touchprobe:{id=c}"}, {"a", "c"}},
+     {"touchprobe:{id=a}{IfResTrue=NoNextCall}", "", "touchprobe:{id=b}", "", "touchprobe:{id=c}"},
+     {"a", "c"}},
     {"SkippedSlotsRaiseTheGate",
-     {"touchprobe:{id=a}{MissNextCalls=1}", "touchprobe:{id=b}{MissNextCalls=All}", "touchprobe:{id=c}", "", ""},
+     {"touchprobe:{id=a}{MissNextCalls=1}", "touchprobe:{id=b}{MissNextCalls=All}", "touchprobe:{id=c}", "",
+      ""},
      {"a", "c"}},
     {"MinusOneStopsTheList",
      {"touchprobe:{id=a}", "touchprobe:{id=b}{res=-1}", "touchprobe:{id=c}", "touchprobe:{id=d}", ""},
      {"a", "b"}},
     {"FlagsNeverLeakToAProcWithoutParameters",
-     {"touchprobe:{id=a}{res=0}{IfResTrue=NoMoreCalls}{MissNextCalls=0}", "touchprobe", "touchprobe:{id=c}", "",
-      ""},
+     {"touchprobe:{id=a}{res=0}{IfResTrue=NoMoreCalls}{MissNextCalls=0}", "touchprobe", "touchprobe:{id=c}",
+      "", ""},
      {"a", "-", "c"}},
     {"FlagsNeverLeakToTheNextProc",
      {"touchprobe:{id=a}{res=0}{IfResTrue=NoMoreCalls}", "touchprobe:{id=b}", "touchprobe:{id=c}", "", ""},
@@ -173,6 +188,63 @@ const ListCase listCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcListFlagsTest, ::testing::ValuesIn(listCases),
                          [](const ::testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+
+// ---- The sample start scene's own touch procs -------------------------------------------------
+
+// The start scene's five touch procs call "log" with the texts touched, skipped, second,
+// third and fourth and the flags IfResTrue=NoNextCall, MissNextCalls=1 and
+// IfResFalse=NoMoreCalls on the first three. Each case gives results to some texts (1
+// otherwise) and the texts that run.
+struct SampleCase
+{
+    const char* name;
+    std::map<std::string, int32_t> results;
+    std::vector<std::string> expected;
+};
+
+std::map<std::string, int32_t>& sampleResults()
+{
+    static std::map<std::string, int32_t> results;
+    return results;
+}
+
+int32_t sampleLog(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap* params, intptr_t, intptr_t, intptr_t,
+                  intptr_t)
+{
+    const std::string text = params != nullptr ? (*params)["text"].asString() : std::string("-");
+    touchCalls().push_back({21, text, "", fw::Vec2()});
+    const auto found = sampleResults().find(text);
+    return found == sampleResults().end() ? 1 : found->second;
+}
+
+class SampleSceneTouchTest : public TouchDispatchTest, public ::testing::WithParamInterface<SampleCase>
+{
+};
+
+TEST_P(SampleSceneTouchTest, ATouchRunsTheSceneListAsItsFlagsSay)
+{
+    sampleResults() = GetParam().results;
+    // The scene stores the handler that "log" has while it loads.
+    vyktest::ProcHook logHook("log", sampleLog);
+    ASSERT_NE(vykcom_LoadScene("start", "rlub", false, nullptr, nullptr), nullptr);
+    headless->view()->queueTouchBegin(3, 300.0f, 300.0f);
+    headless->frame();
+    headless->view()->queueTouchEnd(3, 300.0f, 300.0f);
+    headless->frame();
+    EXPECT_EQ(ids(), GetParam().expected);
+}
+
+const SampleCase sampleCases[] = {
+    {"AllTrue", {}, {"touched", "second", "third", "fourth"}},
+    {"FirstFalse", {{"touched", 0}}, {"touched", "skipped", "third", "fourth"}},
+    {"SecondFalse", {{"second", 0}}, {"touched", "second"}},
+    {"SecondStops", {{"second", -1}}, {"touched", "second"}},
+    {"FirstStops", {{"touched", -1}}, {"touched"}},
+    {"NotHandledLeavesTheGate", {{"touched", 2}, {"skipped", 2}}, {"touched", "skipped", "third", "fourth"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SampleSceneTouchTest, ::testing::ValuesIn(sampleCases),
+                         [](const ::testing::TestParamInfo<SampleCase>& info) { return info.param.name; });
 
 // ---- Place dispatch ----------------------------------------------------------------------------
 
@@ -194,7 +266,7 @@ protected:
     {
         while (!vykcom_IsInputEnabled())
             vykcom_EnableInput();
-        LoadedSceneTest::TearDown();
+        TouchDispatchTest::TearDown();
     }
 
     void touch(const fw::Vec2& point, uint32_t mask = 255)
@@ -298,15 +370,14 @@ TEST_F(PlaceTouchTest, WithoutSceneProcsTheNoPlaceHandlerGetsTheScenePoint)
     for (int slot = 0; slot < vyk_Scene::TouchProcCount; ++slot)
         scene->GetTouchProc(slot).Clear();
     const vyk_ProcHandler previous = vykcom_GetNoActivePlaceTouchHandler();
-    vykcom_SetNoActivePlaceTouchHandler(
-        [](uint32_t code, void*, vyk_ActivePlace* place, fw::ValueMap*, intptr_t point, intptr_t, intptr_t,
-           intptr_t) -> int32_t {
-            EXPECT_EQ(code, 21u);
-            EXPECT_EQ(place, nullptr);
-            seen = *reinterpret_cast<const fw::Vec2*>(point);
-            ++calls;
-            return 1;
-        });
+    vykcom_SetNoActivePlaceTouchHandler([](uint32_t code, void*, vyk_ActivePlace* place, fw::ValueMap*,
+                                           intptr_t point, intptr_t, intptr_t, intptr_t) -> int32_t {
+        EXPECT_EQ(code, 21u);
+        EXPECT_EQ(place, nullptr);
+        seen = *reinterpret_cast<const fw::Vec2*>(point);
+        ++calls;
+        return 1;
+    });
     touch(fw::Vec2(900, 700));
     vykcom_SetNoActivePlaceTouchHandler(previous);
     EXPECT_EQ(calls, 1);
@@ -317,12 +388,13 @@ TEST_F(PlaceTouchTest, WithoutSceneProcsTheNoPlaceHandlerGetsTheScenePoint)
 
 TEST_F(PlaceTouchTest, IntervalListUsesTheSameGateAndStopsOnMinusOne)
 {
-    pad->intervalProcs[0] = procFromText("touchprobe:{id=a}{MissNextCalls=1}");
-    pad->intervalProcs[1] = procFromText("touchprobe:{id=b}");
-    pad->intervalProcs[2] = procFromText("touchprobe:{id=c}{res=-1}");
-    pad->intervalProcs[3] = procFromText("touchprobe:{id=d}");
+    pad->intervalProcs[0] = vyktest::ProcSlotFromText("touchprobe:{id=a}{MissNextCalls=1}");
+    pad->intervalProcs[1] = vyktest::ProcSlotFromText("touchprobe:{id=b}");
+    pad->intervalProcs[2] = vyktest::ProcSlotFromText("touchprobe:{id=c}{res=-1}");
+    pad->intervalProcs[3] = vyktest::ProcSlotFromText("touchprobe:{id=d}");
     vykcom_CallIntervalProcList(pad);
     EXPECT_EQ(ids(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(touchCalls()[0].code, 49u);
 
     touchCalls().clear();
     pad->SetIntervalsBlocked(true);

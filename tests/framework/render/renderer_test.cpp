@@ -251,6 +251,60 @@ TEST_F(RendererTest, BatchesSplitWhenTheVertexBufferIsFull)
     EXPECT_EQ(renderer.getDrawnVertices(), 80000u);
 }
 
+TEST_F(RendererTest, RunsOfSmallQuadCommandsKeepArrivalOrderAndOneRecordEach)
+{
+    // Same texture throughout, so only the order of the vertices in the one batch shows where
+    // each command went: command i is moved by (100 * i, 0).
+    const float zs[] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    for (std::size_t i = 0; i < 6; ++i) {
+        fw::Mat4 mv;
+        fw::Mat4::createTranslation(100.0f * static_cast<float>(i), 0.0f, 0.0f, &mv);
+        renderer.addCommand(quadCommand(zs[i], 0, mv));
+    }
+    renderer.render();
+    const auto& records = renderer.getRecordedCommands();
+    ASSERT_EQ(records.size(), 6u);
+    const int expectedArrival[] = {1, 2, 4, 5, 0, 3};
+    const fw::V3F_C4B_T2F* verts = renderer.getLastBatchVertexData();
+    ASSERT_EQ(renderer.getLastBatchVertexCount(), 24u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].globalOrder, zs[expectedArrival[i]]);
+        EXPECT_EQ(records[i].vertexCount, 4);
+        EXPECT_EQ(records[i].indexCount, 6);
+        EXPECT_EQ(records[i].drawCall, 0);
+        EXPECT_EQ(verts[i * 4].vertices.x, 100.0f * static_cast<float>(expectedArrival[i]));
+    }
+    EXPECT_EQ(renderer.getDrawnBatches(), 1u);
+}
+
+TEST_F(RendererTest, RunOfQuadCommandsSplitsAtTheFullBufferCommandByCommand)
+{
+    // 20,000 one-quad commands: the first 16,384 fill one buffer, the rest go to a second.
+    std::vector<std::unique_ptr<fw::QuadCommand>> commands;
+    for (int i = 0; i < 20000; ++i) {
+        fw::Mat4 mv;
+        fw::Mat4::createTranslation(static_cast<float>(i), 0.0f, 0.0f, &mv);
+        commands.push_back(std::make_unique<fw::QuadCommand>());
+        commands.back()->init(0.0f, textures[0], state, fw::BlendFunc::ALPHA_PREMULTIPLIED, &quad, 1, mv);
+        renderer.addCommand(commands.back().get());
+    }
+    renderer.render();
+    const auto& records = renderer.getRecordedCommands();
+    ASSERT_EQ(records.size(), 20000u);
+    const std::size_t perBuffer = fw::Renderer::VBO_SIZE / 4;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].drawCall != (i < perBuffer ? 0 : 1)) {
+            ADD_FAILURE() << "record " << i << " in draw call " << records[i].drawCall;
+            break;
+        }
+    }
+    EXPECT_EQ(renderer.getDrawnBatches(), 2u);
+    EXPECT_EQ(renderer.getDrawnVertices(), 80000u);
+    ASSERT_EQ(renderer.getLastBatchVertexCount(), 80000u - perBuffer * 4);
+    EXPECT_EQ(renderer.getLastBatchVertexData()[0].vertices.x, static_cast<float>(perBuffer));
+}
+
 TEST(GroupCommandTest, QueueIdsAreUniqueWhileAliveAndReused)
 {
     int freedId = 0;

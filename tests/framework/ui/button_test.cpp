@@ -1,6 +1,7 @@
 // Widget touch handling through Button: event order, swallowing, refusals (disabled, hidden,
-// disabled ancestor, miss), highlight following the finger, press and disabled looks, images
-// from files and sprite frames, missing images, cascade, and a handler that removes its button.
+// disabled ancestor, miss), a modal layer above, highlight following the finger, press and
+// disabled looks, images from files and sprite frames, missing images, cascade, and a handler
+// that removes its button.
 #include "framework/base/autorelease_pool.h"
 #include "framework/render/glprogram.h"
 #include "framework/render/glprogram_cache.h"
@@ -138,6 +139,41 @@ TEST_F(ButtonTest, RefusedTouchesReachNothingAndFallThrough)
         EXPECT_EQ(layerEvents, (std::vector<std::string>{"began", "ended"}));
         parent->removeFromParent();
     }
+}
+
+TEST_F(ButtonTest, ModalLayerAboveStopsTouchesButItsOwnButtonsGetThem)
+{
+    addRecordingLayer();
+    Button* below = addButton();
+    // A layer over everything that accepts and swallows every touch, holding a button of its own.
+    fw::Layer* modal = fw::Layer::create();
+    scene->addChild(modal, 5);
+    auto* swallowAll = fw::EventListenerTouchOneByOne::create();
+    swallowAll->setSwallowTouches(true);
+    int modalTouches = 0;
+    swallowAll->onTouchBegan = [&](fw::Touch*, fw::Event*) {
+        ++modalTouches;
+        return true;
+    };
+    modal->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallowAll, modal);
+    Button* own = Button::create("normal.png");
+    own->setPosition(fw::Vec2(400.0f, 300.0f));
+    std::vector<Type> ownEvents;
+    own->addTouchEventListener([&](fw::Ref*, Type type) { ownEvents.push_back(type); });
+    modal->addChild(own);
+
+    tap(200, 100);
+    EXPECT_TRUE(events.empty()) << "the button below the modal layer";
+    EXPECT_TRUE(layerEvents.empty());
+    EXPECT_EQ(modalTouches, 1);
+    tap(400, 300);
+    EXPECT_EQ(ownEvents, (std::vector<Type>{Type::BEGAN, Type::ENDED}));
+    EXPECT_EQ(modalTouches, 1) << "the modal layer's own button swallowed its touch";
+
+    modal->removeFromParent();
+    tap(200, 100);
+    EXPECT_EQ(events, (std::vector<Type>{Type::BEGAN, Type::ENDED}));
+    EXPECT_FALSE(below->isHighlighted());
 }
 
 TEST_F(ButtonTest, PressZoomsTheNormalImageWithoutAPressedImage)

@@ -1,6 +1,7 @@
 // ListView and ScrollView: item placement for both directions and gravities, dragging with
-// and without bounce, gliding after a quick release, child buttons pressed through the list,
-// a drag over a child taking its touch over, clipped and disabled children.
+// and without bounce, gliding after a quick release, child buttons pressed through the list
+// (directly or inside row layouts), a drag over a child taking its touch over, clipped and
+// disabled children.
 #include "framework/scene/layer_color.h"
 #include "framework/ui/button.h"
 #include "framework/ui/list_view.h"
@@ -97,6 +98,52 @@ TEST_F(ListViewTest, ChildButtonsArePressedThroughTheList)
     events.clear();
     tap(200, 80);
     EXPECT_TRUE(events.empty()) << "row 2 lies below the list's clipped area";
+}
+
+TEST_F(ListViewTest, ButtonsInsideRowLayoutsArePressedAndDragsOverThemScroll)
+{
+    // A grid as rows: each row a 200x40 layout holding an enabled and a disabled 100x40 button,
+    // side by side. Row i's centre is at world y 180 - 50 i; its buttons span x 100..200 and
+    // 200..300.
+    ListView* list = ListView::create();
+    list->setContentSize(fw::Size(200, 100));
+    list->setPosition(fw::Vec2(100, 100));
+    list->setItemsMargin(10);
+    list->setInertiaScrollEnabled(false);
+    for (int i = 0; i < 5; ++i) {
+        fw::ui::Layout* row = fw::ui::Layout::create();
+        row->setContentSize(fw::Size(200, 40));
+        for (int column = 0; column < 2; ++column) {
+            Button* button = Button::create("normal.png");
+            button->setAnchorPoint(fw::Vec2(0, 0));
+            button->setPosition(fw::Vec2(100.0f * column, 0));
+            button->setEnabled(column == 0);
+            const std::string name = std::to_string(i) + (column == 0 ? "a" : "b");
+            button->addTouchEventListener([this, name](fw::Ref*, Type type) {
+                events.push_back(name + ":" + std::to_string(static_cast<int>(type)));
+            });
+            row->addChild(button);
+        }
+        list->pushBackCustomItem(row);
+    }
+    scene->addChild(list);
+
+    tap(150, 130);
+    EXPECT_EQ(events, (std::vector<std::string>{"1a:0", "1a:2"}));
+    events.clear();
+    tap(250, 130);
+    EXPECT_TRUE(events.empty()) << "a disabled button in a row does not react";
+
+    drag(150, 130, 190, 6);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "1a:0");
+    EXPECT_EQ(events.back(), "1a:3") << "the list took the touch over through the row";
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, -80.0f);
+
+    events.clear();
+    drag(250, 130, 70, 6);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, -140.0f) << "a drag over a disabled button scrolls too";
 }
 
 TEST_F(ListViewTest, DragOverAChildScrollsAndCancelsItsPress)

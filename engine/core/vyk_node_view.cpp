@@ -1,0 +1,35 @@
+// vyk_Node's view check: the owner place is switched on and off as it comes into view.
+#include "engine/core/vyk_node.h"
+
+#include "engine/core/scene_coordinates.h"
+#include "engine/gameplay/active_place.h"
+#include "engine/gameplay/active_place_table.h"
+
+void vyk_Node::draw(fw::Renderer* renderer, const fw::Mat4& transform, uint32_t flags)
+{
+    fw::Node::draw(renderer, transform, flags);
+    if (_viewCheckCounter == 0) return;
+    CheckInView(flags);
+    if (_viewCheckCounter > 0) --_viewCheckCounter;
+}
+
+void vyk_Node::CheckInView(uint32_t flags)
+{
+    if ((flags & FLAGS_TRANSFORM_DIRTY) == 0) return;
+    vyk_ActivePlace* place = vykcom_GetActivePlace(_ownerId);
+    if (!place) return;
+    if (!place->character) {
+        if (_viewCheckMode == 0) {
+            _currentInView = 1;
+        } else if (_viewCheckMode == -1) {
+            _currentInView = 0;
+        } else {
+            const fw::Vec2 origin = vykcom_NodeToScenePosition(place->baseNode, false, fw::Vec2::ZERO);
+            _currentInView = vykcom_IsRectVisible(origin, place->touchSize, getAnchorPoint()) ? 1 : 0;
+        }
+        if (_currentInView != _previousInView || _viewCheckMode == 2) place->UpdateSoundVolume(1.0f);
+    }
+    if (_currentInView != _previousInView)
+        place->SetEnabled(_currentInView != 0, place->distanceHandleMask, 0, false);
+    _previousInView = _currentInView;
+}

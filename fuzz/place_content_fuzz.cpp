@@ -1,0 +1,39 @@
+// Fuzz target of the content and sound texts of a place: the first byte picks a row
+// (AddContent, Widget, WidgetProc, Sprite, Texture, Particles, ParticlesParams, Font,
+// Lettering, SoundDistanceScale, FootfallSound, CollisionSound, DistanceHandle,
+// DistanceHandleMask), the rest is its text. A scene with a place and a child place is
+// prepared with that value and torn down; any text must be applied without a fault.
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+#include "scene_fuzz_support.h"
+
+namespace {
+
+constexpr const char* kNodes = "Ground:0,100,0,-1,,0;Door:1,101,1,100,Ground,0";
+
+constexpr const char* kRows[] = {"AddContent",      "Widget",
+                                 "WidgetProc",      "Sprite",
+                                 "Texture",         "Particles",
+                                 "ParticlesParams", "Font",
+                                 "Lettering",       "SoundDistanceScale",
+                                 "FootfallSound",   "CollisionSound",
+                                 "DistanceHandle",  "DistanceHandleMask"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+{
+    if (size == 0) return 0;
+    const char* row = kRows[bytes[0] % std::size(kRows)];
+    const std::string text(reinterpret_cast<const char*>(bytes + 1), size - 1);
+    fw::ValueMap adjust;
+    adjust["100_Name"] = fw::Value("ground");
+    adjust["101_Name"] = fw::Value("door");
+    adjust["100_Font"] = fw::Value("fonts/sample.fnt");
+    adjust[std::string("100_") + row] = fw::Value(text);
+    adjust[std::string("101_") + row] = fw::Value(text);
+    scenefuzz::buildAndPrepare(kNodes, std::move(adjust));
+    return 0;
+}

@@ -1,0 +1,152 @@
+// The sample start scene in a real window (Xvfb, Mesa's software GL), 1280 x 800 pixels for
+// 1280 x 800 design points: its content is drawn where the scene data puts it. The checked
+// points are computed from the places' nodes; the frame is also written to
+// sample_start_scene.png in the build folder for a look by eye.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/application_state.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_loading.h"
+#include "engine/core/vyk_node.h"
+#include "engine/core/vyk_scene.h"
+#include "engine/gameplay/active_place_table.h"
+#include "framework/audio/audio_engine.h"
+#include "framework/base/autorelease_pool.h"
+#include "framework/base/file_utils.h"
+#include "framework/render/glprogram_cache.h"
+#include "framework/render/renderer.h"
+#include "framework/render/screen_capture.h"
+#include "framework/render/texture_cache.h"
+#include "framework/runtime/director.h"
+#include "framework/window/glview_sdl.h"
+#include "platform/message_box.h"
+
+namespace {
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+class SampleSceneGL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view = fw::GLViewSDL::createWithRect("sample scene", fw::Rect(0, 0, 1280, 800));
+        ASSERT_NE(view, nullptr);
+        view->retain();
+        view->setDesignResolutionSize(1280, 800, fw::ResolutionPolicy::SHOW_ALL);
+        fw::Director::getInstance()->setOpenGLView(view);
+        previousBox = platform::setMessageBoxHandler([](const std::string&, const std::string&) {});
+        app = std::make_unique<vyk_Application>("SampleSceneGL", nullptr);
+        vykcom_SetAppState(vykAppState_Running);
+        vykcom_ResetResources();
+        fw::FileUtils::getInstance()->setDefaultResourceRootPath(std::string(VYK_DATA_DIR) + "/");
+        vykcom_InitResourceFolders();
+        vykcom_ApplySearchPaths();
+        ASSERT_TRUE(vykcom_SelectResolution(vykcom_FindResolution("r1280x800")));
+    }
+
+    void TearDown() override
+    {
+        vykcom_TeardownScene(nullptr);
+        fw::experimental::AudioEngine::stopAll();
+        app.reset();
+        vykcom_SetCurrentScene(nullptr);
+        fw::Director::destroyInstance();
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        fw::TextureCache::destroyInstance();
+        fw::GLProgramCache::destroyInstance();
+        fw::safeRelease(view);
+        platform::setMessageBoxHandler(previousBox);
+        vykcom_ResetResources();
+        fw::FileUtils::destroyInstance();
+    }
+
+    // Draws the running scene into the back buffer.
+    void render()
+    {
+        fw::Renderer* renderer = fw::Director::getInstance()->getRenderer();
+        renderer->clear();
+        fw::Director::getInstance()->getRunningScene()->render(renderer, &fw::Mat4::IDENTITY, nullptr, 1);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // The window pixel (x right, y up) under a point of node's own space.
+    fw::Vec2 pixelOf(const fw::Node* node, const fw::Vec2& local) const
+    {
+        const fw::Vec2 world = node->convertToWorldSpace(local);
+        const fw::Rect& viewport = view->getViewPortRect();
+        return fw::Vec2(viewport.origin.x + world.x * view->getScaleX(),
+                        viewport.origin.y + world.y * view->getScaleY());
+    }
+
+    Rgb pixel(const fw::Vec2& at) const
+    {
+        unsigned char rgba[4] = {};
+        EXPECT_TRUE(view->readPixels(static_cast<int>(at.x), static_cast<int>(at.y), 1, 1, rgba));
+        return Rgb{rgba[0], rgba[1], rgba[2]};
+    }
+
+    // The centre of a node's content rectangle.
+    static fw::Vec2 centreOf(const fw::Node* node)
+    {
+        const fw::Size size = node->getContentSize();
+        return fw::Vec2(size.width / 2, size.height / 2);
+    }
+
+    fw::GLViewSDL* view = nullptr;
+    std::unique_ptr<vyk_Application> app;
+    platform::MessageBoxHandler previousBox;
+};
+
+void expectNear(const Rgb& seen, const Rgb& expected, const char* what)
+{
+    EXPECT_NEAR(seen.r, expected.r, 12) << what;
+    EXPECT_NEAR(seen.g, expected.g, 12) << what;
+    EXPECT_NEAR(seen.b, expected.b, 12) << what;
+}
+
+TEST_F(SampleSceneGL, StartSceneShowsItsSpritesTextureButtonAndLettering)
+{
+    vyk_Scene* scene = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
+    ASSERT_NE(scene, nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        fw::Director::getInstance()->mainLoop();
+    vyk_ActivePlace* ground = vykcom_GetActivePlace(vykcom_FindActivePlaceByName("ground"));
+    vyk_ActivePlace* door = vykcom_GetActivePlace(vykcom_FindActivePlaceByName("door"));
+    vyk_ActivePlace* sign = vykcom_GetActivePlace(vykcom_FindActivePlaceByName("sign"));
+    ASSERT_TRUE(ground && door && sign && ground->sprite && door->texture && sign->widget && sign->lettering);
+    // The particles would drift over the checked points: they stop for the picture.
+    ground->particles->setVisible(false);
+    render();
+    fw::utils::captureScreen(std::string(VYK_BUILD_DIR) + "/sample_start_scene.png");
+
+    // ground: the yellow sun from its own file, the flag of the Extra slot to its left.
+    expectNear(pixel(pixelOf(ground->sprite, centreOf(ground->sprite))), Rgb{250, 210, 40}, "sun");
+    const fw::Node* flag =
+        static_cast<vyk_Node*>(ground->baseNode)->GetSlot(vyk_Node::SlotExtra)->getChildren().at(0);
+    expectNear(pixel(pixelOf(flag, centreOf(flag))), Rgb{40, 180, 60}, "flag");
+    // door: the red left half of the atlas, framed in white.
+    expectNear(pixel(pixelOf(door->texture, fw::Vec2(32, 40))), Rgb{200, 40, 40}, "red atlas half");
+    expectNear(pixel(pixelOf(door->texture, fw::Vec2(1, 40))), Rgb{255, 255, 255}, "atlas frame");
+    // sign: the green button, and white letters of "START" inside it.
+    expectNear(pixel(pixelOf(sign->widget, fw::Vec2(150, 8))), Rgb{60, 160, 90}, "button face");
+    const fw::Size letters = sign->lettering->getContentSize();
+    int white = 0;
+    for (float x = 0; x < letters.width; x += 1.0f) {
+        const Rgb seen = pixel(pixelOf(sign->lettering, fw::Vec2(x, letters.height / 2)));
+        if (seen.r > 240 && seen.g > 240 && seen.b > 240) ++white;
+    }
+    EXPECT_GT(white, 10) << "the letters cross the middle line of the lettering";
+    // Nothing where no content is.
+    expectNear(pixel(fw::Vec2(1200, 700)), Rgb{0, 0, 0}, "empty sky");
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+// The game program as a user starts it: tarvel_release run in the sample data folder on the
+// test's X display, its log read back. Without "@f" it refuses to start; with "@f1280x720"
+// it runs the launch hooks in order, moves the application state word through its values
+// and shuts down once when its window is closed or it gets SIGTERM.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double kStartSeconds = 120.0; // software GL on a loaded machine starts slowly
+constexpr double kEndSeconds = 30.0;
+
+// One run of the program, its standard output and error going to one log file.
+class ProgramRun
+{
+public:
+    ProgramRun(const std::vector<std::string>& arguments, bool withDisplay)
+    {
+        _logPath = ::testing::TempDir() + "tarvel_run_" + std::to_string(::getpid()) + "_" +
+                   std::to_string(counter++) + ".log";
+        std::vector<std::string> argv{std::string(VYK_BUILD_DIR) + "/game/tarvel_release"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            if (text.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
+            if (!withDisplay && (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0))
+                continue;
+            env.push_back(text);
+        }
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+        if (!withDisplay) env.push_back("SDL_VIDEODRIVER=dummy");
+
+        // Everything the child needs is made before the fork.
+        std::vector<char*> argPointers = pointersTo(argv);
+        std::vector<char*> envPointers = pointersTo(env);
+        const int log = ::open(_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        _pid = ::fork();
+        if (_pid == 0) {
+            if (log < 0 || ::chdir(VYK_DATA_DIR) != 0) ::_exit(126);
+            ::dup2(log, STDOUT_FILENO);
+            ::dup2(log, STDERR_FILENO);
+            ::execve(argPointers[0], argPointers.data(), envPointers.data());
+            ::_exit(127);
+        }
+        if (log >= 0) ::close(log);
+    }
+
+    ~ProgramRun()
+    {
+        if (_pid > 0 && !_exited) {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, nullptr, 0);
+        }
+        std::remove(_logPath.c_str());
+    }
+
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    pid_t pid() const { return _pid; }
+
+    std::string log() const
+    {
+        std::ifstream file(_logPath);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // True once the log holds line as a whole line; false when the program ended or the time
+    // ran out first.
+    bool waitForLine(const std::string& line, double seconds)
+    {
+        return waitUntil(seconds, [&] { return hasLine(log(), line); });
+    }
+
+    // The exit status, or -1 when the program did not end in time (it is then killed) or was
+    // ended by a signal.
+    int waitForExit(double seconds)
+    {
+        waitUntil(seconds, [] { return false; });
+        if (!_exited) return -1;
+        return WIFEXITED(_status) ? WEXITSTATUS(_status) : -1;
+    }
+
+    static bool hasLine(const std::string& text, const std::string& line)
+    {
+        std::istringstream lines(text);
+        for (std::string each; std::getline(lines, each);)
+            if (each == line) return true;
+        return false;
+    }
+
+private:
+    static std::vector<char*> pointersTo(std::vector<std::string>& texts)
+    {
+        std::vector<char*> pointers;
+        for (std::string& text : texts)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+
+    template <typename Done> bool waitUntil(double seconds, Done done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            if (!_exited && ::waitpid(_pid, &_status, WNOHANG) == _pid) _exited = true;
+            if (_exited) return done();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return done();
+    }
+
+    static inline int counter = 0;
+    std::string _logPath;
+    pid_t _pid = -1;
+    bool _exited = false;
+    int _status = 0;
+};
+
+// The lines of the log that begin with prefix, in order.
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+// Asks the program's window to close as a window manager does (WM_DELETE_WINDOW). The window
+// is found by the process id that the program gave it. False when there is no such window.
+bool closeWindowOf(pid_t pid)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    bool sent = false;
+
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (pidAtom != None &&
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !sent; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                   &items, &after, &data) == Success &&
+                data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+                XEvent event;
+                std::memset(&event, 0, sizeof(event));
+                event.xclient.type = ClientMessage;
+                event.xclient.window = children[i];
+                event.xclient.message_type = protocols;
+                event.xclient.format = 32;
+                event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+                event.xclient.data.l[1] = CurrentTime;
+                sent = XSendEvent(display, children[i], False, NoEventMask, &event) != 0;
+            }
+            if (data) XFree(data);
+        }
+        if (children) XFree(children);
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent;
+}
+
+// The program started with "@f1280x720" until its first scene runs.
+class RunningProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+        run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true);
+        ASSERT_TRUE(run->waitForLine("Application state 3 -> 2", kStartSeconds))
+            << "the first scene did not start:\n"
+            << run->log();
+    }
+
+    // The whole launch: "...starting", the hooks in order, the state word through launching,
+    // running, loading and running again.
+    void expectLaunch(const std::string& log)
+    {
+        const std::vector<std::string> launch = {"...starting Tarvel", "Tarvel: hook [idprog]",
+                                                 "Tarvel: hook appbeforelaunch", "Tarvel: hook applaunch"};
+        std::vector<std::string> seen;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            if (line == "...starting Tarvel" || line.rfind("Tarvel: hook ", 0) == 0) seen.push_back(line);
+        EXPECT_EQ(seen, launch);
+        EXPECT_TRUE(ProgramRun::hasLine(log, "Load scene start")) << "the first scene is the game's";
+    }
+
+    // The state word's moves from launch to the shutdown, and one shutdown.
+    void expectStatesAndOneShutdown(const std::string& log)
+    {
+        const std::vector<std::string> states = {"Application state 0 -> 1", "Application state 1 -> 2",
+                                                 "Application state 2 -> 3", "Application state 3 -> 2",
+                                                 "Application state 2 -> 5", "Application state 5 -> 7",
+                                                 "Application state 7 -> 8"};
+        EXPECT_EQ(linesStartingWith(log, "Application state "), states);
+        EXPECT_EQ(linesStartingWith(log, "Application shutdown").size(), 1u);
+    }
+
+    std::unique_ptr<ProgramRun> run;
+};
+
+TEST(TarvelProgram, RefusesToStartWithoutTheWindowOption)
+{
+    // Without a display the message box is written to standard error as "[title] text".
+    const std::vector<std::vector<std::string>> commandLines = {{}, {"@F1280x720"}, {"-f1280x720", "f@"}};
+    for (const auto& arguments : commandLines) {
+        ProgramRun run(arguments, false);
+        const int status = run.waitForExit(kEndSeconds);
+        const std::string log = run.log();
+        EXPECT_NE(status, 0);
+        EXPECT_NE(status, -1) << "the program did not end by itself";
+        EXPECT_TRUE(ProgramRun::hasLine(log, "[Application close] Resource must be defined by execute "
+                                             "parameters. (Examle: Tarvel.exe @f1920x1080)"))
+            << log;
+        EXPECT_EQ(log.find("...starting"), std::string::npos) << "nothing was made";
+    }
+}
+
+TEST_F(RunningProgram, StopSignalShutsDownOnceAndEndsCleanly)
+{
+    ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+    EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
+    const std::string log = run->log();
+    expectLaunch(log);
+    expectStatesAndOneShutdown(log);
+}
+
+TEST_F(RunningProgram, ClosingTheWindowShutsDownOnceAndEndsCleanly)
+{
+    bool closed = false;
+    for (int attempt = 0; attempt < 100 && !closed; ++attempt) {
+        closed = closeWindowOf(run->pid());
+        if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(closed) << "the program's window was not found";
+    EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
+    const std::string log = run->log();
+    expectLaunch(log);
+    expectStatesAndOneShutdown(log);
+}
+
+TEST(TarvelProgram, ExitOptionEndsTheProgramBeforeItsLoop)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    ProgramRun run({"@f1280x720", "@EXIT"}, true);
+    EXPECT_EQ(run.waitForExit(kStartSeconds), 0);
+    const std::string log = run.log();
+    EXPECT_EQ(linesStartingWith(log, "Application shutdown").size(), 1u) << log;
+    EXPECT_EQ(linesStartingWith(log, "Tarvel: hook applaunch").size(), 0u) << "the launch did not run";
+    const std::vector<std::string> states = {"Application state 0 -> 7", "Application state 7 -> 8"};
+    EXPECT_EQ(linesStartingWith(log, "Application state "), states);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Writes the small pictures, the bitmap font, the particle list and the sounds of the sample
+game into data/ (run from the repository root; the outputs are committed, so the build does
+not need Python). Everything is drawn here from code: flat shapes, a 5 x 7 pixel font and
+sine tones."""
+import math
+import os
+import struct
+import sys
+import wave
+import zlib
+
+ROOT = sys.argv[1] if len(sys.argv) > 1 else "data"
+RES = os.path.join(ROOT, "r1280x800")
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a); y = 0 is the top row."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    data += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def framed(fill, frame, width, height, border=4):
+    def pixel(x, y):
+        inside = border <= x < width - border and border <= y < height - border
+        return fill if inside else frame
+    return pixel
+
+
+def disc(colour, size):
+    centre = (size - 1) / 2.0
+
+    def pixel(x, y):
+        return colour if math.hypot(x - centre, y - centre) <= size / 2.0 - 0.5 else (0, 0, 0, 0)
+    return pixel
+
+
+# 5 x 7 glyphs, one string of 7 rows of 5 bits per character.
+GLYPHS = {
+    "A": "01110 10001 10001 11111 10001 10001 10001", "B": "11110 10001 10001 11110 10001 10001 11110",
+    "C": "01111 10000 10000 10000 10000 10000 01111", "D": "11110 10001 10001 10001 10001 10001 11110",
+    "E": "11111 10000 10000 11110 10000 10000 11111", "F": "11111 10000 10000 11110 10000 10000 10000",
+    "G": "01111 10000 10000 10011 10001 10001 01111", "H": "10001 10001 10001 11111 10001 10001 10001",
+    "I": "11111 00100 00100 00100 00100 00100 11111", "J": "00111 00010 00010 00010 00010 10010 01100",
+    "K": "10001 10010 10100 11000 10100 10010 10001", "L": "10000 10000 10000 10000 10000 10000 11111",
+    "M": "10001 11011 10101 10101 10001 10001 10001", "N": "10001 11001 10101 10011 10001 10001 10001",
+    "O": "01110 10001 10001 10001 10001 10001 01110", "P": "11110 10001 10001 11110 10000 10000 10000",
+    "Q": "01110 10001 10001 10001 10101 10010 01101", "R": "11110 10001 10001 11110 10100 10010 10001",
+    "S": "01111 10000 10000 01110 00001 00001 11110", "T": "11111 00100 00100 00100 00100 00100 00100",
+    "U": "10001 10001 10001 10001 10001 10001 01110", "V": "10001 10001 10001 10001 10001 01010 00100",
+    "W": "10001 10001 10001 10101 10101 10101 01010", "X": "10001 10001 01010 00100 01010 10001 10001",
+    "Y": "10001 10001 01010 00100 00100 00100 00100", "Z": "11111 00001 00010 00100 01000 10000 11111",
+    "0": "01110 10001 10011 10101 11001 10001 01110", "1": "00100 01100 00100 00100 00100 00100 01110",
+    "2": "01110 10001 00001 00010 00100 01000 11111", "3": "11110 00001 00001 01110 00001 00001 11110",
+    "4": "00010 00110 01010 10010 11111 00010 00010", "5": "11111 10000 11110 00001 00001 10001 01110",
+    "6": "00110 01000 10000 11110 10001 10001 01110", "7": "11111 00001 00010 00100 01000 01000 01000",
+    "8": "01110 10001 10001 01110 10001 10001 01110", "9": "01110 10001 10001 01111 00001 00010 01100",
+    "!": "00100 00100 00100 00100 00100 00000 00100", " ": "00000 00000 00000 00000 00000 00000 00000",
+}
+SCALE = 3
+CELL_W, CELL_H = 6 * SCALE, 9 * SCALE  # glyph plus one empty column and two empty rows
+
+
+def write_font():
+    chars = sorted(GLYPHS)
+    per_row = 16
+    sheet_w = 512
+    sheet_h = 64
+    cells = {}
+    for index, char in enumerate(chars):
+        cells[char] = ((index % per_row) * CELL_W, (index // per_row) * CELL_H)
+
+    def pixel(x, y):
+        for char, (cx, cy) in cells.items():
+            if cx <= x < cx + 5 * SCALE and cy + SCALE <= y < cy + 8 * SCALE:
+                row = GLYPHS[char].split()[(y - cy - SCALE) // SCALE]
+                if row[(x - cx) // SCALE] == "1":
+                    return (255, 255, 255, 255)
+                return (0, 0, 0, 0)
+        return (0, 0, 0, 0)
+
+    write_png(os.path.join(RES, "fonts", "sample.png"), sheet_w, sheet_h, pixel)
+    lines = [
+        'info face="sample" size=%d bold=0 italic=0 charset="" unicode=1 stretchH=100 smooth=0 aa=1 '
+        'padding=0,0,0,0 spacing=1,1' % CELL_H,
+        "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0" % (CELL_H, 8 * SCALE, sheet_w, sheet_h),
+        'page id=0 file="sample.png"',
+        "chars count=%d" % len(chars),
+    ]
+    for char in chars:
+        x, y = cells[char]
+        lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15"
+                     % (ord(char), x, y, CELL_W, CELL_H, CELL_W))
+    with open(os.path.join(RES, "fonts", "sample.fnt"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+PARTICLES = """<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+  <key>emitterType</key><integer>0</integer>
+  <key>maxParticles</key><integer>60</integer>
+  <key>duration</key><real>-1</real>
+  <key>particleLifespan</key><real>1.2</real>
+  <key>particleLifespanVariance</key><real>0.3</real>
+  <key>angle</key><real>90</real>
+  <key>angleVariance</key><real>30</real>
+  <key>speed</key><real>80</real>
+  <key>speedVariance</key><real>20</real>
+  <key>gravityx</key><real>0</real>
+  <key>gravityy</key><real>-60</real>
+  <key>sourcePositionVariancex</key><real>6</real>
+  <key>sourcePositionVariancey</key><real>0</real>
+  <key>startParticleSize</key><real>12</real>
+  <key>startParticleSizeVariance</key><real>4</real>
+  <key>finishParticleSize</key><real>4</real>
+  <key>startColorRed</key><real>1</real>
+  <key>startColorGreen</key><real>0.8</real>
+  <key>startColorBlue</key><real>0.2</real>
+  <key>startColorAlpha</key><real>1</real>
+  <key>finishColorRed</key><real>1</real>
+  <key>finishColorGreen</key><real>0.2</real>
+  <key>finishColorBlue</key><real>0</real>
+  <key>finishColorAlpha</key><real>0</real>
+  <key>blendFuncSource</key><integer>770</integer>
+  <key>blendFuncDestination</key><integer>1</integer>
+  <key>textureFileName</key><string>spark.png</string>
+</dict>
+</plist>
+"""
+
+
+def write_sound(path, frequency, seconds, volume=0.4, rate=22050):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    frames = bytearray()
+    for n in range(int(rate * seconds)):
+        frames.extend(struct.pack("<h", int(32767 * volume * math.sin(2 * math.pi * frequency * n / rate))))
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(bytes(frames))
+
+
+def main():
+    # The atlas: two 64 x 64 pictures side by side, shown through the Texture rows.
+    def atlas(x, y):
+        border = x % 64 < 4 or x % 64 >= 60 or y < 4 or y >= 60
+        if x < 64:
+            return (255, 255, 255, 255) if border else (200, 40, 40, 255)
+        return (255, 255, 255, 255) if border else (40, 80, 220, 255)
+
+    write_png(os.path.join(RES, "img", "atlas.png"), 128, 64, atlas)
+    write_png(os.path.join(RES, "img", "sun.png"), 64, 64, disc((250, 210, 40, 255), 64))
+    write_png(os.path.join(RES, "img", "flag.png"), 32, 48, framed((40, 180, 60, 255), (20, 90, 30, 255), 32, 48))
+    write_png(os.path.join(RES, "ui", "button.png"), 160, 56, framed((60, 160, 90, 255), (20, 60, 30, 255), 160, 56))
+    write_png(os.path.join(RES, "ui", "button_pressed.png"), 160, 56,
+              framed((30, 100, 50, 255), (20, 60, 30, 255), 160, 56))
+    write_png(os.path.join(RES, "particles", "spark.png"), 16, 16, disc((255, 255, 255, 255), 16))
+    with open(os.path.join(RES, "particles", "sparks.plist"), "w") as out:
+        out.write(PARTICLES)
+    write_font()
+    write_sound(os.path.join(ROOT, "sounds", "hum.wav"), 220, 1.0, 0.2)
+    write_sound(os.path.join(ROOT, "sounds", "click.wav"), 880, 0.08)
+
+
+main()
