@@ -391,6 +391,11 @@ bool vykcom_IsSceneLoadDeferred()
     return deferDepth > 0;
 }
 
+bool vykcom_SceneLoadMustWait()
+{
+    return mustDefer();
+}
+
 vyk_Scene* vykcom_LoadScene(const char* name, const char* type, bool newEmpty, const fw::ValueMap* parameters,
                             const char* expectedName)
 {

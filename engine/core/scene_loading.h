@@ -71,3 +71,7 @@ public:
 
 // True while at least one vykcom_SceneLoadDeferScope is open.
 bool vykcom_IsSceneLoadDeferred();
+
+// True when a load asked for now would be handed to the next event poll: inside a defer
+// scope, another load, a frame or a physics step.
+bool vykcom_SceneLoadMustWait();

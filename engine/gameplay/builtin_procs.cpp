@@ -3,6 +3,8 @@
 // handlers are added to the table as they are written; calling one answers 2.
 #include "engine/gameplay/builtin_procs.h"
 
+#include "engine/gameplay/scene_procs.h"
+
 namespace {
 
 int32_t doNothingProc(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t, intptr_t)
@@ -23,7 +25,7 @@ vyk_ActiveProcEntry builtinProcs[vykcom_BuiltinProcCount] = {
     {"applaunch", nullptr, nullptr},
     {"beforecene", nullptr, nullptr},
     {"changescene", nullptr, nullptr},
-    {"scene", nullptr, nullptr},
+    {"scene", vykcom_ProcScene, nullptr},
     {"appclose", nullptr, nullptr},
     {"createchar", nullptr, nullptr},
     {"checkggchar", nullptr, nullptr},
@@ -49,17 +51,17 @@ vyk_ActiveProcEntry builtinProcs[vykcom_BuiltinProcCount] = {
     {"retposition", nullptr, nullptr},
     {"shot", nullptr, nullptr},
     {"setpos", nullptr, nullptr},
-    {"load", nullptr, nullptr},
+    {"load", vykcom_ProcLoad, nullptr},
     {"setcamerabox", nullptr, nullptr},
     {"operatorcamerafollow", nullptr, nullptr},
     {"_r1", nullptr, nullptr},
     {"footfall", nullptr, nullptr},
     {"callproc", nullptr, nullptr},
-    {"log", nullptr, nullptr},
+    {"log", vykcom_ProcLog, nullptr},
     {"_r2", nullptr, nullptr},
     {"playmovie", nullptr, nullptr},
     {"goto", nullptr, nullptr},
-    {"exit", nullptr, nullptr},
+    {"exit", vykcom_ProcExit, nullptr},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/scene_loading.h"
 #include "engine/gameplay/proc_runner.h"
 #include "engine/gameplay/proc_text.h"
 
@@ -76,6 +77,9 @@ void vykcom_CallProcList(const vyk_PlaceProc* procs, int count, void* argument, 
                          bool singleMode)
 {
     if (procs == nullptr) return;
+    // A proc of the list may ask for another scene; the load waits for the next event poll
+    // so that the places the rest of the list runs on stay in place.
+    vykcom_SceneLoadDeferScope deferLoads;
     int32_t gate = 1;
     for (int slot = 0; slot < count; ++slot) {
         const vyk_PlaceProc& proc = procs[slot];
