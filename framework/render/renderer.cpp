@@ -268,7 +268,6 @@ void Renderer::processTriangles(const QueueEntry& entry, int depth)
     // One record per command of the entry. Filled in place: copying a record built field by
     // field would read its fields back wider than they were written, which stalls the processor.
     const std::size_t firstRecord = _records.size();
-    _records.reserve(firstRecord + entry.commandCount);
     for (std::uint32_t i = 0; i < entry.commandCount; ++i) {
         RenderRecord& record = _records.emplace_back();
         record.type = entry.type;

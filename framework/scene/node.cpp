@@ -770,8 +770,9 @@ namespace {
 void multiplyByLocal(const Mat4& parent, const Mat4& local, Mat4* out)
 {
     const float* l = local.m;
-    const bool planar = l[2] == 0.0f && l[3] == 0.0f && l[6] == 0.0f && l[7] == 0.0f && l[8] == 0.0f &&
-                        l[9] == 0.0f && l[10] == 1.0f && l[11] == 0.0f && l[15] == 1.0f;
+    // Tested without branching: nearly every local transform passes.
+    const bool planar = (l[2] == 0.0f) & (l[3] == 0.0f) & (l[6] == 0.0f) & (l[7] == 0.0f) & (l[8] == 0.0f) &
+                        (l[9] == 0.0f) & (l[10] == 1.0f) & (l[11] == 0.0f) & (l[15] == 1.0f);
     if (!planar || &local == out) {
         Mat4::multiply(parent, local, out);
         return;
@@ -806,10 +807,12 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 {
     if (!_visible) return;
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    sortAllChildren();
     if (_children.empty()) {
         draw(renderer, _modelViewTransform, flags);
-    } else if (_childrenWalkers == 0) {
+        return;
+    }
+    sortAllChildren();
+    if (_childrenWalkers == 0) {
         visitChildren(renderer, flags);
     } else {
         visitChildrenFromCopy(renderer, flags);
