@@ -2,6 +2,8 @@
 #include "support/headless_director.h"
 
 #include "framework/base/autorelease_pool.h"
+#include "framework/runtime/event_dispatcher.h"
+#include "framework/window/glview_sdl.h"
 
 namespace fwtest {
 
@@ -31,6 +33,22 @@ void HeadlessDirector::frame(float dt)
     fw::Director* d = director();
     d->mainLoop();
     if (!d->isPurged()) _view->pollEvents();
+}
+
+void HeadlessDirector::typeText(const char* text)
+{
+    _view->queueCallback([text] {
+        fw::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(fw::GLViewSDL::EVENT_TEXT_INPUT,
+                                                                               const_cast<char*>(text));
+    });
+    frame();
+}
+
+void HeadlessDirector::pressKey(fw::EventKeyboard::KeyCode key)
+{
+    _view->queueKey(key, true);
+    _view->queueKey(key, false);
+    frame();
 }
 
 void HeadlessDirector::frames(int count, float dt)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "framework/runtime/director.h"
+#include "framework/runtime/event_keyboard.h"
 #include "framework/window/glview_headless.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,10 @@ public:
     // after a scene starts (or the animation restarts) steps by 0, as the Director does.
     void frame(float dt = 1.0f / 60.0f);
     void frames(int count, float dt = 1.0f / 60.0f);
+    // Text as the window reports it, delivered with one frame.
+    void typeText(const char* text);
+    // A key pressed and released, delivered with one frame.
+    void pressKey(fw::EventKeyboard::KeyCode key);
     // Moves the scripted clock without drawing.
     void advanceClock(double seconds) { _clock += seconds; }
     double now() const { return _clock; }

@@ -82,20 +82,8 @@ protected:
         for (const char* letter = letters; *letter; ++letter)
             touch(pointOf(*letter));
     }
-    void type(const char* text)
-    {
-        headless.view()->queueCallback([text] {
-            fw::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(fw::GLViewSDL::EVENT_TEXT_INPUT,
-                                                                                   const_cast<char*>(text));
-        });
-        headless.frame();
-    }
-    void press(EventKeyboard::KeyCode key)
-    {
-        headless.view()->queueKey(key, true);
-        headless.view()->queueKey(key, false);
-        headless.frame();
-    }
+    void type(const char* text) { headless.typeText(text); }
+    void press(EventKeyboard::KeyCode key) { headless.pressKey(key); }
     // Taps the console, replaces its line by text and confirms it.
     void enterLine(const char* text)
     {

@@ -17,6 +17,7 @@
 #include "engine/core/input_enabling.h"
 #include "engine/core/proc_hook.h"
 #include "engine/core/resources.h"
+#include "engine/core/sample_resources.h"
 #include "engine/core/scene_loading.h"
 #include "engine/core/vyk_scene.h"
 #include "engine/gameplay/active_place_table.h"
@@ -60,11 +61,7 @@ protected:
         vykcom_SetSleepTillClock([this] { return waitClock += 0.05; });
         previousBoxHandler = platform::setMessageBoxHandler([](const std::string&, const std::string&) {});
 
-        vykcom_ResetResources();
-        fw::FileUtils::getInstance()->setDefaultResourceRootPath(std::string(VYK_DATA_DIR) + "/");
-        vykcom_InitResourceFolders();
-        vykcom_ApplySearchPaths();
-        ASSERT_TRUE(vykcom_SelectResolution(vykcom_FindResolution("r1280x800")));
+        ASSERT_TRUE(vyktest::useSampleResources());
         vykcom_AddSearchPath((std::string(VYK_FIXTURES_DIR) + "/scenes/scenes").c_str());
     }
 

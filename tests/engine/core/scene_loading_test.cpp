@@ -21,6 +21,7 @@
 #include "engine/core/option_string_settings.h"
 #include "engine/core/param_tables.h"
 #include "engine/core/resources.h"
+#include "engine/core/sample_resources.h"
 #include "engine/core/scene_coordinates.h"
 #include "engine/core/vyk_scene.h"
 #include "engine/core/proc_hook.h"
@@ -302,11 +303,7 @@ protected:
         previousBoxHandler = platform::setMessageBoxHandler(
             [this](const std::string& text, const std::string& title) { boxes.push_back(title + ": " + text); });
 
-        vykcom_ResetResources();
-        fw::FileUtils::getInstance()->setDefaultResourceRootPath(std::string(VYK_DATA_DIR) + "/");
-        vykcom_InitResourceFolders();
-        vykcom_ApplySearchPaths();
-        ASSERT_TRUE(vykcom_SelectResolution(vykcom_FindResolution("r1280x800")));
+        ASSERT_TRUE(vyktest::useSampleResources());
     }
 
     void TearDown() override

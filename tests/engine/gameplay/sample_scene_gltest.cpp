@@ -11,6 +11,7 @@
 #include "engine/core/application.h"
 #include "engine/core/application_state.h"
 #include "engine/core/resources.h"
+#include "engine/core/sample_resources.h"
 #include "engine/core/scene_loading.h"
 #include "engine/core/vyk_node.h"
 #include "engine/core/vyk_scene.h"
@@ -46,11 +47,7 @@ protected:
         previousBox = platform::setMessageBoxHandler([](const std::string&, const std::string&) {});
         app = std::make_unique<vyk_Application>("SampleSceneGL", nullptr);
         vykcom_SetAppState(vykAppState_Running);
-        vykcom_ResetResources();
-        fw::FileUtils::getInstance()->setDefaultResourceRootPath(std::string(VYK_DATA_DIR) + "/");
-        vykcom_InitResourceFolders();
-        vykcom_ApplySearchPaths();
-        ASSERT_TRUE(vykcom_SelectResolution(vykcom_FindResolution("r1280x800")));
+        ASSERT_TRUE(vyktest::useSampleResources());
     }
 
     void TearDown() override

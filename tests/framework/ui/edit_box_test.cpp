@@ -48,21 +48,8 @@ protected:
         scene->addChild(box);
         return box;
     }
-    // Text as the window reports it, delivered with one frame.
-    void type(const char* text)
-    {
-        headless.view()->queueCallback([text] {
-            fw::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(fw::GLViewSDL::EVENT_TEXT_INPUT,
-                                                                                   const_cast<char*>(text));
-        });
-        headless.frame();
-    }
-    void press(EventKeyboard::KeyCode key)
-    {
-        headless.view()->queueKey(key, true);
-        headless.view()->queueKey(key, false);
-        headless.frame();
-    }
+    void type(const char* text) { headless.typeText(text); }
+    void press(EventKeyboard::KeyCode key) { headless.pressKey(key); }
     bool imeOpen() const { return headless.view()->isIMEKeyboardOpen(); }
 
     RecordingDelegate delegate;
