@@ -17,6 +17,7 @@
 #include "framework/base/log.h"
 #include "framework/runtime/director.h"
 #include "framework/window/glview_headless.h"
+#include "platform/message_box.h"
 
 namespace scenefuzz {
 
@@ -27,6 +28,7 @@ inline void setUpOnce()
     done = true;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     fw::setLogSink([](const std::string&) {});
+    platform::setMessageBoxHandler([](const std::string&, const std::string&) {});
     fw::GLViewHeadless* view = fw::GLViewHeadless::createWithRect("fuzz", fw::Rect(0.0f, 0.0f, 960.0f, 640.0f));
     view->setDesignResolutionSize(960.0f, 640.0f, fw::ResolutionPolicy::SHOW_ALL);
     fw::Director::getInstance()->setOpenGLView(view);
