@@ -7,55 +7,37 @@
 
 namespace fw {
 
-void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* programState,
-                            const BlendFunc& blendFunc, const Triangles& triangles, const Mat4& modelView)
-{
-    assert(triangles.vertCount >= 0 && triangles.indexCount >= 0 && "TrianglesCommand: negative counts");
-    assert(triangles.indexCount % 3 == 0 && "TrianglesCommand: the index count must be a multiple of 3");
-    _globalOrder = globalOrder;
-    _texture = texture;
-    _programState = programState;
-    _blendFunc = blendFunc;
-    _triangles = triangles;
-    _modelView = modelView;
-}
+namespace {
 
 // Six indices per quad, (0,1,2) and (3,2,1) on the corners tl, bl, tr, br, for the largest quad
-// run; built once and shared by all quad commands (it never moves, so commands may keep
-// pointers into it).
-const unsigned short* QuadCommand::getSharedIndices()
+// run. Built at compile time, so reading it needs no initialisation check; it never moves,
+// so commands may keep pointers into it.
+struct SharedQuadIndices
 {
-    static const std::vector<unsigned short> indices = [] {
-        std::vector<unsigned short> out(QuadCommand::MAX_QUADS * 6);
-        for (std::size_t i = 0; i < QuadCommand::MAX_QUADS; ++i) {
-            const auto base = static_cast<unsigned short>(i * 4);
-            unsigned short* quad = &out[i * 6];
-            quad[0] = base;
-            quad[1] = static_cast<unsigned short>(base + 1);
-            quad[2] = static_cast<unsigned short>(base + 2);
-            quad[3] = static_cast<unsigned short>(base + 3);
-            quad[4] = static_cast<unsigned short>(base + 2);
-            quad[5] = static_cast<unsigned short>(base + 1);
-        }
-        return out;
-    }();
-    return indices.data();
+    unsigned short values[QuadCommand::MAX_QUADS * 6];
+};
+
+constexpr SharedQuadIndices makeSharedQuadIndices()
+{
+    SharedQuadIndices out{};
+    for (std::size_t i = 0; i < QuadCommand::MAX_QUADS; ++i) {
+        const auto base = static_cast<unsigned short>(i * 4);
+        unsigned short* quad = &out.values[i * 6];
+        quad[0] = base;
+        quad[1] = static_cast<unsigned short>(base + 1);
+        quad[2] = static_cast<unsigned short>(base + 2);
+        quad[3] = static_cast<unsigned short>(base + 3);
+        quad[4] = static_cast<unsigned short>(base + 2);
+        quad[5] = static_cast<unsigned short>(base + 1);
+    }
+    return out;
 }
 
-void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgramState* programState,
-                       const BlendFunc& blendFunc, const V3F_C4B_T2F_Quad* quads, std::size_t quadCount,
-                       const Mat4& modelView)
-{
-    assert(quadCount <= MAX_QUADS && "QuadCommand: split the quads over several commands");
-    _quads = quads;
-    _quadCount = quadCount;
-    Triangles triangles;
-    triangles.verts = reinterpret_cast<const V3F_C4B_T2F*>(quads);
-    triangles.vertCount = static_cast<int>(quadCount * 4);
-    triangles.indices = quadCount ? getSharedIndices() : nullptr;
-    triangles.indexCount = static_cast<int>(quadCount * 6);
-    TrianglesCommand::init(globalOrder, texture, programState, blendFunc, triangles, modelView);
-}
+constexpr SharedQuadIndices sharedQuadIndices = makeSharedQuadIndices();
+
+} // namespace
+
+const unsigned short* const QuadCommand::s_sharedIndices = sharedQuadIndices.values;
 
 namespace {
 

@@ -3,13 +3,15 @@
 // commands are batched by texture, program state and blend function; a custom command runs
 // its own function (effects that make their own GL calls); a group command stands for a
 // whole render queue of commands drawn at its place (used for stencil clipping).
-// A command must stay alive until Renderer::render() has run; nodes keep theirs as members.
+// The renderer reads a triangle or quad command in full when it is added; a custom or group
+// command must stay alive until Renderer::render() has run (nodes keep those as members).
 #pragma once
 
 #include "framework/base/color.h"
 #include "framework/base/mat4.h"
 #include "framework/render/vertex_types.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,7 +58,17 @@ public:
 
     // texture may be null (untextured draws use a program that ignores the sampler).
     void init(float globalOrder, Texture2D* texture, GLProgramState* programState, const BlendFunc& blendFunc,
-              const Triangles& triangles, const Mat4& modelView);
+              const Triangles& triangles, const Mat4& modelView)
+    {
+        assert(triangles.vertCount >= 0 && triangles.indexCount >= 0 && "TrianglesCommand: negative counts");
+        assert(triangles.indexCount % 3 == 0 && "TrianglesCommand: the index count must be a multiple of 3");
+        _globalOrder = globalOrder;
+        _texture = texture;
+        _programState = programState;
+        _blendFunc = blendFunc;
+        _triangles = triangles;
+        _modelView = modelView;
+    }
 
     Texture2D* getTexture() const { return _texture; }
     GLProgramState* getGLProgramState() const { return _programState; }
@@ -92,7 +104,18 @@ public:
     QuadCommand() : TrianglesCommand(Type::QUAD_COMMAND) {}
 
     void init(float globalOrder, Texture2D* texture, GLProgramState* programState, const BlendFunc& blendFunc,
-              const V3F_C4B_T2F_Quad* quads, std::size_t quadCount, const Mat4& modelView);
+              const V3F_C4B_T2F_Quad* quads, std::size_t quadCount, const Mat4& modelView)
+    {
+        assert(quadCount <= MAX_QUADS && "QuadCommand: split the quads over several commands");
+        _quads = quads;
+        _quadCount = quadCount;
+        Triangles triangles;
+        triangles.verts = reinterpret_cast<const V3F_C4B_T2F*>(quads);
+        triangles.vertCount = static_cast<int>(quadCount * 4);
+        triangles.indices = quadCount ? getSharedIndices() : nullptr;
+        triangles.indexCount = static_cast<int>(quadCount * 6);
+        TrianglesCommand::init(globalOrder, texture, programState, blendFunc, triangles, modelView);
+    }
 
     const V3F_C4B_T2F_Quad* getQuads() const { return _quads; }
     std::size_t getQuadCount() const { return _quadCount; }
@@ -102,9 +125,10 @@ public:
     // The indices every quad command uses: (0,1,2) and (3,2,1) on each quad's corners, for
     // MAX_QUADS quads. The table never moves; a run of consecutive quads from several
     // commands is drawn with its start as well.
-    static const unsigned short* getSharedIndices();
+    static const unsigned short* getSharedIndices() { return s_sharedIndices; }
 
 private:
+    static const unsigned short* const s_sharedIndices;
     const V3F_C4B_T2F_Quad* _quads = nullptr;
     std::size_t _quadCount = 0;
 };

@@ -58,12 +58,14 @@ Renderer::RenderQueue* Renderer::queueFor(int renderQueueID)
 
 void Renderer::addCommand(RenderCommand* command)
 {
-    enqueue(_groupStack.back(), command);
+    RenderQueue* queue = _groupStack.back();
+    if (!joinQuadRun(queue, command)) enqueue(queue, command);
 }
 
 void Renderer::addCommand(RenderCommand* command, int renderQueueID)
 {
-    enqueue(queueFor(renderQueueID), command);
+    RenderQueue* queue = queueFor(renderQueueID);
+    if (!joinQuadRun(queue, command)) enqueue(queue, command);
 }
 
 namespace {
@@ -76,80 +78,18 @@ template <typename T> T* reserveTail(std::vector<T>& buffer, std::size_t used, s
     return buffer.data() + used;
 }
 
-} // namespace
-
-void Renderer::enqueue(RenderQueue* queue, RenderCommand* command)
+// Writes count vertices moved into world space by modelView to out.
+inline void transformVertices(const Mat4& modelView, const V3F_C4B_T2F* in, V3F_C4B_T2F* out, int count)
 {
-    assert(command && "Renderer::addCommand: the command must not be null");
-    assert(!_rendering && "Renderer::addCommand: commands cannot be added while render() runs");
-    assert(command->getType() != RenderCommand::Type::UNKNOWN_COMMAND &&
-           "Renderer::addCommand: command of no type");
-    queue->emplace_back();
-    QueueEntry& entry = queue->back();
-    entry.command = command;
-    entry.globalOrder = command->getGlobalOrder();
-    entry.type = command->getType();
-    if (entry.type != RenderCommand::Type::TRIANGLES_COMMAND &&
-        entry.type != RenderCommand::Type::QUAD_COMMAND)
-        return;
-
-    const auto* triangles = static_cast<const TrianglesCommand*>(command);
-    entry.texture = triangles->getTexture();
-    entry.programState = triangles->getGLProgramState();
-    entry.blendFunc = triangles->getBlendType();
-    const int vertexCount = entry.vertexCount = triangles->getVertexCount();
-    const int indexCount = entry.indexCount = triangles->getIndexCount();
-    if (vertexCount == 0 || indexCount == 0) return;
-    if (vertexCount > VBO_SIZE || indexCount > INDEX_VBO_SIZE) {
-        log("Renderer: a command of %d vertices and %d indices is too big to draw; skipped", vertexCount,
-            indexCount);
-        return;
-    }
-    if (_frameVertCount + static_cast<std::size_t>(vertexCount) > UINT32_MAX ||
-        _frameIndexCount + static_cast<std::size_t>(indexCount) > UINT32_MAX) {
-        log("Renderer: more vertices in one frame than it can hold; a command was skipped");
-        return;
-    }
-    const unsigned short* indices = triangles->getIndices();
-    // Quads on the shared index table index exactly their own four vertices each: nothing to
-    // check and nothing to keep.
-    entry.quadPattern = indices == QuadCommand::getSharedIndices() && indexCount % 6 == 0 &&
-                        vertexCount * 6 == indexCount * 4;
-    if (!entry.quadPattern) {
-        for (int i = 0; i < indexCount; ++i) {
-            if (indices[i] >= vertexCount) {
-                log("Renderer: a command indexes vertex %u of %d; skipped", static_cast<unsigned>(indices[i]),
-                    vertexCount);
-                return;
-            }
-        }
-        entry.firstIndex = static_cast<std::uint32_t>(_frameIndexCount);
-        std::copy(indices, indices + indexCount, reserveTail(_frameIndices, _frameIndexCount, indexCount));
-        _frameIndexCount += static_cast<std::size_t>(indexCount);
-    }
-    entry.drawable = true;
-    entry.firstVertex = static_cast<std::uint32_t>(_frameVertCount);
-    if (entry.quadPattern && queue->size() >= 2) {
-        QueueEntry& previous = (*queue)[queue->size() - 2];
-        if (continuesRun(previous, entry)) {
-            ++previous.commandCount;
-            queue->pop_back();
-        }
-    }
-
-    // Vertices go to world space, so one draw can hold many nodes.
-    const float* m = triangles->getModelView().m;
-    const V3F_C4B_T2F* in = triangles->getVertices();
-    V3F_C4B_T2F* out = reserveTail(_frameVerts, _frameVertCount, static_cast<std::size_t>(vertexCount));
-    _frameVertCount += static_cast<std::size_t>(vertexCount);
     static_assert(offsetof(V3F_C4B_T2F, colors) == sizeof(Vec3) && sizeof(Vec3) == 3 * sizeof(float) &&
                       sizeof(V3F_C4B_T2F) >= sizeof(Float4),
                   "a vertex starts with its three position floats");
+    const float* m = modelView.m;
     const Float4 column0 = loadFloat4(m);
     const Float4 column1 = loadFloat4(m + 4);
     const Float4 column2 = loadFloat4(m + 8);
     const Float4 column3 = loadFloat4(m + 12);
-    for (int i = 0; i < vertexCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         const Vec3& p = in[i].vertices;
         const Float4 moved = column0 * p.x + column1 * p.y + column2 * p.z + column3;
         // x, y, z and one lane too many, which the colour and texture coordinates then cover.
@@ -159,15 +99,105 @@ void Renderer::enqueue(RenderQueue* queue, RenderCommand* command)
     }
 }
 
-bool Renderer::continuesRun(const QueueEntry& previous, const QueueEntry& next)
+} // namespace
+
+void Renderer::enqueue(RenderQueue* queue, RenderCommand* command)
 {
-    return previous.quadPattern && previous.drawable && previous.type == next.type &&
-           previous.globalOrder == next.globalOrder && previous.texture == next.texture &&
-           previous.programState == next.programState && previous.blendFunc == next.blendFunc &&
-           previous.vertexCount == next.vertexCount && previous.indexCount == next.indexCount &&
-           previous.firstVertex +
-                   std::size_t{previous.commandCount} * static_cast<std::size_t>(next.vertexCount) ==
-               next.firstVertex;
+    assert(command && "Renderer::addCommand: the command must not be null");
+    assert(!_rendering && "Renderer::addCommand: commands cannot be added while render() runs");
+    assert(command->getType() != RenderCommand::Type::UNKNOWN_COMMAND &&
+           "Renderer::addCommand: command of no type");
+    const RenderCommand::Type type = command->getType();
+    if (type != RenderCommand::Type::TRIANGLES_COMMAND && type != RenderCommand::Type::QUAD_COMMAND) {
+        QueueEntry& entry = queue->emplace_back();
+        entry.command = command;
+        entry.globalOrder = command->getGlobalOrder();
+        entry.type = type;
+        return;
+    }
+
+    const auto* triangles = static_cast<const TrianglesCommand*>(command);
+    const int vertexCount = triangles->getVertexCount();
+    const int indexCount = triangles->getIndexCount();
+    const unsigned short* indices = triangles->getIndices();
+    bool drawable = vertexCount != 0 && indexCount != 0;
+    if (drawable && (vertexCount > VBO_SIZE || indexCount > INDEX_VBO_SIZE)) {
+        log("Renderer: a command of %d vertices and %d indices is too big to draw; skipped", vertexCount,
+            indexCount);
+        drawable = false;
+    }
+    if (drawable && (_frameVertCount + static_cast<std::size_t>(vertexCount) > UINT32_MAX ||
+                     _frameIndexCount + static_cast<std::size_t>(indexCount) > UINT32_MAX)) {
+        log("Renderer: more vertices in one frame than it can hold; a command was skipped");
+        drawable = false;
+    }
+    // Quads on the shared index table index exactly their own four vertices each: nothing to
+    // check and nothing to keep.
+    const bool quadPattern = drawable && indices == QuadCommand::getSharedIndices() && indexCount % 6 == 0 &&
+                             vertexCount * 6 == indexCount * 4;
+    if (drawable && !quadPattern) {
+        for (int i = 0; i < indexCount; ++i) {
+            if (indices[i] >= vertexCount) {
+                log("Renderer: a command indexes vertex %u of %d; skipped", static_cast<unsigned>(indices[i]),
+                    vertexCount);
+                drawable = false;
+                break;
+            }
+        }
+    }
+
+    QueueEntry& entry = queue->emplace_back();
+    entry.globalOrder = command->getGlobalOrder();
+    entry.type = type;
+    entry.texture = triangles->getTexture();
+    entry.programState = triangles->getGLProgramState();
+    entry.blendFunc = triangles->getBlendType();
+    entry.vertexCount = vertexCount;
+    entry.indexCount = indexCount;
+    entry.drawable = drawable;
+    entry.quadPattern = quadPattern;
+    entry.firstVertex = static_cast<std::uint32_t>(_frameVertCount);
+    if (drawable && !quadPattern) {
+        entry.firstIndex = static_cast<std::uint32_t>(_frameIndexCount);
+        std::copy(indices, indices + indexCount, reserveTail(_frameIndices, _frameIndexCount, indexCount));
+        _frameIndexCount += static_cast<std::size_t>(indexCount);
+    }
+    if (!drawable) return;
+
+    // Vertices go to world space, so one draw can hold many nodes.
+    V3F_C4B_T2F* out = reserveTail(_frameVerts, _frameVertCount, static_cast<std::size_t>(vertexCount));
+    _frameVertCount += static_cast<std::size_t>(vertexCount);
+    transformVertices(triangles->getModelView(), triangles->getVertices(), out, vertexCount);
+}
+
+bool Renderer::joinQuadRun(RenderQueue* queue, const RenderCommand* command)
+{
+    assert(command && "Renderer::addCommand: the command must not be null");
+    const RenderCommand::Type type = command->getType();
+    if ((type != RenderCommand::Type::QUAD_COMMAND && type != RenderCommand::Type::TRIANGLES_COMMAND) ||
+        queue->empty())
+        return false;
+    const auto* quads = static_cast<const TrianglesCommand*>(command);
+    QueueEntry& previous = queue->back();
+    const int vertexCount = quads->getVertexCount();
+    // The run's first command passed every check of enqueue(), and this one has the same
+    // counts and indices.
+    if (!previous.quadPattern || previous.type != type ||
+        quads->getIndices() != QuadCommand::getSharedIndices() || previous.vertexCount != vertexCount ||
+        previous.indexCount != quads->getIndexCount() || previous.globalOrder != quads->getGlobalOrder() ||
+        previous.texture != quads->getTexture() || previous.programState != quads->getGLProgramState() ||
+        previous.blendFunc != quads->getBlendType() ||
+        previous.firstVertex + std::size_t{previous.commandCount} * static_cast<std::size_t>(vertexCount) !=
+            _frameVertCount ||
+        _frameVertCount + static_cast<std::size_t>(vertexCount) > UINT32_MAX ||
+        _frameIndexCount + static_cast<std::size_t>(quads->getIndexCount()) > UINT32_MAX)
+        return false;
+    assert(!_rendering && "Renderer::addCommand: commands cannot be added while render() runs");
+    ++previous.commandCount;
+    V3F_C4B_T2F* out = reserveTail(_frameVerts, _frameVertCount, static_cast<std::size_t>(vertexCount));
+    _frameVertCount += static_cast<std::size_t>(vertexCount);
+    transformVertices(quads->getModelView(), quads->getVertices(), out, vertexCount);
+    return true;
 }
 
 void Renderer::pushGroup(int renderQueueID)
@@ -196,7 +226,9 @@ void Renderer::render()
 {
     assert(!_rendering && "Renderer::render: not re-entrant");
     _rendering = true;
+    _recordRuns.clear();
     _records.clear();
+    _recordsSpelledOut = false;
     _drawnBatches = 0;
     _drawnVertices = 0;
     _vertCount = 0;
@@ -251,7 +283,7 @@ void Renderer::visitQueue(RenderQueue& queue, int depth)
             record.type = entry.type;
             record.globalOrder = entry.globalOrder;
             record.groupDepth = depth;
-            _records.push_back(record);
+            addRecordRun(record, 1);
             const int id = static_cast<GroupCommand*>(entry.command)->getRenderQueueID();
             auto found = _queues.find(id);
             if (found != _queues.end()) visitQueue(found->second, depth + 1);
@@ -265,21 +297,19 @@ void Renderer::visitQueue(RenderQueue& queue, int depth)
 
 void Renderer::processTriangles(const QueueEntry& entry, int depth)
 {
-    // One record per command of the entry. Filled in place: copying a record built field by
-    // field would read its fields back wider than they were written, which stalls the processor.
-    const std::size_t firstRecord = _records.size();
-    for (std::uint32_t i = 0; i < entry.commandCount; ++i) {
-        RenderRecord& record = _records.emplace_back();
-        record.type = entry.type;
-        record.globalOrder = entry.globalOrder;
-        record.groupDepth = depth;
-        record.texture = entry.texture;
-        record.programState = entry.programState;
-        record.blendFunc = entry.blendFunc;
-        record.vertexCount = entry.vertexCount;
-        record.indexCount = entry.indexCount;
+    RenderRecord record;
+    record.type = entry.type;
+    record.globalOrder = entry.globalOrder;
+    record.groupDepth = depth;
+    record.texture = entry.texture;
+    record.programState = entry.programState;
+    record.blendFunc = entry.blendFunc;
+    record.vertexCount = entry.vertexCount;
+    record.indexCount = entry.indexCount;
+    if (!entry.drawable) {
+        addRecordRun(record, entry.commandCount);
+        return;
     }
-    if (!entry.drawable) return;
 
     // Every batch holds indices, so the one being gathered becomes the next draw call.
     const std::size_t vertexCount = static_cast<std::size_t>(entry.vertexCount);
@@ -287,15 +317,33 @@ void Renderer::processTriangles(const QueueEntry& entry, int depth)
     const std::size_t commands = entry.commandCount;
     if (commands == 1 || batchTakesWhole(entry, commands * vertexCount, commands * indexCount)) {
         addToBatch(entry, entry.firstVertex, commands * vertexCount, commands * indexCount);
-        for (std::size_t i = firstRecord; i < _records.size(); ++i)
-            _records[i].drawCall = static_cast<int>(_drawnBatches);
+        record.drawCall = static_cast<int>(_drawnBatches);
+        addRecordRun(record, entry.commandCount);
         return;
     }
     // The commands end one batch and start the next: one by one.
     for (std::size_t i = 0; i < commands; ++i) {
         addToBatch(entry, entry.firstVertex + i * vertexCount, vertexCount, indexCount);
-        _records[firstRecord + i].drawCall = static_cast<int>(_drawnBatches);
+        record.drawCall = static_cast<int>(_drawnBatches);
+        addRecordRun(record, 1);
     }
+}
+
+void Renderer::addRecordRun(const RenderRecord& record, std::uint32_t count)
+{
+    RecordRun& run = _recordRuns.emplace_back();
+    run.record = record;
+    run.count = count;
+}
+
+const std::vector<RenderRecord>& Renderer::getRecordedCommands() const
+{
+    if (!_recordsSpelledOut) {
+        for (const RecordRun& run : _recordRuns)
+            _records.insert(_records.end(), run.count, run.record);
+        _recordsSpelledOut = true;
+    }
+    return _records;
 }
 
 bool Renderer::batchTakesWhole(const QueueEntry& entry, std::size_t vertexCount, std::size_t indexCount) const
@@ -363,7 +411,7 @@ void Renderer::runCustom(const QueueEntry& entry, int depth)
     record.type = entry.type;
     record.globalOrder = entry.globalOrder;
     record.groupDepth = depth;
-    _records.push_back(record);
+    addRecordRun(record, 1);
     auto* command = static_cast<CustomCommand*>(entry.command);
     if (_headless || !command->func) return;
     command->func();

@@ -6,8 +6,9 @@
 // render() orders each queue by global z (commands with equal z keep their order of
 // arrival), walks the queues (a group command draws its own queue at its place), merges
 // consecutive triangle and quad commands that share texture, program state and blend function
-// into one draw call, and then empties the queues. A command's arrays are read when it is
-// added; the command object itself must live until render() (custom commands run then).
+// into one draw call, and then empties the queues. A triangle or quad command is read in full
+// when it is added, so it may go away right after; custom and group commands must live until
+// render() (custom commands run then).
 //
 // A new Renderer is headless: it does all of the above on the CPU (sorting, batching, vertex
 // transformation) and records what it would draw, but makes no GL call, so it runs with no
@@ -83,7 +84,7 @@ public:
     std::size_t getDrawnBatches() const { return _drawnBatches; }
     std::size_t getDrawnVertices() const { return _drawnVertices; }
     // Every command of the last render(), in the order it was met.
-    const std::vector<RenderRecord>& getRecordedCommands() const { return _records; }
+    const std::vector<RenderRecord>& getRecordedCommands() const;
 
     // World-space vertices of the last draw call of the last render() (tests, benchmark);
     // valid until the next command is added.
@@ -97,6 +98,8 @@ private:
     // record per command, but queued and sorted as one).
     struct QueueEntry
     {
+        // Custom and group commands only: what a triangle or quad command holds is copied here
+        // when it is added, and the command itself may be gone by render().
         RenderCommand* command = nullptr;
         float globalOrder = 0.0f;
         RenderCommand::Type type = RenderCommand::Type::UNKNOWN_COMMAND;
@@ -118,8 +121,9 @@ private:
 
     RenderQueue* queueFor(int renderQueueID);
     void enqueue(RenderQueue* queue, RenderCommand* command);
-    // True when next, a quad pattern just queued after previous, can join previous's run.
-    static bool continuesRun(const QueueEntry& previous, const QueueEntry& next);
+    // Adds a command of whole quads on the shared indices to the run of like commands that
+    // ends the queue (see QueueEntry); false, and nothing done, when it cannot join it.
+    bool joinQuadRun(RenderQueue* queue, const RenderCommand* command);
     void visitQueue(RenderQueue& queue, int depth);
     void processTriangles(const QueueEntry& entry, int depth);
     bool batchTakesWhole(const QueueEntry& entry, std::size_t vertexCount, std::size_t indexCount) const;
@@ -165,7 +169,18 @@ private:
 
     std::size_t _drawnBatches = 0;
     std::size_t _drawnVertices = 0;
-    std::vector<RenderRecord> _records;
+    // What render() met, kept as runs of like commands (a run of quad commands queued as one
+    // entry and drawn in one call is one run); getRecordedCommands() spells them out into
+    // _records on first use, so frames nobody inspects pay for one run per entry only.
+    struct RecordRun
+    {
+        RenderRecord record;
+        std::uint32_t count = 1;
+    };
+    void addRecordRun(const RenderRecord& record, std::uint32_t count);
+    std::vector<RecordRun> _recordRuns;
+    mutable std::vector<RenderRecord> _records;
+    mutable bool _recordsSpelledOut = true;
 
     unsigned int _vertexBuffer = 0;
     unsigned int _indexBuffer = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -534,27 +535,34 @@ const Mat4& Node::getNodeToParentTransform() const
     const float s = _rotationSin;
 
     // translate(position) * rotate * scale, written out.
-    Mat4& t = _transform;
-    t.set(c * _scaleX, -s * _scaleY, 0.0f, x, s * _scaleX, c * _scaleY, 0.0f, y, 0.0f, 0.0f, 1.0f, _positionZ,
-          0.0f, 0.0f, 0.0f, 1.0f);
-
+    float a = c * _scaleX;
+    float b = s * _scaleX;
+    float cc = -s * _scaleY;
+    float d = c * _scaleY;
     if (_skewX != 0.0f || _skewY != 0.0f) {
         // Shear applied first: x' = x + tan(skewX) * y, y' = y + tan(skewY) * x.
         const float shearX = std::tan(degreesToRadians(_skewX));
         const float shearY = std::tan(degreesToRadians(_skewY));
-        const float a = t.m[0], b = t.m[1], cc = t.m[4], d = t.m[5];
-        t.m[0] = a + cc * shearY;
-        t.m[1] = b + d * shearY;
-        t.m[4] = a * shearX + cc;
-        t.m[5] = b * shearX + d;
+        const float a0 = a, b0 = b, c0 = cc, d0 = d;
+        a = a0 + c0 * shearY;
+        b = b0 + d0 * shearY;
+        cc = a0 * shearX + c0;
+        d = b0 * shearX + d0;
     }
     // Finally move the anchor to the origin: multiply by translate(-anchor).
     if (!_anchorPointInPoints.isZero()) {
         const float ax = -_anchorPointInPoints.x;
         const float ay = -_anchorPointInPoints.y;
-        t.m[12] += t.m[0] * ax + t.m[4] * ay;
-        t.m[13] += t.m[1] * ax + t.m[5] * ay;
+        x += a * ax + cc * ay;
+        y += b * ax + d * ay;
     }
+    // Stored a whole column at a time: the visit reads the columns back whole right away, and
+    // a wide read of several narrow writes still in flight stalls the processor.
+    float* m = _transform.m;
+    storeFloat4(m, Float4{a, b, 0.0f, 0.0f});
+    storeFloat4(m + 4, Float4{cc, d, 0.0f, 0.0f});
+    storeFloat4(m + 8, Float4{0.0f, 0.0f, 1.0f, 0.0f});
+    storeFloat4(m + 12, Float4{x, y, _positionZ, 1.0f});
     _transformDirty = false;
     return _transform;
 }
@@ -770,9 +778,19 @@ namespace {
 void multiplyByLocal(const Mat4& parent, const Mat4& local, Mat4* out)
 {
     const float* l = local.m;
-    // Tested without branching: nearly every local transform passes.
-    const bool planar = (l[2] == 0.0f) & (l[3] == 0.0f) & (l[6] == 0.0f) & (l[7] == 0.0f) & (l[8] == 0.0f) &
-                        (l[9] == 0.0f) & (l[10] == 1.0f) & (l[11] == 0.0f) & (l[15] == 1.0f);
+    // Tested a column at a time without branching: nearly every local transform passes. Each
+    // lane is true where the identity's value is found, or where any value may stand.
+    typedef int Int4 __attribute__((vector_size(16)));
+    const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Int4 anyInTopRows = {-1, -1, 0, 0};
+    const Int4 anyButLast = {-1, -1, -1, 0};
+    const Int4 identityLanes = ((loadFloat4(l) == zero) | anyInTopRows) &
+                               ((loadFloat4(l + 4) == zero) | anyInTopRows) &
+                               (loadFloat4(l + 8) == Float4{0.0f, 0.0f, 1.0f, 0.0f}) &
+                               ((loadFloat4(l + 12) == Float4{0.0f, 0.0f, 0.0f, 1.0f}) | anyButLast);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &identityLanes, sizeof(halves));
+    const bool planar = (halves[0] & halves[1]) == ~std::uint64_t{0};
     if (!planar || &local == out) {
         Mat4::multiply(parent, local, out);
         return;
@@ -793,6 +811,13 @@ void multiplyByLocal(const Mat4& parent, const Mat4& local, Mat4* out)
 
 uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags)
 {
+    return updateWorldTransform(parentTransform, parentFlags);
+}
+
+// Inlined into visit(), which runs for every node of every frame.
+inline __attribute__((always_inline)) uint32_t Node::updateWorldTransform(const Mat4& parentTransform,
+                                                                          uint32_t parentFlags)
+{
     uint32_t flags = parentFlags;
     if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
@@ -806,7 +831,7 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) return;
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    const uint32_t flags = updateWorldTransform(parentTransform, parentFlags);
     if (_children.empty()) {
         draw(renderer, _modelViewTransform, flags);
         return;

@@ -246,12 +246,14 @@ protected:
     // Hook for nodes that draw: the displayed colour or opacity changed.
     virtual void updateColor() {}
 
-    // What tree changes, sorting and visits touch on every node comes first, so that it
-    // shares a cache line with the reference count.
+    // Fields are laid out by how often a frame touches them, so that a frame of many moving
+    // nodes reads and writes few cache lines per node. What every visit reads comes first,
+    // beside the vtable pointer and the reference count; then fields frames leave alone; and
+    // last the transform's inputs and results, which a subclass's own per-frame fields
+    // (declared first in the subclass) follow directly.
     Node* _parent = nullptr;
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
-    std::uint64_t _orderOfArrival = 0;
     bool _visible = true;
     bool _running = false;
     bool _reorderChildDirty = false;
@@ -263,26 +265,9 @@ protected:
     bool _ignoreAnchorPointForPosition = false;
     Vector<Node*> _children;
 
-    Vec2 _position;
-    float _positionZ = 0.0f;
-    float _rotation = 0.0f;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    float _skewX = 0.0f;
-    float _skewY = 0.0f;
+    std::uint64_t _orderOfArrival = 0;
     Vec2 _anchorPoint;
-    Vec2 _anchorPointInPoints;
     Size _contentSize;
-    // Cosine and sine of the rotation, kept until the rotation changes.
-    mutable float _trigRotation = std::numeric_limits<float>::quiet_NaN();
-    mutable float _rotationCos = 1.0f;
-    mutable float _rotationSin = 0.0f;
-
-    // What a visit computes sits right after what it reads; the inverse is seldom needed.
-    mutable Mat4 _transform;
-    // World transform computed by the last visit.
-    Mat4 _modelViewTransform;
-    mutable Mat4 _inverse;
 
     int _tag = INVALID_TAG;
     std::string _name;
@@ -304,6 +289,9 @@ protected:
 
     Vector<Component*> _components;
     PhysicsBody* _physicsBody = nullptr;
+
+    // The inverse of the local transform is seldom needed.
+    mutable Mat4 _inverse;
 
 private:
     friend class EventDispatcher;
@@ -327,9 +315,29 @@ private:
     void visitChildren(Renderer* renderer, uint32_t flags);
     void visitChildrenFromCopy(Renderer* renderer, uint32_t flags);
     void releaseDetachedChildren();
+    // What processParentFlags() does.
+    uint32_t updateWorldTransform(const Mat4& parentTransform, uint32_t parentFlags);
     int _childrenWalkers = 0;
     bool _childrenSnapshotTaken = false;
     Vector<Node*> _childrenSnapshot;
+
+protected:
+    // What a moving node's visit reads, then what it computes.
+    Vec2 _position;
+    float _positionZ = 0.0f;
+    float _rotation = 0.0f;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    Vec2 _anchorPointInPoints;
+    // Cosine and sine of the rotation, kept until the rotation changes.
+    mutable float _trigRotation = std::numeric_limits<float>::quiet_NaN();
+    mutable float _rotationCos = 1.0f;
+    mutable float _rotationSin = 0.0f;
+    mutable Mat4 _transform;
+    // World transform computed by the last visit.
+    Mat4 _modelViewTransform;
 };
 
 } // namespace fw

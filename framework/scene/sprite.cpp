@@ -336,8 +336,11 @@ void Sprite::updateColor()
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t)
 {
     if (!_texture || !_glProgramState || _rect.size.width <= 0.0f || _rect.size.height <= 0.0f) return;
-    _quadCommand.init(_globalZOrder, _texture, _glProgramState, _blendFunc, &_quad, 1, transform);
-    renderer->addCommand(&_quadCommand);
+    // The renderer takes all it needs from a quad command while adding it, so the command
+    // lives on the stack: a sprite stays smaller and a frame writes less of its memory.
+    QuadCommand command;
+    command.init(_globalZOrder, _texture, _glProgramState, _blendFunc, &_quad, 1, transform);
+    renderer->addCommand(&command);
 }
 
 } // namespace fw

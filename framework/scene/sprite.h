@@ -97,17 +97,17 @@ protected:
     void updateQuadVertices();
     void updateQuadTexCoords();
 
+    // What drawing reads every frame first, right after the node's transform.
     Texture2D* _texture = nullptr;             // retained
     GLProgramState* _glProgramState = nullptr; // retained
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     Rect _rect;
+    V3F_C4B_T2F_Quad _quad;
     bool _rectRotated = false;
-    Vec2 _unflippedOffsetPositionFromCenter;
-    Vec2 _offsetPosition;
     bool _flippedX = false;
     bool _flippedY = false;
-    V3F_C4B_T2F_Quad _quad;
-    QuadCommand _quadCommand;
+    Vec2 _unflippedOffsetPositionFromCenter;
+    Vec2 _offsetPosition;
 };
 
 } // namespace fw

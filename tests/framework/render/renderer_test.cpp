@@ -194,6 +194,41 @@ TEST_F(RendererTest, VerticesAreTransformedIntoWorldSpace)
     EXPECT_EQ(renderer.getDrawnVertices(), 8u);
 }
 
+TEST_F(RendererTest, QuadCommandIsTakenInFullWhenAdded)
+{
+    // One command object, re-filled right after it was added (as a node's stack command would
+    // be reused by the next node): each addition keeps what the command held at that moment.
+    fw::QuadCommand command;
+    fw::Mat4 first;
+    fw::Mat4::createTranslation(100.0f, 0.0f, 0.0f, &first);
+    command.init(0.0f, textures[0], state, fw::BlendFunc::ALPHA_PREMULTIPLIED, &quad, 1, first);
+    renderer.addCommand(&command);
+    fw::Mat4 second;
+    fw::Mat4::createTranslation(0.0f, 200.0f, 0.0f, &second);
+    command.init(1.0f, textures[1], state, fw::BlendFunc::ADDITIVE, &quad, 1, second);
+    renderer.addCommand(&command);
+    command.init(2.0f, nullptr, nullptr, fw::BlendFunc::DISABLE, nullptr, 0, fw::Mat4::IDENTITY);
+    renderer.render();
+
+    const auto& records = renderer.getRecordedCommands();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].texture, textures[0]);
+    EXPECT_EQ(records[0].globalOrder, 0.0f);
+    EXPECT_EQ(records[1].texture, textures[1]);
+    EXPECT_EQ(records[1].blendFunc, fw::BlendFunc::ADDITIVE);
+    EXPECT_EQ(renderer.getDrawnBatches(), 2u);
+    ASSERT_EQ(renderer.getLastBatchVertexCount(), 4u);
+    EXPECT_EQ(renderer.getLastBatchVertexData()[2].vertices, fw::Vec3(10.0f, 210.0f, 0.0f));
+
+    // The records describe the last frame only, however often they are asked for.
+    renderer.addCommand(quadCommand(0.0f, 0));
+    renderer.render();
+    EXPECT_EQ(renderer.getRecordedCommands().size(), 1u);
+    EXPECT_EQ(renderer.getRecordedCommands().size(), 1u);
+    renderer.render();
+    EXPECT_TRUE(renderer.getRecordedCommands().empty());
+}
+
 TEST_F(RendererTest, QueuesAreEmptiedAfterRenderAndClean)
 {
     renderer.addCommand(quadCommand(0.0f, 0));
