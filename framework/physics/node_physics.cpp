@@ -6,22 +6,22 @@ namespace fw {
 
 void Node::setPhysicsBody(PhysicsBody* body)
 {
-    if (body == _physicsBody) return;
+    if (body == getPhysicsBody()) return;
     if (body) body->retain();
-    PhysicsBody* old = _physicsBody;
-    _physicsBody = nullptr;
+    PhysicsBody* old = getPhysicsBody();
+    if (old) _cold->physicsBody = nullptr;
     // The body's own removal hook calls back here; by then it is no longer a component.
     if (old && getComponent(PhysicsBody::COMPONENT_NAME) == old) removeComponent(old);
     if (body) {
         if (Node* previousOwner = body->getOwner()) previousOwner->setPhysicsBody(nullptr);
-        if (addComponent(body)) _physicsBody = body;
+        if (addComponent(body)) _cold->physicsBody = body;
         body->release();
     }
 }
 
 PhysicsBody* Node::getPhysicsBody() const
 {
-    return _physicsBody;
+    return _cold ? _cold->physicsBody : nullptr;
 }
 
 } // namespace fw

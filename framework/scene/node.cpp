@@ -65,16 +65,22 @@ bool Node::init()
     return true;
 }
 
+Node::Cold& Node::cold() const
+{
+    if (!_cold) _cold = std::make_unique<Cold>();
+    return *_cold;
+}
+
 // ---- Tree ---------------------------------------------------------------------------------------
 
 void Node::addChild(Node* child)
 {
-    addChild(child, child->_localZOrder, child->_name);
+    addChild(child, child->_localZOrder, child->nameOf());
 }
 
 void Node::addChild(Node* child, int localZOrder)
 {
-    addChild(child, localZOrder, child->_name);
+    addChild(child, localZOrder, child->nameOf());
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag)
@@ -242,7 +248,7 @@ void Node::releaseDetachedChildren()
 void Node::beforeChildrenChange()
 {
     if (_childrenWalkers == 0 || _childrenSnapshotTaken) return;
-    _childrenSnapshot = _children;
+    cold().childrenSnapshot = _children;
     _childrenSnapshotTaken = true;
 }
 
@@ -251,7 +257,7 @@ void Node::endChildrenWalk()
     if (--_childrenWalkers > 0 || !_childrenSnapshotTaken) return;
     // Releasing the snapshot may destroy children removed meanwhile, so it is emptied first.
     Vector<Node*> snapshot;
-    snapshot.swap(_childrenSnapshot);
+    snapshot.swap(_cold->childrenSnapshot);
     _childrenSnapshotTaken = false;
 }
 
@@ -570,10 +576,10 @@ const Mat4& Node::getNodeToParentTransform() const
 Mat4 Node::getParentToNodeTransform() const
 {
     if (_inverseDirty || _transformDirty) {
-        _inverse = getNodeToParentTransform().getInversed();
+        cold().inverse = getNodeToParentTransform().getInversed();
         _inverseDirty = false;
     }
-    return _inverse;
+    return _cold->inverse;
 }
 
 Mat4 Node::getNodeToWorldTransform() const
@@ -723,12 +729,37 @@ void Node::disableCascadeColor()
         child->updateDisplayedColor(Color3B::WHITE);
 }
 
+// ---- Identity -----------------------------------------------------------------------------------
+
+const std::string& Node::nameOf() const
+{
+    static const std::string none;
+    return _cold ? _cold->name : none;
+}
+
+void Node::setName(const std::string& name)
+{
+    // An empty name is what a node without the block has already.
+    if (_cold || !name.empty()) cold().name = name;
+}
+
+const std::string& Node::getName() const
+{
+    return nameOf();
+}
+
+void Node::setUserData(void* userData)
+{
+    if (_cold || userData) cold().userData = userData;
+}
+
 // ---- Life cycle ---------------------------------------------------------------------------------
 
 void Node::onEnter()
 {
-    for (Component* component : Vector<Component*>(_components))
-        component->onEnter();
+    if (_cold && !_cold->components.empty())
+        for (Component* component : Vector<Component*>(_cold->components))
+            component->onEnter();
     _isTransitionFinished = false;
     for (Node* child : Vector<Node*>(_children))
         child->onEnter();
@@ -755,8 +786,9 @@ void Node::onExit()
     _running = false;
     for (Node* child : Vector<Node*>(_children))
         child->onExit();
-    for (Component* component : Vector<Component*>(_components))
-        component->onExit();
+    if (_cold && !_cold->components.empty())
+        for (Component* component : Vector<Component*>(_cold->components))
+            component->onExit();
 }
 
 void Node::cleanup()
@@ -972,8 +1004,8 @@ void Node::resume()
 
 void Node::update(float delta)
 {
-    if (_components.empty()) return;
-    for (Component* component : Vector<Component*>(_components))
+    if (!_cold || _cold->components.empty()) return;
+    for (Component* component : Vector<Component*>(_cold->components))
         if (component->isEnabled() && component->getOwner() == this) component->update(delta);
 }
 
@@ -1034,7 +1066,7 @@ bool Node::addComponent(Component* component)
     if (component->getOwner()) return false;
     if (!component->getName().empty() && getComponent(component->getName())) return false;
     scheduleUpdate();
-    _components.pushBack(component);
+    cold().components.pushBack(component);
     component->setOwner(this);
     component->onAdd();
     return true;
@@ -1042,7 +1074,8 @@ bool Node::addComponent(Component* component)
 
 Component* Node::getComponent(const std::string& name) const
 {
-    for (Component* component : _components)
+    if (!_cold) return nullptr;
+    for (Component* component : _cold->components)
         if (component->getName() == name) return component;
     return nullptr;
 }
@@ -1055,9 +1088,9 @@ bool Node::removeComponent(const std::string& name)
 
 bool Node::removeComponent(Component* component)
 {
-    if (!component || !_components.contains(component)) return false;
+    if (!component || !_cold || !_cold->components.contains(component)) return false;
     component->retain();
-    _components.eraseObject(component);
+    _cold->components.eraseObject(component);
     component->onRemove();
     component->setOwner(nullptr);
     component->release();
@@ -1066,8 +1099,8 @@ bool Node::removeComponent(Component* component)
 
 void Node::removeAllComponents()
 {
-    while (!_components.empty())
-        removeComponent(_components.back());
+    while (_cold && !_cold->components.empty())
+        removeComponent(_cold->components.back());
 }
 
 } // namespace fw

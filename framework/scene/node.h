@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace fw {
@@ -160,10 +161,10 @@ public:
     // ---- Identity ---------------------------------------------------------------------------
     virtual void setTag(int tag) { _tag = tag; }
     int getTag() const { return _tag; }
-    virtual void setName(const std::string& name) { _name = name; }
-    virtual const std::string& getName() const { return _name; }
-    void setUserData(void* userData) { _userData = userData; }
-    void* getUserData() const { return _userData; }
+    virtual void setName(const std::string& name);
+    virtual const std::string& getName() const;
+    void setUserData(void* userData);
+    void* getUserData() const { return _cold ? _cold->userData : nullptr; }
 
     // ---- Life cycle -------------------------------------------------------------------------
     bool isRunning() const { return _running; }
@@ -248,11 +249,12 @@ protected:
 
     // Fields are laid out by how often a frame touches them, so that a frame of many moving
     // nodes reads and writes few cache lines per node. What every visit reads comes first,
-    // beside the vtable pointer and the reference count; then fields frames leave alone; and
-    // last the transform's inputs and results, which a subclass's own per-frame fields
-    // (declared first in the subclass) follow directly.
-    Node* _parent = nullptr;
+    // beside the vtable pointer and the reference count, with the transform's inputs; then
+    // fields frames leave alone; and last the transform's results, which a subclass's own
+    // per-frame fields (declared first in the subclass) follow directly. What few nodes use at
+    // all lives in a separate block made on first use, which keeps a node small.
     int _localZOrder = 0;
+    Node* _parent = nullptr;
     float _globalZOrder = 0.0f;
     bool _visible = true;
     bool _running = false;
@@ -263,6 +265,20 @@ protected:
     bool _transformUpdated = true;
     bool _contentSizeDirty = true;
     bool _ignoreAnchorPointForPosition = false;
+    // The transform's inputs, near the vtable pointer: moving a node writes the cache line its
+    // virtual call reads anyway.
+    Vec2 _position;
+    float _positionZ = 0.0f;
+    float _rotation = 0.0f;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    Vec2 _anchorPointInPoints;
+    // Cosine and sine of the rotation, kept until the rotation changes.
+    mutable float _trigRotation = std::numeric_limits<float>::quiet_NaN();
+    mutable float _rotationCos = 1.0f;
+    mutable float _rotationSin = 0.0f;
     Vector<Node*> _children;
 
     std::uint64_t _orderOfArrival = 0;
@@ -270,8 +286,6 @@ protected:
     Size _contentSize;
 
     int _tag = INVALID_TAG;
-    std::string _name;
-    void* _userData = nullptr;
 
     bool _isTransitionFinished = false;
 
@@ -286,12 +300,6 @@ protected:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
-
-    Vector<Component*> _components;
-    PhysicsBody* _physicsBody = nullptr;
-
-    // The inverse of the local transform is seldom needed.
-    mutable Mat4 _inverse;
 
 private:
     friend class EventDispatcher;
@@ -309,7 +317,7 @@ private:
     void beforeChildrenChange();
     Node* walkedChild(std::size_t index) const
     {
-        return _childrenSnapshotTaken ? _childrenSnapshot.data()[index] : _children.data()[index];
+        return _childrenSnapshotTaken ? _cold->childrenSnapshot.data()[index] : _children.data()[index];
     }
     void endChildrenWalk();
     void visitChildren(Renderer* renderer, uint32_t flags);
@@ -319,25 +327,30 @@ private:
     uint32_t updateWorldTransform(const Mat4& parentTransform, uint32_t parentFlags);
     int _childrenWalkers = 0;
     bool _childrenSnapshotTaken = false;
-    Vector<Node*> _childrenSnapshot;
+
+    // Identity, components, physics and what caches and walks seldom need.
+    struct Cold
+    {
+        std::string name;
+        void* userData = nullptr;
+        Vector<Component*> components;
+        PhysicsBody* physicsBody = nullptr;
+        // The inverse of the local transform.
+        Mat4 inverse;
+        Vector<Node*> childrenSnapshot;
+    };
+    // The block, made when first needed; until then each of its fields reads as its default.
+    Cold& cold() const;
+    // The name as stored, whatever getName() is made to answer.
+    const std::string& nameOf() const;
+    mutable std::unique_ptr<Cold> _cold;
 
 protected:
-    // What a moving node's visit reads, then what it computes.
-    Vec2 _position;
-    float _positionZ = 0.0f;
-    float _rotation = 0.0f;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    float _skewX = 0.0f;
-    float _skewY = 0.0f;
-    Vec2 _anchorPointInPoints;
-    // Cosine and sine of the rotation, kept until the rotation changes.
-    mutable float _trigRotation = std::numeric_limits<float>::quiet_NaN();
-    mutable float _rotationCos = 1.0f;
-    mutable float _rotationSin = 0.0f;
-    mutable Mat4 _transform;
+    // What a moving node's visit computes, aligned so that no column, read or written whole,
+    // straddles a cache line.
+    alignas(16) mutable Mat4 _transform;
     // World transform computed by the last visit.
-    Mat4 _modelViewTransform;
+    alignas(16) Mat4 _modelViewTransform;
 };
 
 } // namespace fw

@@ -1,6 +1,7 @@
 // Node tree behaviour: child order by local z with ties in arrival order, the visit order and
 // the invisible-subtree rule, dirty flags, enter/exit/cleanup order, removal from inside
-// hooks, timers and actions through the node, colour cascading and components.
+// hooks, timers and actions through the node, colour cascading, components and the seldom
+// used fields kept apart until first use.
 #include "framework/actions/action_interval.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/scene/component.h"
@@ -306,6 +307,53 @@ TEST_F(NodeTreeTest, TreeLookupAndRemovalByTagAndName)
     root->removeChildByName("named");
     EXPECT_EQ(root->getChildrenCount(), 0u);
     EXPECT_EQ(Node::create()->getTag(), Node::INVALID_TAG);
+}
+
+// Name, user data, components and the inverse transform live in a block a node makes on
+// first use: they read the same before it exists, once it does, and once cleared again.
+TEST_F(NodeTreeTest, SeldomUsedFieldsReadTheSameBeforeAndAfterFirstUse)
+{
+    Node* fresh = Node::create();
+    EXPECT_EQ(fresh->getName(), "");
+    EXPECT_EQ(fresh->getUserData(), nullptr);
+    EXPECT_EQ(fresh->getComponent("any"), nullptr);
+    EXPECT_FALSE(fresh->removeComponent("any"));
+    EXPECT_EQ(fresh->getPhysicsBody(), nullptr);
+    fresh->setName("");
+    fresh->setUserData(nullptr);
+    EXPECT_EQ(fresh->getName(), "");
+    EXPECT_EQ(fresh->getUserData(), nullptr);
+
+    int marker = 0;
+    fresh->setName("named");
+    fresh->setUserData(&marker);
+    EXPECT_EQ(fresh->getName(), "named");
+    EXPECT_EQ(fresh->getUserData(), &marker);
+    fresh->setName("");
+    fresh->setUserData(nullptr);
+    EXPECT_EQ(fresh->getName(), "");
+    EXPECT_EQ(fresh->getUserData(), nullptr);
+
+    // Adding without a name keeps the child's own, whether it has one or not.
+    Node* root = Node::create();
+    Node* named = Node::create();
+    named->setName("kept");
+    Node* unnamed = Node::create();
+    root->addChild(named);
+    root->addChild(unnamed, 3);
+    EXPECT_EQ(named->getName(), "kept");
+    EXPECT_EQ(unnamed->getName(), "");
+    EXPECT_EQ(root->getChildByName("kept"), named);
+
+    // The kept inverse follows every later move.
+    Node* moved = Node::create();
+    for (const Vec2& position : {Vec2(10, 20), Vec2(-5, 7), Vec2(0, 0)}) {
+        moved->setPosition(position);
+        fw::Vec3 origin(position.x, position.y, 0.0f);
+        moved->getParentToNodeTransform().transformPoint(&origin);
+        EXPECT_NEAR(origin.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(origin.y, 0.0f, 1e-5f);
+    }
 }
 
 TEST_F(NodeTreeTest, RetainedNodeRemovedAndAutoreleasedLivesUntilTheFrameEnds)
