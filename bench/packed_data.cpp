@@ -9,8 +9,8 @@
 
 #include <zlib.h>
 
-#include "engine/core/packed_data.h"
-#include "engine/core/random.h"
+#include "engine/core/data/packed_data.h"
+#include "engine/core/data/random.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/option_string.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/option_string_window.h"
+#include "engine/core/app/option_string.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/option_string_window.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
 #include "framework/runtime/director.h"

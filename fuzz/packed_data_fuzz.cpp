@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/packed_data.h"
+#include "engine/core/data/packed_data.h"
 #include "framework/base/log.h"
 
 namespace {

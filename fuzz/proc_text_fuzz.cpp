@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/gameplay/proc_text.h"
+#include "engine/gameplay/procs/proc_text.h"
 
 namespace {
 

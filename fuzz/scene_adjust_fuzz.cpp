@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/packed_data.h"
+#include "engine/core/data/packed_data.h"
 #include "framework/base/data.h"
 #include "framework/base/plist.h"
 #include "scene_fuzz_support.h"

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/application.h"
-#include "engine/core/application_state.h"
-#include "engine/core/input_layer.h"
-#include "engine/core/resources.h"
-#include "engine/core/scene_loading.h"
-#include "engine/core/vyk_scene.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/application_state.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/input/input_layer.h"
+#include "engine/core/scene/scene_loading.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
 #include "framework/runtime/director.h"

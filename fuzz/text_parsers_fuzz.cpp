@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/kind_filter.h"
-#include "engine/core/string_utils.h"
-#include "engine/core/text_parsers.h"
-#include "engine/core/word_tables.h"
+#include "engine/core/data/kind_filter.h"
+#include "engine/core/data/string_utils.h"
+#include "engine/core/data/text_parsers.h"
+#include "engine/core/data/word_tables.h"
 
 namespace {
 

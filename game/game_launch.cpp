@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "engine/core/application.h"
-#include "engine/core/engine_log.h"
-#include "engine/core/interface_sounds.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/resources.h"
-#include "engine/gameplay/active_place.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/engine_log.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/scene/interface_sounds.h"
+#include "engine/gameplay/places/active_place.h"
 #include "framework/runtime/director.h"
 #include "platform/message_box.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/procs/proc_registry.h"
 
 // The program's name: the application's name and the id the "[idprog]" hook answers.
 extern const char* const GameProgramName;

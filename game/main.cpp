@@ -1,9 +1,9 @@
 // The program entry: the command line becomes the option string of the game.
 #include <string>
 
-#include "engine/core/application.h"
-#include "engine/core/game_window.h"
-#include "engine/core/option_string_window.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/game_window.h"
+#include "engine/core/app/option_string_window.h"
 #include "game/game_launch.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/procs/proc_registry.h"
 
 namespace vyktest {
 

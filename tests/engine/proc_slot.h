@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/procs/proc_text.h"
 
 namespace vyktest {
 

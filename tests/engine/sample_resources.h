@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/core/resources.h"
+#include "engine/core/app/resources.h"
 #include "framework/base/file_utils.h"
 
 namespace vyktest {

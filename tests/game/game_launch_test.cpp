@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/application.h"
-#include "engine/core/interface_sounds.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/resources.h"
-#include "engine/gameplay/builtin_procs.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/scene/interface_sounds.h"
+#include "engine/gameplay/procs/builtin_procs.h"
 #include "platform/message_box.h"
 
 namespace {

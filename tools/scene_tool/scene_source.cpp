@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "engine/core/packed_data.h"
+#include "engine/core/data/packed_data.h"
 #include "framework/base/data.h"
 #include "framework/base/file_utils.h"
 

@@ -1,10 +1,10 @@
 // The developer console: its delegate, its edit box, the touch code that opens it and the
 // diagnostic console switch.
-#include "engine/core/dev_console.h"
+#include "engine/core/app/dev_console.h"
 
-#include "engine/core/application.h"
-#include "engine/core/option_string.h"
-#include "engine/core/resources.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/option_string.h"
+#include "engine/core/app/resources.h"
 #include "framework/base/log.h"
 #include "framework/runtime/director.h"
 #include "framework/ui/scale9_sprite.h"

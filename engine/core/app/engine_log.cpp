@@ -1,5 +1,5 @@
 // The engine log on top of the framework log.
-#include "engine/core/engine_log.h"
+#include "engine/core/app/engine_log.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // The game window and the one-shot poll callback.
-#include "engine/core/game_window.h"
+#include "engine/core/app/game_window.h"
 
 #include <utility>
 
-#include "engine/core/resources.h"
+#include "engine/core/app/resources.h"
 #include "platform/console.h"
 
 namespace {

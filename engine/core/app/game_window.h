@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/option_string_window.h"
+#include "engine/core/app/option_string_window.h"
 #include "framework/base/geometry.h"
 #include "framework/window/glview_sdl.h"
 

@@ -1,5 +1,5 @@
 // The language file and the language text lookup.
-#include "engine/core/language.h"
+#include "engine/core/app/language.h"
 
 #include <algorithm>
 #include <cassert>

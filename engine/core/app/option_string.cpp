@@ -1,5 +1,5 @@
 // The option string's parser and the handlers of its options.
-#include "engine/core/option_string.h"
+#include "engine/core/app/option_string.h"
 
 #include <cctype>
 #include <climits>
@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <deque>
 
-#include "engine/core/language.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/option_string_window.h"
-#include "engine/core/resources.h"
-#include "engine/core/string_utils.h"
-#include "engine/gameplay/proc_registry.h"
-#include "engine/gameplay/proc_runner.h"
+#include "engine/core/app/language.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/option_string_window.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/data/string_utils.h"
+#include "engine/gameplay/procs/proc_registry.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/base/configuration.h"
 #include "framework/base/log.h"

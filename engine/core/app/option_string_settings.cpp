@@ -1,5 +1,5 @@
 // Engine settings written by the option string and the services behind them.
-#include "engine/core/option_string_settings.h"
+#include "engine/core/app/option_string_settings.h"
 
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"

@@ -1,7 +1,7 @@
 // Game window makers behind the option string's window option.
-#include "engine/core/option_string_window.h"
+#include "engine/core/app/option_string_window.h"
 
-#include "engine/core/option_string_settings.h"
+#include "engine/core/app/option_string_settings.h"
 #include "framework/base/log.h"
 #include "platform/message_box.h"
 

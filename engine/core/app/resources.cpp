@@ -1,5 +1,5 @@
 // Resource folders, resolution table, policy, zoom and screen metrics.
-#include "engine/core/resources.h"
+#include "engine/core/app/resources.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <strings.h>
 #include <thread>
 
-#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/procs/proc_registry.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"
 #include "framework/base/time_utils.h"

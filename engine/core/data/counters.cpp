@@ -1,11 +1,11 @@
 // The named-counter table and its countdown.
-#include "engine/core/counters.h"
+#include "engine/core/data/counters.h"
 
 #include <map>
 #include <string>
 #include <utility>
 
-#include "engine/core/random.h"
+#include "engine/core/data/random.h"
 #include "framework/base/log.h"
 
 namespace {

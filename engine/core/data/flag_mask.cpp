@@ -1,10 +1,10 @@
 // Flag mask to text and back.
-#include "engine/core/flag_mask.h"
+#include "engine/core/data/flag_mask.h"
 
 #include <deque>
 #include <strings.h>
 
-#include "engine/core/string_utils.h"
+#include "engine/core/data/string_utils.h"
 
 void vykcom_FlagMaskToText(std::uint64_t mask, std::string& text, const char* const names[64])
 {

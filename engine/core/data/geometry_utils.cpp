@@ -1,5 +1,5 @@
 // Small vector, number and path helpers.
-#include "engine/core/geometry_utils.h"
+#include "engine/core/data/geometry_utils.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,12 +1,12 @@
 // Kind filter: reading, writing and testing.
-#include "engine/core/kind_filter.h"
+#include "engine/core/data/kind_filter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <strings.h>
 
-#include "engine/core/string_utils.h"
+#include "engine/core/data/string_utils.h"
 
 namespace {
 

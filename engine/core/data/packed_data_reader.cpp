@@ -1,7 +1,7 @@
 // Reader of packed value-map data. Every length and count is checked against the end of
 // the body before it is used, nesting is bounded, and the caller's data is never changed
 // (a scrambled body is unscrambled in a copy).
-#include "engine/core/packed_data.h"
+#include "engine/core/data/packed_data.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 
 #include <zlib.h>
 
-#include "engine/core/packed_data_bytes.h"
+#include "engine/core/data/packed_data_bytes.h"
 #include "framework/base/log.h"
 
 using namespace vyk_packed;

@@ -1,6 +1,6 @@
 // Writer of packed value-map data: a size pass, one allocation, a write pass, then
 // optional zlib compression and scrambling of the body.
-#include "engine/core/packed_data.h"
+#include "engine/core/data/packed_data.h"
 
 #include <cassert>
 #include <climits>
@@ -11,8 +11,8 @@
 
 #include <zlib.h>
 
-#include "engine/core/packed_data_bytes.h"
-#include "engine/core/random.h"
+#include "engine/core/data/packed_data_bytes.h"
+#include "engine/core/data/random.h"
 #include "framework/base/log.h"
 
 using namespace vyk_packed;

@@ -1,12 +1,12 @@
 // The engine's 15-bit generator and the random helpers built on it.
-#include "engine/core/random.h"
+#include "engine/core/data/random.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/counters.h"
+#include "engine/core/data/counters.h"
 #include "framework/base/log.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // String helpers shared by the engine's text readers.
-#include "engine/core/string_utils.h"
+#include "engine/core/data/string_utils.h"
 
 #include <algorithm>
 #include <cctype>

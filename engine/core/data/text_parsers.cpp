@@ -1,5 +1,5 @@
 // Readers and writers of the engine's text values.
-#include "engine/core/text_parsers.h"
+#include "engine/core/data/text_parsers.h"
 
 #include <cassert>
 #include <cctype>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/string_utils.h"
+#include "engine/core/data/string_utils.h"
 #include "framework/base/color.h"
 #include "framework/base/geometry.h"
 #include "framework/base/value.h"

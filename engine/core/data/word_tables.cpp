@@ -1,10 +1,10 @@
 // Word tables of the engine's enumerations.
-#include "engine/core/word_tables.h"
+#include "engine/core/data/word_tables.h"
 
 #include <cstring>
 #include <strings.h>
 
-#include "engine/core/string_utils.h"
+#include "engine/core/data/string_utils.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Input-enable counter, mouse-button mask and the sleep-till waits.
-#include "engine/core/input_enabling.h"
+#include "engine/core/input/input_enabling.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/vyk_scene.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/base/log.h"
 #include "framework/base/time_utils.h"
 #include "framework/render/glprogram.h"

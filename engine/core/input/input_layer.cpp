@@ -1,16 +1,16 @@
 // The scene's input layer: set-up, touches, mouse, the engine tick and manual physics
 // stepping.
-#include "engine/core/input_layer.h"
+#include "engine/core/input/input_layer.h"
 
 #include <cmath>
 #include <utility>
 
-#include "engine/core/counters.h"
-#include "engine/core/dev_console.h"
-#include "engine/core/input_enabling.h"
-#include "engine/core/scene_coordinates.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/proc_runner.h"
+#include "engine/core/app/dev_console.h"
+#include "engine/core/data/counters.h"
+#include "engine/core/input/input_enabling.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/base/log.h"
 #include "framework/physics/physics_body.h"
 #include "framework/physics/physics_world.h"

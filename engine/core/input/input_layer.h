@@ -23,7 +23,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/procs/proc_registry.h"
 #include "framework/base/geometry.h"
 #include "framework/base/value.h"
 #include "framework/base/vec3.h"

@@ -1,10 +1,10 @@
 // Node operations through the node's active place.
-#include "engine/core/node_places.h"
+#include "engine/core/nodes/node_places.h"
 
-#include "engine/core/node_types.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/scene/node.h"
 
 namespace {

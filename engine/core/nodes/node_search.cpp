@@ -1,10 +1,10 @@
 // Node search: the tree walk, its finders and the node relations.
-#include "engine/core/node_search.h"
+#include "engine/core/nodes/node_search.h"
 
 #include <cstring>
 #include <vector>
 
-#include "engine/core/vyk_scene.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/scene/node.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Node type tags: the shared tag objects and the type queries.
-#include "engine/core/node_types.h"
+#include "engine/core/nodes/node_types.h"
 
 #include "framework/scene/node.h"
 

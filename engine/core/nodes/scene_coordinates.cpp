@@ -1,10 +1,10 @@
 // Scene coordinates: conversions between screen, scene and node positions.
-#include "engine/core/scene_coordinates.h"
+#include "engine/core/nodes/scene_coordinates.h"
 
 #include <cassert>
 
-#include "engine/core/input_layer.h"
-#include "engine/core/vyk_scene.h"
+#include "engine/core/input/input_layer.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/runtime/director.h"
 #include "framework/scene/node.h"
 

@@ -1,14 +1,14 @@
 // vyk_Node: slots, clipping, deferred settings, the view-check mode and the body's joints.
-#include "engine/core/vyk_node.h"
+#include "engine/core/nodes/vyk_node.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 #include <strings.h>
 
-#include "engine/core/content_physics.h"
-#include "engine/core/node_types.h"
-#include "engine/core/vyk_slot.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/core/nodes/vyk_slot.h"
+#include "engine/core/scene/content_physics.h"
 #include "framework/base/log.h"
 #include "framework/physics/physics_body.h"
 #include "framework/scene/clipping_node.h"

@@ -1,9 +1,9 @@
 // vyk_Node's view check: the owner place is switched on and off as it comes into view.
-#include "engine/core/vyk_node.h"
+#include "engine/core/nodes/vyk_node.h"
 
-#include "engine/core/scene_coordinates.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/active_place_table.h"
 
 void vyk_Node::draw(fw::Renderer* renderer, const fw::Mat4& transform, uint32_t flags)
 {

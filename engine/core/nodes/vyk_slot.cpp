@@ -1,10 +1,10 @@
 // vyk_Slot: adding children hands this slot down to the engine nodes below.
-#include "engine/core/vyk_slot.h"
+#include "engine/core/nodes/vyk_slot.h"
 
 #include <new>
 
-#include "engine/core/node_types.h"
-#include "engine/core/vyk_node.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/core/nodes/vyk_node.h"
 
 vyk_Slot* vyk_Slot::create()
 {

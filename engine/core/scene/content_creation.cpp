@@ -1,12 +1,12 @@
 // Sprites, particle systems, place nodes and scene switching made for scene objects.
-#include "engine/core/content_creation.h"
+#include "engine/core/scene/content_creation.h"
 
 #include <strings.h>
 
-#include "engine/core/vyk_node.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/core/vyk_slot.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/nodes/vyk_slot.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/actions/action_manager.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"

@@ -1,14 +1,14 @@
 // Bodies, joints, area pushes and turning toward a target for scene content.
-#include "engine/core/content_physics.h"
+#include "engine/core/scene/content_physics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "engine/core/content_creation.h"
-#include "engine/core/scene_coordinates.h"
-#include "engine/core/text_parsers.h"
-#include "engine/core/vyk_scene.h"
+#include "engine/core/data/text_parsers.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/core/scene/content_creation.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/actions/action_motion.h"
 #include "framework/base/log.h"
 #include "framework/physics/physics_body.h"

@@ -1,9 +1,9 @@
 // Sound effects against the scene's volume settings, and distance attenuation.
-#include "engine/core/engine_sound.h"
+#include "engine/core/scene/engine_sound.h"
 
 #include <algorithm>
 
-#include "engine/core/vyk_scene.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/audio/audio_engine.h"
 
 using fw::experimental::AudioEngine;

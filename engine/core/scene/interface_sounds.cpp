@@ -1,5 +1,5 @@
 // The interface buttons' sound names.
-#include "engine/core/interface_sounds.h"
+#include "engine/core/scene/interface_sounds.h"
 
 std::string ButtonSoundDown;
 std::string ButtonSoundUp;

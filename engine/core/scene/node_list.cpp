@@ -1,17 +1,17 @@
 // The node list: parsing the "Nodes" text into records, building the scene tree from them,
 // the parallax nodes and layers, and the rules of which node may hang under which.
-#include "engine/core/node_list.h"
+#include "engine/core/scene/node_list.h"
 
 #include <cstring>
 #include <deque>
 #include <new>
 
-#include "engine/core/node_search.h"
-#include "engine/core/scene_coordinates.h"
-#include "engine/core/string_utils.h"
-#include "engine/core/vyk_node.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/data/string_utils.h"
+#include "engine/core/nodes/node_search.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
 #include "framework/base/value.h"
 #include "framework/scene/parallax_node.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/vyk_slot.h"
+#include "engine/core/nodes/vyk_slot.h"
 
 // Kinds of a node record.
 enum : int32_t {

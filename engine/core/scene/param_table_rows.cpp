@@ -3,10 +3,10 @@
 // called with event code R, so the order may not change), each with the handler that puts
 // its value into effect. A row without handler keeps its value in the adjust data and sets
 // nothing.
-#include "engine/core/param_tables.h"
-#include "engine/core/scene_params.h"
-#include "engine/gameplay/place_param_handlers.h"
-#include "engine/gameplay/place_params_common.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/core/scene/scene_params.h"
+#include "engine/gameplay/params/place_param_handlers.h"
+#include "engine/gameplay/params/place_params_common.h"
 
 namespace {
 

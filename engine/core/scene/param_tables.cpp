@@ -1,6 +1,6 @@
 // Parameter tables: keys, the adjust-map value store, handler calls, the pass driver and the
 // row indexes.
-#include "engine/core/param_tables.h"
+#include "engine/core/scene/param_tables.h"
 
 #include <climits>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <strings.h>
 #include <utility>
 
-#include "engine/core/node_types.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
 #include "framework/scene/node.h"
 

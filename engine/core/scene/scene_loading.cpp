@@ -1,25 +1,25 @@
 // Scene loading: the load sequence of vykcom_LoadScene and the deferral of loads asked for
 // while running code must not have its scene or places torn down under it.
-#include "engine/core/scene_loading.h"
+#include "engine/core/scene/scene_loading.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <strings.h>
 
-#include "engine/core/application.h"
-#include "engine/core/application_state.h"
-#include "engine/core/game_window.h"
-#include "engine/core/input_enabling.h"
-#include "engine/core/input_layer.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/packed_data.h"
-#include "engine/core/resources.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/core/vyk_slot.h"
-#include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/proc_registry.h"
-#include "engine/gameplay/proc_runner.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/application_state.h"
+#include "engine/core/app/game_window.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/data/packed_data.h"
+#include "engine/core/input/input_enabling.h"
+#include "engine/core/input/input_layer.h"
+#include "engine/core/nodes/vyk_slot.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/procs/proc_registry.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"

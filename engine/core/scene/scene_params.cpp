@@ -1,19 +1,19 @@
 // The scene parameter handlers: each takes its row's value from the scene's adjust data and
 // puts it into effect on the current scene.
-#include "engine/core/scene_params.h"
+#include "engine/core/scene/scene_params.h"
 
 #include <algorithm>
 #include <deque>
 
-#include "engine/core/application.h"
-#include "engine/core/resources.h"
-#include "engine/core/string_utils.h"
-#include "engine/core/text_parsers.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/core/word_tables.h"
-#include "engine/gameplay/place_params_common.h"
-#include "engine/gameplay/proc_runner.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/data/string_utils.h"
+#include "engine/core/data/text_parsers.h"
+#include "engine/core/data/word_tables.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/params/place_params_common.h"
+#include "engine/gameplay/procs/proc_runner.h"
+#include "engine/gameplay/procs/proc_text.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"
 #include "framework/physics/physics_body.h"

@@ -8,7 +8,7 @@
 // corrects its value first.
 #pragma once
 
-#include "engine/core/param_tables.h"
+#include "engine/core/scene/param_tables.h"
 
 // Declares (and, in scene_params.cpp, defines) one scene row handler.
 #define VYK_SCENE_PARAM_HANDLER(name)                                                                        \

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "engine/core/param_tables.h"
-#include "engine/core/resources.h"
-#include "engine/core/scene_loading.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/core/vyk_slot.h"
-#include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/proc_registry.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/nodes/vyk_slot.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/core/scene/scene_loading.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/procs/proc_registry.h"
 #include "framework/base/log.h"
 
 namespace {

@@ -1,16 +1,16 @@
 // vyk_Scene: creation, the current-scene pointer, the overlay layers, entering and leaving,
 // rendering, flags, bounds and the scene's own procs.
-#include "engine/core/vyk_scene.h"
+#include "engine/core/scene/vyk_scene.h"
 
 #include <cassert>
 #include <cmath>
 #include <new>
 
-#include "engine/core/input_layer.h"
-#include "engine/core/param_tables.h"
-#include "engine/core/resources.h"
-#include "engine/core/scene_coordinates.h"
-#include "engine/gameplay/proc_runner.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/input/input_layer.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/base/log.h"
 #include "framework/base/time_utils.h"
 #include "framework/physics/physics_contact.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <tuple>
 
-#include "engine/core/node_list.h"
-#include "engine/gameplay/active_place.h"
+#include "engine/core/scene/node_list.h"
+#include "engine/gameplay/places/active_place.h"
 #include "framework/base/color.h"
 #include "framework/base/geometry.h"
 #include "framework/base/value.h"

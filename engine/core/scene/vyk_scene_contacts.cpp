@@ -3,10 +3,10 @@
 // the wrong side, and a bullet's contacts go to the bullet.
 #include <cmath>
 
-#include "engine/core/application.h"
-#include "engine/core/node_types.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/app/application.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
 #include "framework/physics/physics_body.h"
 #include "framework/physics/physics_contact.h"

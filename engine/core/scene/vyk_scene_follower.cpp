@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "engine/core/resources.h"
-#include "engine/core/scene_coordinates.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/proc_runner.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/actions/action.h"
 #include "framework/base/log.h"
 

@@ -1,6 +1,6 @@
 // vyk_Scene: the scene's looping music, a main track and a temporary one that falls back to
 // the main track when its time is over.
-#include "engine/core/vyk_scene.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/audio/audio_profile.h"
 

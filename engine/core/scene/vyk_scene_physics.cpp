@@ -2,8 +2,8 @@
 // and resuming the scene, and the query of the bodies in a rectangle.
 #include <cmath>
 
-#include "engine/core/option_string_settings.h"
-#include "engine/core/vyk_scene.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/physics/physics_world.h"
 
 namespace {

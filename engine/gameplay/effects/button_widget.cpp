@@ -1,14 +1,14 @@
 // Button widgets made from the Widget row's text and bound to the place's widget proc.
-#include "engine/gameplay/button_widget.h"
+#include "engine/gameplay/effects/button_widget.h"
 
 #include <strings.h>
 
 #include <deque>
 #include <utility>
 
-#include "engine/core/string_utils.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/proc_runner.h"
+#include "engine/core/data/string_utils.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"
 #include "framework/ui/button.h"

@@ -8,7 +8,7 @@
 // named counter called by the place's name. Clearing or releasing the place ends them all.
 #pragma once
 
-#include "engine/core/param_tables.h"
+#include "engine/core/scene/param_tables.h"
 
 class vyk_ActivePlace;
 

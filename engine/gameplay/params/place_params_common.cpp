@@ -1,11 +1,11 @@
 // The conventions shared by the parameter handlers: the place of a node, unusable values,
 // the running-state test and the storing of proc-call texts.
-#include "engine/gameplay/place_params_common.h"
+#include "engine/gameplay/params/place_params_common.h"
 
-#include "engine/core/application.h"
-#include "engine/core/node_types.h"
-#include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/core/app/application.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/procs/proc_text.h"
 #include "framework/base/log.h"
 
 vyk_ActivePlace* vykcom_PlaceOfParamNode(const fw::Node* node)

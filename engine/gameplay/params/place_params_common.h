@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/param_tables.h"
-#include "engine/gameplay/proc_registry.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/gameplay/procs/proc_registry.h"
 #include "framework/base/value.h"
 
 namespace fw {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/core/flag_mask.h"
-#include "engine/core/string_utils.h"
-#include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/place_param_handlers.h"
-#include "engine/gameplay/place_params_common.h"
+#include "engine/core/data/flag_mask.h"
+#include "engine/core/data/string_utils.h"
+#include "engine/gameplay/params/place_param_handlers.h"
+#include "engine/gameplay/params/place_params_common.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
 #include "framework/scene/node.h"
 #include "framework/scene/sprite.h"

@@ -1,9 +1,9 @@
 // Place rows that set where a scene object's node stands (anchor, rotation, scale, position,
 // drawing order) and the rectangle, mode and procs with which it takes touches.
-#include "engine/core/word_tables.h"
-#include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/place_param_handlers.h"
-#include "engine/gameplay/place_params_common.h"
+#include "engine/core/data/word_tables.h"
+#include "engine/gameplay/params/place_param_handlers.h"
+#include "engine/gameplay/params/place_params_common.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/scene/node.h"
 
 namespace {

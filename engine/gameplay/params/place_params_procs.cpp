@@ -6,14 +6,14 @@
 #include <deque>
 #include <type_traits>
 
-#include "engine/core/counters.h"
-#include "engine/core/text_parsers.h"
-#include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/place_param_handlers.h"
-#include "engine/gameplay/place_params_common.h"
-#include "engine/gameplay/proc_list.h"
-#include "engine/gameplay/proc_runner.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/core/data/counters.h"
+#include "engine/core/data/text_parsers.h"
+#include "engine/gameplay/params/place_param_handlers.h"
+#include "engine/gameplay/params/place_params_common.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/procs/proc_list.h"
+#include "engine/gameplay/procs/proc_runner.h"
+#include "engine/gameplay/procs/proc_text.h"
 #include "framework/base/log.h"
 #include "framework/runtime/scheduler.h"
 #include "framework/scene/node.h"

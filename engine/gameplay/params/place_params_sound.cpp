@@ -4,13 +4,13 @@
 #include <deque>
 #include <string>
 
-#include "engine/core/string_utils.h"
-#include "engine/core/vyk_node.h"
-#include "engine/core/word_tables.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/place_param_handlers.h"
-#include "engine/gameplay/place_params_common.h"
+#include "engine/core/data/string_utils.h"
+#include "engine/core/data/word_tables.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/params/place_param_handlers.h"
+#include "engine/gameplay/params/place_params_common.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
 
 namespace {

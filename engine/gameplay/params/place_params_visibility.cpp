@@ -2,10 +2,10 @@
 // set up the friend test that a touch on it must pass.
 #include <cstdio>
 
-#include "engine/core/word_tables.h"
-#include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/place_param_handlers.h"
-#include "engine/gameplay/place_params_common.h"
+#include "engine/core/data/word_tables.h"
+#include "engine/gameplay/params/place_param_handlers.h"
+#include "engine/gameplay/params/place_params_common.h"
+#include "engine/gameplay/places/active_place_table.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The active place record: clearing to defaults, enabling and showing its parts, and the
 // plain queries and setters.
-#include "engine/gameplay/active_place.h"
+#include "engine/gameplay/places/active_place.h"
 
 #include <cstring>
 #include <utility>
 
-#include "engine/core/node_search.h"
-#include "engine/core/text_parsers.h"
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/data/text_parsers.h"
+#include "engine/core/nodes/node_search.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/actions/action_manager.h"
 #include "framework/actions/point_array.h"
 #include "framework/physics/physics_body.h"

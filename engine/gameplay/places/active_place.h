@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/node_types.h"
-#include "engine/core/scene_coordinates.h"
-#include "engine/gameplay/proc_registry.h"
-#include "engine/gameplay/proc_runner.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/gameplay/procs/proc_registry.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/base/color.h"
 #include "framework/base/geometry.h"
 #include "framework/base/value.h"

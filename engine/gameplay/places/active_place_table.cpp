@@ -1,16 +1,16 @@
 // The active-place table: the 2500 records, their lookups, attaching and releasing places,
 // and the services that walk every slot.
-#include "engine/gameplay/active_place_table.h"
+#include "engine/gameplay/places/active_place_table.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-#include "engine/core/counters.h"
-#include "engine/core/node_search.h"
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/proc_runner.h"
+#include "engine/core/data/counters.h"
+#include "engine/core/nodes/node_search.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/actions/action_manager.h"
 #include "framework/actions/point_array.h"
 #include "framework/base/autorelease_pool.h"

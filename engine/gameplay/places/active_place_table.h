@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/procs/proc_registry.h"
 #include "framework/base/geometry.h"
 
 namespace fw {

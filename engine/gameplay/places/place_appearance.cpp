@@ -2,10 +2,10 @@
 // and moving its content to another place or to its stored node place.
 #include <string>
 
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/procs/proc_text.h"
 
 namespace {
 

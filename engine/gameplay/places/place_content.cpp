@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/content_creation.h"
-#include "engine/core/geometry_utils.h"
-#include "engine/core/language.h"
-#include "engine/core/string_utils.h"
-#include "engine/core/text_parsers.h"
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/app/language.h"
+#include "engine/core/data/geometry_utils.h"
+#include "engine/core/data/string_utils.h"
+#include "engine/core/data/text_parsers.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/content_creation.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/actions/point_array.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"

@@ -1,8 +1,8 @@
 // The durability of an active place and the procs its changes call, and the use procs.
 #include <cmath>
 
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/proc_runner.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/procs/proc_runner.h"
 
 namespace {
 

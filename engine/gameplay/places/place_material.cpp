@@ -2,10 +2,10 @@
 // state its sprite draws with.
 #include <string>
 
-#include "engine/core/vyk_node.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/render/glprogram.h"
 #include "framework/render/glprogram_state.h"
 #include "framework/render/material.h"

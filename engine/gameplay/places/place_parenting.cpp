@@ -1,10 +1,10 @@
 // Hanging a place under another place: the base node moves into the "Base" slot of the other
 // place's content node, or back into the scene's main layer, and the layers of the moved
 // places follow. Scene preparation re-parents every place that names a parent place.
-#include "engine/core/vyk_node.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // camera target scaled by the place's sound distance record.
 #include <string>
 
-#include "engine/core/engine_sound.h"
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/active_place.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/engine_sound.h"
+#include "engine/gameplay/places/active_place.h"
 #include "framework/audio/audio_engine.h"
 
 using fw::experimental::AudioEngine;

@@ -1,16 +1,16 @@
 // The touch dispatcher, the friend test and the installation into the input layer.
-#include "engine/gameplay/touch_dispatch.h"
+#include "engine/gameplay/places/touch_dispatch.h"
 
 #include <string>
 #include <utility>
 
-#include "engine/core/input_enabling.h"
-#include "engine/core/input_layer.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/active_place_table.h"
-#include "engine/gameplay/proc_list.h"
-#include "engine/gameplay/proc_runner.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/core/input/input_enabling.h"
+#include "engine/core/input/input_layer.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/procs/proc_list.h"
+#include "engine/gameplay/procs/proc_runner.h"
+#include "engine/gameplay/procs/proc_text.h"
 #include "framework/base/log.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/gameplay/active_place.h"
+#include "engine/gameplay/places/active_place.h"
 
 class vyk_Scene;
 

@@ -1,9 +1,9 @@
 // The built-in Active Proc table and its registration. Entries whose handler is null are
 // names only: hooks that the game fills by name, reserved names, and commands whose
 // handlers are added to the table as they are written; calling one answers 2.
-#include "engine/gameplay/builtin_procs.h"
+#include "engine/gameplay/procs/builtin_procs.h"
 
-#include "engine/gameplay/scene_procs.h"
+#include "engine/gameplay/procs/scene_procs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // its own procs.
 #pragma once
 
-#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/procs/proc_registry.h"
 
 // Number of entries of the built-in table.
 constexpr int vykcom_BuiltinProcCount = 49;

@@ -1,14 +1,14 @@
 // The proc list runner and its call-flag gate.
-#include "engine/gameplay/proc_list.h"
+#include "engine/gameplay/procs/proc_list.h"
 
 #include <strings.h>
 
 #include <algorithm>
 #include <string>
 
-#include "engine/core/scene_loading.h"
-#include "engine/gameplay/proc_runner.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/core/scene/scene_loading.h"
+#include "engine/gameplay/procs/proc_runner.h"
+#include "engine/gameplay/procs/proc_text.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "engine/gameplay/active_place.h"
+#include "engine/gameplay/places/active_place.h"
 
 // The gate after a proc that ran with result and left flags (its expanded parameters, or
 // null for a proc without any).

@@ -1,5 +1,5 @@
 // The registry of named procs: a singly linked list of static entries behind "[Default]".
-#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/procs/proc_registry.h"
 
 #include <cassert>
 #include <cctype>

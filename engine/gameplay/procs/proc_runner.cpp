@@ -1,14 +1,14 @@
 // The call runner and its place selection, used-counter gate and post call.
-#include "engine/gameplay/proc_runner.h"
+#include "engine/gameplay/procs/proc_runner.h"
 
 #include <algorithm>
 #include <cassert>
 #include <deque>
 #include <utility>
 
-#include "engine/core/string_utils.h"
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/core/data/string_utils.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/procs/proc_text.h"
 #include "framework/base/log.h"
 #include "framework/base/vector.h"
 

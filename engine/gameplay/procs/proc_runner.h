@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/procs/proc_registry.h"
 #include "framework/base/value.h"
 
 namespace fw {

@@ -1,11 +1,11 @@
 // Proc-call text, proc references and macro expansion.
-#include "engine/gameplay/proc_text.h"
+#include "engine/gameplay/procs/proc_text.h"
 
 #include <cctype>
 #include <cstring>
 #include <utility>
 
-#include "engine/core/string_utils.h"
+#include "engine/core/data/string_utils.h"
 
 const char* const vykcom_BareKeyMarker = "\x01";
 

@@ -1,5 +1,5 @@
 // The "scene", "load", "exit" and "log" procs.
-#include "engine/gameplay/scene_procs.h"
+#include "engine/gameplay/procs/scene_procs.h"
 
 #include <strings.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/application.h"
-#include "engine/core/scene_loading.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/proc_registry.h"
-#include "engine/core/vyk_node.h"
+#include "engine/core/app/application.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/scene_loading.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/procs/proc_registry.h"
 #include "framework/base/log.h"
 #include "platform/message_box.h"
 

@@ -1,7 +1,7 @@
 // The application object on a headless director: the launch sequence with its hooks and the
 // state word, the launch failures and their message boxes, the exit request while running,
 // during a scene load and from the command line, and the one shutdown.
-#include "engine/core/application.h"
+#include "engine/core/app/application.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,15 @@
 
 #include <unistd.h>
 
-#include "engine/core/application_state.h"
-#include "engine/core/dev_console.h"
-#include "engine/core/game_window.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/proc_hook.h"
-#include "engine/core/resources.h"
-#include "engine/core/scene_loading.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/app/application_state.h"
+#include "engine/core/app/dev_console.h"
+#include "engine/core/app/game_window.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/scene/scene_loading.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/proc_hook.h"
 #include "framework/base/file_utils.h"
 #include "platform/message_box.h"
 #include "support/headless_director.h"

@@ -1,7 +1,7 @@
 // The developer console on the headless view: ten scripted touches of the code open it, a
 // typed line runs as an option string, an empty line closes it; the recogniser's resets and
 // dividing lines; the console without a delegate; a scene change; the box it makes.
-#include "engine/core/dev_console.h"
+#include "engine/core/app/dev_console.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/input_layer.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/resources.h"
-#include "engine/core/vyk_scene.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/input/input_layer.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/base/log.h"
 #include "framework/runtime/director.h"
 #include "framework/runtime/event_dispatcher.h"

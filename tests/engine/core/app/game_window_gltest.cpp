@@ -3,7 +3,7 @@
 // code, runs the lines typed into it and closes on an empty line; the screen metrics follow
 // a resize and a zoom; the GL version and vertical sync come from the window's context; the
 // diagnostic console's close request ends the run through the close handler.
-#include "engine/core/game_window.h"
+#include "engine/core/app/game_window.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/application.h"
-#include "engine/core/application_state.h"
-#include "engine/core/dev_console.h"
-#include "engine/core/input_layer.h"
-#include "engine/core/option_string.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/option_string_window.h"
-#include "engine/core/resources.h"
-#include "engine/core/vyk_scene.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/application_state.h"
+#include "engine/core/app/dev_console.h"
+#include "engine/core/app/option_string.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/option_string_window.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/input/input_layer.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"

@@ -1,14 +1,14 @@
 // The game window's headless parts: the one-shot poll callback and the window makers behind
 // the option string (warning, default sizes, raw-input hook).
-#include "engine/core/game_window.h"
+#include "engine/core/app/game_window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/option_string_settings.h"
-#include "engine/core/option_string_window.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/option_string_window.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/window/glview_headless.h"
 #include "platform/message_box.h"

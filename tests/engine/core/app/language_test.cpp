@@ -1,5 +1,5 @@
 // Loading language files and looking texts up by key.
-#include "engine/core/language.h"
+#include "engine/core/app/language.h"
 
 #include <gtest/gtest.h>
 

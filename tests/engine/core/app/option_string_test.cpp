@@ -1,6 +1,6 @@
 // The option string: parsing, every option letter and word with good and malformed values,
 // the game's "excommand" hook and the relaunch after a change of resource set.
-#include "engine/core/option_string.h"
+#include "engine/core/app/option_string.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/language.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/option_string_window.h"
-#include "engine/core/resources.h"
-#include "engine/gameplay/proc_registry.h"
+#include "engine/core/app/language.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/option_string_window.h"
+#include "engine/core/app/resources.h"
+#include "engine/gameplay/procs/proc_registry.h"
+#include "engine/proc_hook.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/configuration.h"
@@ -24,7 +25,6 @@
 #include "framework/scene/scene.h"
 #include "framework/window/glview_headless.h"
 #include "platform/message_box.h"
-#include "proc_hook.h"
 
 namespace {
 

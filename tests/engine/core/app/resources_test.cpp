@@ -1,6 +1,6 @@
 // Resource folders, the choice of the resource set, the resolution policy, zoom and the
 // screen metrics.
-#include "engine/core/resources.h"
+#include "engine/core/app/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/procs/proc_registry.h"
+#include "engine/proc_hook.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"
 #include "framework/scene/scene.h"
 #include "platform/message_box.h"
-#include "proc_hook.h"
 #include "support/headless_director.h"
 
 namespace {

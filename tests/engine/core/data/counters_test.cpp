@@ -1,6 +1,6 @@
 // Named counters: storing and reading, the tick's countdown, and place scheduler timers
 // firing, re-arming and running out.
-#include "engine/core/counters.h"
+#include "engine/core/data/counters.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
+#include "engine/core/data/random.h"
 #include "framework/base/log.h"
 #include "framework/base/log_capture.h"
 

@@ -1,6 +1,6 @@
 // Geometry helpers: compass directions, angles and rotations, integer powers, clamping and
 // colour bytes, physics-body velocities and path joining.
-#include "engine/core/geometry_utils.h"
+#include "engine/core/data/geometry_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Kind filters: reading and writing their text, and testing objects against them.
-#include "engine/core/kind_filter.h"
+#include "engine/core/data/kind_filter.h"
 
 #include <gtest/gtest.h>
 

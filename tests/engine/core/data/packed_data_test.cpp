@@ -1,8 +1,8 @@
 // Packed value-map data: round trips in every mode, the exact byte layout, the writer's
 // handling of values without an encoding, and the reader's refusal of malformed data.
-#include "engine/core/packed_data.h"
+#include "engine/core/data/packed_data.h"
 
-#include "engine/core/flag_mask.h"
+#include "engine/core/data/flag_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
+#include "engine/core/data/random.h"
 #include "framework/base/log.h"
 
 using fw::Value;

@@ -1,6 +1,6 @@
 // The engine's random numbers: the 15-bit generator, the uniform helpers, list picks and
 // the TermoRandomizer's drift from cold to hot items.
-#include "engine/core/random.h"
+#include "engine/core/data/random.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/counters.h"
+#include "engine/core/data/counters.h"
 #include "framework/base/log.h"
 #include "framework/base/log_capture.h"
 

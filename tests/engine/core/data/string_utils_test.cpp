@@ -1,5 +1,5 @@
 // Splitting, trimming, replacing and path helpers of the engine's text readers.
-#include "engine/core/string_utils.h"
+#include "engine/core/data/string_utils.h"
 
 #include <gtest/gtest.h>
 

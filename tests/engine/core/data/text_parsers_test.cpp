@@ -1,5 +1,5 @@
 // Number, point-list and key=value readers and writers of scene and weapon data.
-#include "engine/core/text_parsers.h"
+#include "engine/core/data/text_parsers.h"
 
 #include <gtest/gtest.h>
 

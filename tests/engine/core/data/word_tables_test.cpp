@@ -1,6 +1,6 @@
 // Word tables of node kinds, apply scopes, dimensions, shapes, compass models, radar modes,
 // joints and update rates.
-#include "engine/core/word_tables.h"
+#include "engine/core/data/word_tables.h"
 
 #include <gtest/gtest.h>
 

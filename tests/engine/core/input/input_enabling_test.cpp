@@ -1,13 +1,13 @@
 // Input-enable counter, mouse-button mask and the sleep-till waits, the waits drawing frames
 // of a headless director with a scripted wait clock.
-#include "engine/core/input_enabling.h"
+#include "engine/core/input/input_enabling.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/vyk_scene.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "framework/actions/action_composition.h"
 #include "framework/actions/action_delay_time.h"
 #include "framework/base/log.h"

@@ -1,17 +1,17 @@
 // The scene's input layer: touches through the touch procs and the dispatcher, the mouse, the
 // engine tick and manual physics stepping, driven by the headless view's scripted input.
-#include "engine/core/input_layer.h"
+#include "engine/core/input/input_layer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/counters.h"
-#include "engine/core/input_enabling.h"
-#include "engine/core/proc_hook.h"
-#include "engine/core/scene_params.h"
-#include "engine/core/vyk_scene.h"
+#include "engine/core/data/counters.h"
+#include "engine/core/input/input_enabling.h"
+#include "engine/core/scene/scene_params.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/proc_hook.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
 #include "framework/base/log_capture.h"

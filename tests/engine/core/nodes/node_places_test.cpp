@@ -1,13 +1,13 @@
 // Node operations through the node's active place: removal releases a place or removes a
 // plain node, enabling reaches the place of the node, and the player count.
-#include "engine/core/node_places.h"
+#include "engine/core/nodes/node_places.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/node_types.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/scene/node.h"
 #include "support/headless_director.h"

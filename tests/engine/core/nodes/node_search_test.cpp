@@ -1,6 +1,6 @@
 // Node search: the walk's order, skipping and stopping, its user-data copies, the finders by
 // name and tag, the largest tag, node existence and the relations between nodes.
-#include "engine/core/node_search.h"
+#include "engine/core/nodes/node_search.h"
 
 #include <gtest/gtest.h>
 

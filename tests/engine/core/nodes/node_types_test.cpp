@@ -1,12 +1,12 @@
 // Node type tags: the flags each kind of node reports, which nodes count as engine nodes,
 // the player's character flag, and the flags meeting the kind filter's masks.
-#include "engine/core/node_types.h"
+#include "engine/core/nodes/node_types.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/kind_filter.h"
-#include "engine/core/vyk_node.h"
-#include "engine/core/vyk_slot.h"
+#include "engine/core/data/kind_filter.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/nodes/vyk_slot.h"
 #include "tests/support/headless_director.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Scene coordinates: screen and scene points through the world layer, position sums up a
 // chain of parents with and without anchors, node scene positions by sum and by transform,
 // and the view-rectangle test.
-#include "engine/core/scene_coordinates.h"
+#include "engine/core/nodes/scene_coordinates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // vyk_Node::RemoveJoint on a loaded scene: only a joint of the node's own body is removed from
 // the world and its holder cleared.
-#include "engine/core/vyk_node.h"
+#include "engine/core/nodes/vyk_node.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/content_physics.h"
-#include "engine/core/loaded_scene_fixture.h"
+#include "engine/core/scene/content_physics.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/physics/physics_body.h"
 #include "framework/physics/physics_joint.h"
 

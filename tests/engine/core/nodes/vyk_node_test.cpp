@@ -1,14 +1,14 @@
 // vyk_Node: slots made on first use, clipping and slot removal, the enclosing slot handed
 // down, settings deferred to the third visit, position copies, pausing and view-check modes.
-#include "engine/core/vyk_node.h"
+#include "engine/core/nodes/vyk_node.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/node_types.h"
-#include "engine/core/vyk_slot.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/core/nodes/vyk_slot.h"
 #include "framework/base/log.h"
 #include "framework/physics/physics_body.h"
 #include "framework/scene/clipping_node.h"

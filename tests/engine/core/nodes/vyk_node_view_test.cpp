@@ -1,20 +1,20 @@
 // vyk_Node's view check on a running scene: the owner place is disabled while its touch
 // rectangle is out of view and enabled again when it comes back, each change once; mode 0
 // keeps it in view; nothing is checked without a changed transform or an owner.
-#include "engine/core/vyk_node.h"
+#include "engine/core/nodes/vyk_node.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/core/application.h"
-#include "engine/core/application_state.h"
-#include "engine/core/node_types.h"
-#include "engine/core/resources.h"
-#include "engine/core/scene_loading.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/active_place.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/application_state.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/core/scene/scene_loading.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "support/headless_director.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Content creation for scene objects: sprites by name, particle systems with overrides and
 // for a node's enclosing slot, new place nodes, scene switching, value-map copies and
 // stopping actions by tag.
-#include "engine/core/content_creation.h"
+#include "engine/core/scene/content_creation.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/vyk_node.h"
-#include "engine/core/vyk_slot.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/nodes/vyk_slot.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/actions/action_motion.h"
 #include "framework/base/log_capture.h"
 #include "framework/particles/particle_system.h"

@@ -1,12 +1,12 @@
 // Physics content on a loaded scene: bodies from shape records (sizes, offsets from the node,
 // point shapes, kept enabled state, settings), joints and their refusals, and turning a node
 // toward a target.
-#include "engine/core/content_physics.h"
+#include "engine/core/scene/content_physics.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/vyk_node.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/base/log_capture.h"
 #include "framework/physics/physics_body.h"
 #include "framework/physics/physics_joint.h"

@@ -1,6 +1,6 @@
 // Node list: parsing the "Nodes" text into records, building the tree with its parallax nodes
 // and layers, the layer rules and the move of a node that keeps its place on screen.
-#include "engine/core/node_list.h"
+#include "engine/core/scene/node_list.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/application.h"
-#include "engine/core/application_state.h"
-#include "engine/core/input_layer.h"
-#include "engine/core/node_search.h"
-#include "engine/core/scene_coordinates.h"
-#include "engine/core/scene_loading.h"
-#include "engine/core/vyk_node.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/application_state.h"
+#include "engine/core/input/input_layer.h"
+#include "engine/core/nodes/node_search.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/scene_loading.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log_capture.h"
 #include "framework/scene/parallax_node.h"
 #include "platform/message_box.h"

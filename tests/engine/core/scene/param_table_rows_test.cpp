@@ -3,7 +3,7 @@
 // equal index pairs, default value, value type, scale kind, category, and the adjust-map key
 // built for the row's highest index pair (scene rows: "Scene_" and the name; place rows: the
 // place node's tag, "_" and the name).
-#include "engine/core/param_tables.h"
+#include "engine/core/scene/param_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Parameter tables: the rows of both tables, key building, the index lists, the value store,
 // the pass driver with its index pairs and applicability, re-applying a row, set-by-name and
 // the place pass over a scene tree.
-#include "engine/core/param_tables.h"
+#include "engine/core/scene/param_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
 #include "framework/scene/node.h"

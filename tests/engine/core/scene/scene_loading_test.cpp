@@ -1,7 +1,7 @@
 // Scene loading: the sample scenes' node trees and places, the order of the parameter passes
 // and of the hooks, the deferred start and deferred loads, memory across many loads, the
 // adjust file's path and bad scene data.
-#include "engine/core/scene_loading.h"
+#include "engine/core/scene/scene_loading.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/application.h"
-#include "engine/core/application_state.h"
-#include "engine/core/game_window.h"
-#include "engine/core/input_enabling.h"
-#include "engine/core/node_list.h"
-#include "engine/core/packed_data.h"
-#include "engine/core/option_string.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/param_tables.h"
-#include "engine/core/resources.h"
-#include "engine/core/sample_resources.h"
-#include "engine/core/scene_coordinates.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/core/proc_hook.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/application_state.h"
+#include "engine/core/app/game_window.h"
+#include "engine/core/app/option_string.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/data/packed_data.h"
+#include "engine/core/input/input_enabling.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/core/scene/node_list.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/proc_hook.h"
+#include "engine/sample_resources.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log_capture.h"
 #include "framework/base/ref.h"

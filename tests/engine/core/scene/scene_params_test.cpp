@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/param_tables.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/base/log_capture.h"
 #include "framework/physics/physics_body.h"
 #include "framework/physics/physics_world.h"

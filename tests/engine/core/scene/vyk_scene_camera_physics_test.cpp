@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/option_string_settings.h"
-#include "engine/core/scene_coordinates.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/actions/action_motion.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/physics/physics_world.h"

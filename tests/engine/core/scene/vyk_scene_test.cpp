@@ -3,7 +3,7 @@
 // the enter and exit procs, the frame delta, and the contact listener driving real bodies in
 // the scene's physics world (application state, one-way places, plain engine nodes, repeat
 // schedules, one listener per scene, contact counts that begin refused).
-#include "engine/core/vyk_scene.h"
+#include "engine/core/scene/vyk_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/resources.h"
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/actions/action_motion.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log_capture.h"

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/counters.h"
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/param_tables.h"
-#include "engine/gameplay/place_param_handlers.h"
+#include "engine/core/data/counters.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/gameplay/params/place_param_handlers.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/base/log_capture.h"
 #include "framework/runtime/director.h"
 #include "framework/runtime/scheduler.h"

@@ -1,16 +1,16 @@
 // The active-place table: fixed records, out-of-range indexes, attaching (existing place,
 // reserved tags, full table), releasing with child places and timers, the lookups, and the
 // services that walk every slot.
-#include "engine/gameplay/active_place_table.h"
+#include "engine/gameplay/places/active_place_table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/counters.h"
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/proc_runner.h"
+#include "engine/core/data/counters.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
 #include "framework/runtime/scheduler.h"

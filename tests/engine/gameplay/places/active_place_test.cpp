@@ -1,14 +1,14 @@
 // The active place record: the values of a cleared record, clearing after use, enabling and
 // showing parts of a place, the target binding, the touch rectangle and the visible-key test.
-#include "engine/gameplay/active_place.h"
+#include "engine/gameplay/places/active_place.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/actions/point_array.h"
 #include "framework/physics/physics_body.h"
 #include "framework/scene/node.h"

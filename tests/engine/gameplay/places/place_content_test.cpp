@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/content_creation.h"
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/param_tables.h"
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/button_widget.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/content_creation.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/gameplay/effects/button_widget.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log_capture.h"

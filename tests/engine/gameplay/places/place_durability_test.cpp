@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/proc_slot.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/loaded_scene_fixture.h"
+#include "engine/proc_slot.h"
 #include "framework/scene/sprite.h"
 
 namespace {

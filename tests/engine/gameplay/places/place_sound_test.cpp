@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "engine/core/engine_sound.h"
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/param_tables.h"
-#include "engine/core/scene_coordinates.h"
-#include "engine/core/vyk_node.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/engine_sound.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/audio/audio_engine.h"
 
 namespace {

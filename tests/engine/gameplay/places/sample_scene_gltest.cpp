@@ -8,14 +8,14 @@
 
 #include <string>
 
-#include "engine/core/application.h"
-#include "engine/core/application_state.h"
-#include "engine/core/resources.h"
-#include "engine/core/sample_resources.h"
-#include "engine/core/scene_loading.h"
-#include "engine/core/vyk_node.h"
-#include "engine/core/vyk_scene.h"
-#include "engine/gameplay/active_place_table.h"
+#include "engine/core/app/application.h"
+#include "engine/core/app/application_state.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/scene_loading.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/sample_resources.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/file_utils.h"

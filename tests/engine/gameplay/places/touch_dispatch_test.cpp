@@ -2,7 +2,7 @@
 // cases on the sample start scene), the scene's place-touch lock, the place rules (touch
 // mode, edges, disabled places, input disabled, friend test) on tests/fixtures/scenes
 // touches, and the interval list with the same gate.
-#include "engine/gameplay/touch_dispatch.h"
+#include "engine/gameplay/places/touch_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/input_enabling.h"
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/scene_coordinates.h"
-#include "engine/gameplay/proc_list.h"
-#include "engine/gameplay/proc_slot.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/core/input/input_enabling.h"
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/gameplay/procs/proc_list.h"
+#include "engine/gameplay/procs/proc_text.h"
+#include "engine/loaded_scene_fixture.h"
+#include "engine/proc_slot.h"
 #include "framework/base/log_capture.h"
 #include "framework/runtime/director.h"
 

@@ -1,6 +1,6 @@
 // The proc registry: linking chains, finding by name, refusing duplicates with a message box,
 // and the game putting its handlers on the engine's hook names.
-#include "engine/gameplay/proc_registry.h"
+#include "engine/gameplay/procs/proc_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/gameplay/proc_runner.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/base/log.h"
 #include "platform/message_box.h"
 

@@ -1,7 +1,7 @@
 // The call runner: parameters copied as expanded text, "#place", "#setused" and "#used", the
 // common parameters before the handler, the used-counter step, the post proc, the results,
 // and the runner's entry points by handler, entry, text and node children.
-#include "engine/gameplay/proc_runner.h"
+#include "engine/gameplay/procs/proc_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/procs/proc_text.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
 #include "framework/base/ref.h"

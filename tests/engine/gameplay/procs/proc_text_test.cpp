@@ -1,5 +1,5 @@
 // Proc-call text, proc references and macro expansion.
-#include "engine/gameplay/proc_text.h"
+#include "engine/gameplay/procs/proc_text.h"
 
 #include <gtest/gtest.h>
 

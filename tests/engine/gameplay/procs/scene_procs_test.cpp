@@ -1,19 +1,19 @@
 // The "scene", "load", "exit" and "log" procs, called by name through the proc runner as
 // scene data calls them.
-#include "engine/gameplay/scene_procs.h"
+#include "engine/gameplay/procs/scene_procs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/application_state.h"
-#include "engine/core/loaded_scene_fixture.h"
-#include "engine/core/vyk_node.h"
-#include "engine/gameplay/proc_list.h"
-#include "engine/gameplay/proc_registry.h"
-#include "engine/gameplay/proc_runner.h"
-#include "engine/gameplay/proc_text.h"
+#include "engine/core/app/application_state.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/procs/proc_list.h"
+#include "engine/gameplay/procs/proc_registry.h"
+#include "engine/gameplay/procs/proc_runner.h"
+#include "engine/gameplay/procs/proc_text.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/base/log_capture.h"
 
 namespace {
