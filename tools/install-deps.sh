@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev
   libglew-dev libgl1-mesa-dev libgl1-mesa-dri libchipmunk-dev libtinyxml2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+  libsimdjson-dev libxi-dev libxtst-dev
   xvfb xauth fonts-dejavu-core libx11-dev
 )
 
