@@ -135,8 +135,8 @@ int vykcom_DirectionTo(const fw::Vec2& from, const fw::Vec2& to, int model, int 
         return unclear;
     }
     if (model == vykcom_CompassFour) {
-        // No movement has no direction (its angle would read as "right").
-        if (d.x == 0.0f && d.y == 0.0f) return unclear;
+        // No movement has the angle 0 and so reads as "right": a character standing still
+        // faces right rather than keeping no pose.
         const float angle = vykcom_AngleOf(d);
         if (angle < kRightUntil) return 1;
         if (angle < kUpUntil) return 2;
