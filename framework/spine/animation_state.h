@@ -1,0 +1,137 @@
+// AnimationState: plays animations of one skeleton on tracks, queues them, mixes from one to
+// the next and reports what happens to listeners.
+//
+// Track semantics (what the engine relies on):
+// - setAnimation drops the track's queue, ends the replaced entry while it is still current
+//   (its `next` unset), makes the new entry current and starts it, all before returning.
+// - addAnimation appends to the queue; a delay <= 0 means the previous entry's
+//   endTime - mix + delay. On an empty track the entry becomes current at once, unstarted.
+// - update(dt) advances time; a queued entry takes over once the current entry's lastTime
+//   reaches its delay (end of the old one with `next` set, then start of the new one). A
+//   non-looping entry with nothing queued ends by itself in the update after the apply that
+//   completed it, and the skeleton keeps its last pose.
+// - apply(skeleton) poses the skeleton, fires the events in (lastTime, time] (a new entry's
+//   lastTime is -1), fires complete at each end of the animation, then sets lastTime = time.
+// - clearTracks ends the current entries and leaves the tracks empty.
+// Listeners may change an entry's time, set, add or clear tracks, or release what owns the
+// state: entries are freed only once no call of the state is running.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class Animation;
+class Skeleton;
+class SkeletonData;
+struct EventData;
+
+// An event fired by an event timeline, as listeners see it (valid during the call only).
+struct Event
+{
+    const EventData* data = nullptr;
+    std::string name;
+    int intValue = 0;
+    float floatValue = 0.0f;
+    // The key's string, else the event definition's; null when neither has one.
+    const char* stringValue = nullptr;
+    float time = 0.0f;
+};
+
+struct TrackEntry
+{
+    Animation* animation = nullptr;
+    bool loop = false;
+    float delay = 0.0f;
+    float time = 0.0f;      // writable: seeks the entry
+    float lastTime = -1.0f; // time of the last apply; -1 before the first
+    float endTime = 0.0f;   // the animation's duration
+    float timeScale = 1.0f; // writable
+    TrackEntry* next = nullptr;
+    // Mixing: the entry this one fades in over, and how far the fade has come.
+    TrackEntry* previous = nullptr;
+    float mixTime = 0.0f;
+    float mixDuration = 0.0f;
+    int trackIndex = 0;
+};
+
+class AnimationState
+{
+public:
+    using StartListener = std::function<void(int trackIndex)>;
+    using EndListener = std::function<void(int trackIndex)>;
+    using CompleteListener = std::function<void(int trackIndex, int loopCount)>;
+    using EventListener = std::function<void(int trackIndex, const Event& event)>;
+
+    explicit AnimationState(std::shared_ptr<SkeletonData> data);
+    ~AnimationState();
+    AnimationState(const AnimationState&) = delete;
+    AnimationState& operator=(const AnimationState&) = delete;
+
+    // Mix duration from one animation to another (0 when never set).
+    void setMix(const std::string& fromName, const std::string& toName, float duration);
+    void setMix(const Animation* from, const Animation* to, float duration);
+    float getMix(const Animation* from, const Animation* to) const;
+    float getDefaultMix() const { return _defaultMix; }
+    void setDefaultMix(float duration) { _defaultMix = duration; }
+
+    // Animations must belong to this state's skeleton data.
+    TrackEntry* setAnimation(int trackIndex, Animation* animation, bool loop);
+    TrackEntry* addAnimation(int trackIndex, Animation* animation, bool loop, float delay);
+    TrackEntry* getCurrent(int trackIndex) const;
+    void clearTracks();
+    void clearTrack(int trackIndex);
+
+    void update(float delta);
+    void apply(Skeleton& skeleton);
+
+    float getTimeScale() const { return _timeScale; }
+    void setTimeScale(float timeScale) { _timeScale = timeScale; }
+
+    void setStartListener(StartListener listener) { _onStart = std::move(listener); }
+    void setEndListener(EndListener listener) { _onEnd = std::move(listener); }
+    void setCompleteListener(CompleteListener listener) { _onComplete = std::move(listener); }
+    void setEventListener(EventListener listener) { _onEvent = std::move(listener); }
+
+    const std::shared_ptr<SkeletonData>& getData() const { return _data; }
+
+private:
+    struct Track;
+    struct MixKey
+    {
+        const Animation* from;
+        const Animation* to;
+        float duration;
+    };
+
+    Track* trackAt(int trackIndex, bool create);
+    TrackEntry* newEntry(int trackIndex, Animation* animation, bool loop);
+    // Entries leave the tracks here and are freed once no call of the state is running.
+    void retire(TrackEntry* entry);
+    void freeRetired();
+    void setCurrent(int trackIndex, TrackEntry* entry);
+    void endEntry(int trackIndex, TrackEntry* entry);
+    void fireStart(int trackIndex);
+    void fireEnd(int trackIndex);
+    void fireComplete(int trackIndex, int loopCount);
+    void fireEvent(int trackIndex, const Event& event);
+    void updateTrack(int trackIndex, float delta);
+    void applyTrack(int trackIndex, Skeleton& skeleton);
+
+    std::shared_ptr<SkeletonData> _data;
+    std::vector<std::unique_ptr<Track>> _tracks;
+    std::vector<MixKey> _mixes;
+    std::vector<TrackEntry*> _retired;
+    float _defaultMix = 0.0f;
+    float _timeScale = 1.0f;
+    int _depth = 0; // calls of the state on the stack
+    StartListener _onStart;
+    EndListener _onEnd;
+    CompleteListener _onComplete;
+    EventListener _onEvent;
+};
+
+} // namespace fw

@@ -1,0 +1,120 @@
+// SkeletonAnimation: the node that shows one skeleton and plays its animations.
+//
+// It loads a skeleton file and its atlas (initWithJsonFile fails cleanly, with a log line, on
+// missing or malformed files), keeps a skeleton instance and an AnimationState, advances the
+// state in its scheduled update (so pausing the node's scheduler target pauses it), and draws
+// the attachments in draw order as indexed triangles, one command per run of attachments that
+// share page texture and blend mode; skeletons sharing a page and blend mode are merged by the
+// renderer into one draw call. Colour is the node's displayed colour and opacity times the
+// skeleton's, the slot's and the attachment's, premultiplied.
+//
+// The bounding box and content size are those of the attachments in node space (the
+// skeleton's own coordinates, before the node's position, scale and anchor). Listeners run
+// inside update() and may seek, replace or clear tracks or remove the node: the node is kept
+// alive until update() returns.
+#pragma once
+
+#include "framework/base/color.h"
+#include "framework/render/blend_protocol.h"
+#include "framework/render/render_command.h"
+#include "framework/scene/node.h"
+#include "framework/spine/animation_state.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class Atlas;
+class Bone;
+class Skeleton;
+class SkeletonData;
+class Texture2D;
+
+class SkeletonAnimation : public Node, public BlendProtocol
+{
+public:
+    using StartListener = AnimationState::StartListener;
+    using EndListener = AnimationState::EndListener;
+    using CompleteListener = AnimationState::CompleteListener;
+    using EventListener = AnimationState::EventListener;
+
+    // Null (and a log line) when either file is missing or does not parse.
+    static SkeletonAnimation* createWithJsonFile(const std::string& skeletonJsonFile,
+                                                 const std::string& atlasFile, float scale = 1.0f);
+    // A node over skeleton data already read (shared between nodes); null for null data.
+    static SkeletonAnimation* createWithData(std::shared_ptr<SkeletonData> data);
+
+    SkeletonAnimation();
+    ~SkeletonAnimation() override;
+
+    // False (and a log line) when either file is missing or does not parse; the node then
+    // has no skeleton and every animation call fails.
+    virtual bool initWithJsonFile(const std::string& skeletonJsonFile, const std::string& atlasFile,
+                                  float scale = 1.0f);
+    virtual bool initWithData(std::shared_ptr<SkeletonData> data);
+
+    // ---- Animation ------------------------------------------------------------------------
+    // Null when the animation is unknown (names are case-sensitive) or there is no skeleton.
+    TrackEntry* setAnimation(int trackIndex, const std::string& name, bool loop);
+    TrackEntry* addAnimation(int trackIndex, const std::string& name, bool loop, float delay = 0.0f);
+    TrackEntry* getCurrent(int trackIndex = 0) const;
+    void clearTracks();
+    void clearTrack(int trackIndex = 0);
+    void setMix(const std::string& fromAnimation, const std::string& toAnimation, float duration);
+    Animation* findAnimation(const std::string& name) const;
+
+    void setStartListener(StartListener listener);
+    void setEndListener(EndListener listener);
+    void setCompleteListener(CompleteListener listener);
+    void setEventListener(EventListener listener);
+
+    // Scales the time every track advances by in update().
+    void setTimeScale(float scale) { _timeScale = scale; }
+    float getTimeScale() const { return _timeScale; }
+
+    // ---- Skeleton -------------------------------------------------------------------------
+    // False for an unknown skin; "" removes the skin (true). See Skeleton::setSkin.
+    bool setSkin(const std::string& skinName);
+    Bone* findBone(const std::string& name) const;
+    // Back to the setup pose (bones and slots).
+    void setToSetupPose();
+    Skeleton* getSkeleton() const { return _skeleton.get(); }
+    AnimationState* getState() const { return _state.get(); }
+    const std::shared_ptr<SkeletonData>& getSkeletonData() const { return _data; }
+
+    // ---- Node -----------------------------------------------------------------------------
+    // Advances the state by delta times the time scale, applies it and updates the world
+    // transform; update(0) poses the skeleton without moving time.
+    void update(float delta) override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    void onEnter() override;
+    void onExit() override;
+    // The attachments' box in node space (see above).
+    Rect getBoundingBox() const override;
+    const Size& getContentSize() const override;
+
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+
+private:
+    struct Batch;
+    void buildBatches();
+
+    std::shared_ptr<SkeletonData> _data;
+    std::unique_ptr<Skeleton> _skeleton;
+    std::unique_ptr<AnimationState> _state;
+    float _timeScale = 1.0f;
+    // Normal-blend slots use this; additive, multiply and screen slots keep their own.
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    mutable Size _boxSize;
+
+    // Geometry of the last draw, kept until the renderer has read it.
+    std::vector<V3F_C4B_T2F> _vertices;
+    std::vector<unsigned short> _indices;
+    std::vector<float> _worldScratch;
+    std::vector<TrianglesCommand> _commands;
+};
+
+} // namespace fw
