@@ -499,7 +499,15 @@ void Node::setAnchorPoint(const Vec2& anchor)
 {
     if (anchor == _anchorPoint) return;
     _anchorPoint = anchor;
-    _anchorPointInPoints.set(_contentSize.width * anchor.x, _contentSize.height * anchor.y);
+    const Size& size = getContentSize();
+    _anchorPointInPoints.set(size.width * anchor.x, size.height * anchor.y);
+    markTransformDirty();
+}
+
+void Node::setAnchorPointInPoints(const Vec2& points)
+{
+    if (points == _anchorPointInPoints) return;
+    _anchorPointInPoints = points;
     markTransformDirty();
 }
 

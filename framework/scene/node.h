@@ -236,6 +236,9 @@ protected:
 
     // Marks the cached transforms stale.
     void markTransformDirty();
+    // Puts the anchor at a point of node space chosen by the subclass, whatever the anchor
+    // point and content size say (content that does not start at the origin).
+    void setAnchorPointInPoints(const Vec2& points);
     // The node's transform in world space given its parent's; flags updated for the children.
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
     void insertChild(Node* child, int localZOrder);
