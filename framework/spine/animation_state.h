@@ -23,27 +23,16 @@
 #include <vector>
 
 namespace fw {
+namespace spine {
 
-class Animation;
+struct Animation;
+struct Event;
 class Skeleton;
 class SkeletonData;
-struct EventData;
-
-// An event fired by an event timeline, as listeners see it (valid during the call only).
-struct Event
-{
-    const EventData* data = nullptr;
-    std::string name;
-    int intValue = 0;
-    float floatValue = 0.0f;
-    // The key's string, else the event definition's; null when neither has one.
-    const char* stringValue = nullptr;
-    float time = 0.0f;
-};
 
 struct TrackEntry
 {
-    Animation* animation = nullptr;
+    const Animation* animation = nullptr;
     bool loop = false;
     float delay = 0.0f;
     float time = 0.0f;      // writable: seeks the entry
@@ -64,6 +53,7 @@ public:
     using StartListener = std::function<void(int trackIndex)>;
     using EndListener = std::function<void(int trackIndex)>;
     using CompleteListener = std::function<void(int trackIndex, int loopCount)>;
+    // The event's string is the key's, else the definition's; empty when neither has one.
     using EventListener = std::function<void(int trackIndex, const Event& event)>;
 
     explicit AnimationState(std::shared_ptr<SkeletonData> data);
@@ -79,8 +69,8 @@ public:
     void setDefaultMix(float duration) { _defaultMix = duration; }
 
     // Animations must belong to this state's skeleton data.
-    TrackEntry* setAnimation(int trackIndex, Animation* animation, bool loop);
-    TrackEntry* addAnimation(int trackIndex, Animation* animation, bool loop, float delay);
+    TrackEntry* setAnimation(int trackIndex, const Animation* animation, bool loop);
+    TrackEntry* addAnimation(int trackIndex, const Animation* animation, bool loop, float delay);
     TrackEntry* getCurrent(int trackIndex) const;
     void clearTracks();
     void clearTrack(int trackIndex);
@@ -108,7 +98,7 @@ private:
     };
 
     Track* trackAt(int trackIndex, bool create);
-    TrackEntry* newEntry(int trackIndex, Animation* animation, bool loop);
+    TrackEntry* newEntry(int trackIndex, const Animation* animation, bool loop);
     // Entries leave the tracks here and are freed once no call of the state is running.
     void retire(TrackEntry* entry);
     void freeRetired();
@@ -134,4 +124,5 @@ private:
     EventListener _onEvent;
 };
 
+} // namespace spine
 } // namespace fw

@@ -26,11 +26,13 @@
 
 namespace fw {
 
-class Atlas;
+class Texture2D;
+
+namespace spine {
+
 class Bone;
 class Skeleton;
 class SkeletonData;
-class Texture2D;
 
 class SkeletonAnimation : public Node, public BlendProtocol
 {
@@ -63,7 +65,7 @@ public:
     void clearTracks();
     void clearTrack(int trackIndex = 0);
     void setMix(const std::string& fromAnimation, const std::string& toAnimation, float duration);
-    Animation* findAnimation(const std::string& name) const;
+    const Animation* findAnimation(const std::string& name) const;
 
     void setStartListener(StartListener listener);
     void setEndListener(EndListener listener);
@@ -117,4 +119,5 @@ private:
     std::vector<TrianglesCommand> _commands;
 };
 
+} // namespace spine
 } // namespace fw
