@@ -31,7 +31,7 @@ struct vyk_ArmatureBonePose
     fw::Vec2 scale{1.0f, 1.0f};
 };
 
-class vyk_Armature : public fw::SkeletonAnimation
+class vyk_Armature : public fw::spine::SkeletonAnimation
 {
 public:
     // Which track event releases the lock.
