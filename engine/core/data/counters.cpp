@@ -79,6 +79,16 @@ bool vykcom_StoreCounter(const char* name, const vykcom_Counter& counter)
     return true;
 }
 
+void vykcom_EndPlaceCounters(const vyk_ActivePlace* place)
+{
+    if (place == nullptr) return;
+    for (auto& entry : counterTable()) {
+        vykcom_Counter& counter = entry.second;
+        if (counter.place != place) continue;
+        counter = vykcom_Counter();
+    }
+}
+
 float vykcom_SchedulerRearmTime(float timerMin, float timerMax)
 {
     int hundredths =

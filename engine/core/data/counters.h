@@ -39,6 +39,10 @@ vykcom_Counter vykcom_GetCounter(const char* name);
 bool vykcom_SetCounter(const char* name, int count, float time, vyk_ActivePlace* place,
                        const fw::Value& value);
 bool vykcom_StoreCounter(const char* name, const vykcom_Counter& counter);
+// Ends every timer of place, whatever name it runs under (a place renamed after setting its
+// scheduler left its timer under the former name): each loses its place and goes at the next
+// tick.
+void vykcom_EndPlaceCounters(const vyk_ActivePlace* place);
 
 // The time a place timer is re-armed with: a whole number of hundredths of a second
 // between timerMin and timerMax, plus 0.1 s.

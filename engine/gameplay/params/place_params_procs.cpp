@@ -173,9 +173,13 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamFollowProc)
     fw::Value kept = vykcom_StoreProcText(place->followProc.handler, place->followProc.params, newValue,
                                           vykcom_EmptyProcText::ClearsSlot, true, &found);
     fw::Scheduler* scheduler = schedulerOf(*place);
-    if (found && scheduler)
+    if (found && scheduler) {
+        // Rows applied before this one (NodePlace, the parent's placement) may have moved the
+        // node since it was attached: following starts from where it stands now.
+        place->followedBasePosition = place->GetScenePosition();
         scheduler->schedule([place](float) { vykcom_PlaceCheckFollow(place); }, place, place->followInterval,
                             false, followKey);
+    }
     return kept;
 }
 
@@ -205,7 +209,7 @@ void vykcom_PlaceCheckFollow(vyk_ActivePlace* place)
     if (place == nullptr || !place->InUse() || place->IsDisabled() || place->followProc.handler == nullptr)
         return;
     const vykcom_PlaceScene scene = vykcom_GetPlaceScene();
-    const fw::Vec2 position = vykcom_NodeToScenePositionAR(place->baseNode, false, fw::Vec2(), scene.layers);
+    const fw::Vec2 position = place->GetScenePosition();
     fw::Vec2 followed = place->followedBasePosition;
     if (std::fabs(position.x - followed.x) <= followStep && std::fabs(position.y - followed.y) <= followStep)
         return;

@@ -208,6 +208,8 @@ void vyk_ActivePlace::Clear(float globalScale)
     jointsWord = 0;
     rotationJoints.clear();
     rotationJointsWord = 0;
+    vykcom_ResetMotionRecord(jointDesc);
+    vykcom_ResetMotionRecord(rotationJointDesc);
     contactCount = 0;
     rayCastsEnabled = 1;
     rayCastInterval = 1.0f;
@@ -285,6 +287,14 @@ fw::Vec2 vyk_ActivePlace::GetWorldPos(const vyk_ActivePlace* place)
     if (place == nullptr) return fw::Vec2();
     fw::Vec2 position = vykcom_NodeWorldPosition(place->baseNode, vykcom_GetPlaceScene().layers);
     return position + place->positionOffset;
+}
+
+fw::Vec2 vyk_ActivePlace::GetScenePosition() const
+{
+    if (baseNode == nullptr) return fw::Vec2();
+    const vykcom_SceneLayers layers = vykcom_GetPlaceScene().layers;
+    if (layers.inputLayer == nullptr || layers.worldLayer == nullptr) return baseNode->getPosition();
+    return vykcom_NodeToScenePositionAR(baseNode, false, fw::Vec2(), layers);
 }
 
 int vyk_ActivePlace::GetOwnerId() const

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/nodes/node_places.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/gameplay/procs/proc_registry.h"
@@ -206,6 +207,9 @@ public:
     // The base node's position summed up to the scene's input layer, plus the position
     // offset; (0, 0) for a null place.
     static fw::Vec2 GetWorldPos(const vyk_ActivePlace* place);
+    // The base node's anchor in scene coordinates, the measure of the follow check; the node's
+    // own position between scenes, (0, 0) without a base node.
+    fw::Vec2 GetScenePosition() const;
     // Owner id of the base node (an engine node), else -1.
     int GetOwnerId() const;
     fw::Vec2 GetAnchorPoint() const;
@@ -453,6 +457,9 @@ public:
     uint32_t jointsWord = 0;
     std::vector<fw::Ref*> rotationJoints;
     uint32_t rotationJointsWord = 0;
+    // The motion records of the joints made by PhysicsJoint and PhysicsJointRot.
+    vyk_PhysicsJointDesc jointDesc;
+    vyk_PhysicsJointDesc rotationJointDesc;
     int contactCount = 0;
     uint8_t rayCastsEnabled = 1;
     float rayCastInterval = 1.0f;

@@ -65,15 +65,11 @@ int ownPlaceIndex(const fw::Node* node, uint32_t typeMask)
 }
 
 // Unschedules every timer of the record: the framework's keyed timers ("in", "fw", "rc",
-// "ra", collision repeats) and the scheduler counter named by the place, when it is this
-// place's.
+// "ra", collision repeats) and every scheduler counter that calls this place.
 void unscheduleTimers(vyk_ActivePlace& place)
 {
     if (fw::Scheduler* scheduler = vykcom_GetScheduler()) scheduler->unscheduleAllForTarget(&place);
-    if (place.name[0] != '\0') {
-        vykcom_Counter counter = vykcom_GetCounter(place.name);
-        if (counter.place == &place) vykcom_SetCounter(place.name, 0, -1.0f, nullptr, fw::Value());
-    }
+    vykcom_EndPlaceCounters(&place);
 }
 
 // Gives a base node that still carries the record its earlier user data back.
@@ -293,10 +289,12 @@ int vykcom_AttachActivePlace(fw::Node* node, bool* created, int index, uint32_t 
     if (auto* engineNode = dynamic_cast<vyk_Node*>(node)) engineNode->SetOwnerId(index);
     place.parentIndex = vykcom_GetActivePlaceIndex(
         node->getParent(), vyk_NodeType::ActivePlace | vyk_NodeType::Character, &place);
-    place.followedBasePosition = node->getPosition();
-    place.followedCharacterPosition = node->getPosition();
     place.replacedUserData = node->getUserData();
     node->setUserData(&place);
+    // The follow check compares scene positions: start from the node's scene position, so that
+    // a node under an offset parent does not count as moved.
+    place.followedBasePosition = place.GetScenePosition();
+    place.followedCharacterPosition = place.followedBasePosition;
     place.name[0] = '\0';
     for (vyk_PlaceProc& proc : place.touchProcs)
         proc.Clear();

@@ -161,9 +161,10 @@ TEST_F(PlaceParamsTest, IntervalAndFollowTimersFireAtTheirIntervals)
 {
     ASSERT_TRUE(scheduled(door, "in"));
     ASSERT_TRUE(scheduled(lamp, "in"));
-    // The first follow check finds the lamp away from where it was last seen.
+    // Placed by its NodePlace rows during the load, the lamp has not moved since: its follow
+    // checks call nothing.
     runFor(0.25f);
-    ASSERT_EQ(callsLabelled("follow").size(), 1u);
+    EXPECT_TRUE(callsLabelled("follow").empty());
     runFor(2.0f);
 
     const auto doorCalls = callsLabelled("door");
@@ -176,7 +177,6 @@ TEST_F(PlaceParamsTest, IntervalAndFollowTimersFireAtTheirIntervals)
         EXPECT_EQ(call.code, eventInterval);
         EXPECT_EQ(call.place, "door");
     }
-    // The lamp stands still after its first follow check: no follow calls.
     EXPECT_TRUE(callsLabelled("follow").empty());
 
     // Moving the lamp by more than 2 points calls its follow proc at the next check, once.

@@ -143,7 +143,9 @@ TEST_F(ActivePlaceTableTest, IndexesOutsideTheTableNameNoPlaceAndChangeNothing)
 
 TEST_F(ActivePlaceTableTest, AttachingFillsTheSlotAndLinksTheNode)
 {
+    useHolderAsScene(holder);
     vyk_Node* parentNode = makeNode<vyk_Node>(10);
+    parentNode->setPosition(fw::Vec2(100, 50));
     vyk_Node* node = makeNode<vyk_Node>(11, parentNode);
     node->setPosition(fw::Vec2(30, 40));
     const int parentIndex = attach(parentNode);
@@ -163,8 +165,9 @@ TEST_F(ActivePlaceTableTest, AttachingFillsTheSlotAndLinksTheNode)
     EXPECT_EQ(place, node->getUserData());
     EXPECT_EQ(index, node->GetOwnerId());
     EXPECT_EQ(parentIndex, place->parentIndex);
-    EXPECT_EQ(fw::Vec2(30, 40), place->followedBasePosition);
-    EXPECT_EQ(fw::Vec2(30, 40), place->followedCharacterPosition);
+    // The follow check's start is the scene position, the parent's offset included.
+    EXPECT_EQ(fw::Vec2(130, 90), place->followedBasePosition);
+    EXPECT_EQ(fw::Vec2(130, 90), place->followedCharacterPosition);
     EXPECT_EQ(vyk_NodeType::ActivePlace, vykutils_GetNodeType(node));
     EXPECT_EQ(place, vykcom_GetActivePlaceOfNode(node));
 
@@ -282,6 +285,38 @@ TEST_F(ActivePlaceTableTest, ClearingOrReleasingAPlaceEndsItsTimers)
     EXPECT_EQ(nullptr, vykcom_GetCounter("bell").place);
     headless.frames(3);
     EXPECT_EQ(0, ticks);
+}
+
+TEST_F(ActivePlaceTableTest, ARenamedPlaceLeavesNoTimerForTheNextPlaceOfItsSlot)
+{
+    vykcom_InstallActivePlaceServices();
+    const int index = attach(makeNode(1));
+    vyk_ActivePlace* place = vykcom_GetActivePlace(index);
+    vykcom_SetActivePlaceName(index, "clock");
+    place->schedulerProc.handler = recordingProc;
+    vykcom_SetCounter("clock", 0, 0.05f, place, fw::Value(0));
+    // Renamed after its scheduler was set: the timer still runs under "clock".
+    vykcom_SetActivePlaceName(index, "watch");
+    vykcom_SetCounter("other", 0, 5.0f, nullptr, fw::Value(0));
+
+    vykcom_ClearActivePlaceSlot(index);
+    EXPECT_EQ(nullptr, vykcom_GetCounter("clock").place);
+    EXPECT_FLOAT_EQ(5.0f, vykcom_GetCounter("other").time) << "not the place's timer";
+
+    // The next place in the slot gets the calls of its own timer only.
+    ASSERT_EQ(index, attach(makeNode(2), nullptr, index));
+    vykcom_SetActivePlaceName(index, "bell");
+    place->schedulerProc.handler = recordingProc;
+    place->schedulerTimerMin = place->schedulerTimerMax = 0.2f;
+    vykcom_SetCounter("bell", 0, 0.05f, place, fw::Value(0));
+    procCalls.clear();
+    for (int tick = 0; tick < 3; ++tick)
+        vykcom_UpdateTimedProcs(0.1f);
+    EXPECT_EQ(1u, procCalls.size());
+
+    vykcom_SetCounter("other", 0, -1.0f, nullptr, fw::Value());
+    vykcom_SetProcRunnerServices(vykcom_ProcRunnerServices());
+    vykcom_SetPlaceTimerHandler(nullptr);
 }
 
 TEST_F(ActivePlaceTableTest, ClearingAllSlotsRemovesTheNoPlaceTouchHandler)
