@@ -45,6 +45,9 @@ struct TrackEntry
     float mixTime = 0.0f;
     float mixDuration = 0.0f;
     int trackIndex = 0;
+    // Kept by the state: the end listener ran or is running; the entry left its track.
+    bool ending = false;
+    bool retired = false;
 };
 
 class AnimationState
@@ -89,35 +92,38 @@ public:
     const std::shared_ptr<SkeletonData>& getData() const { return _data; }
 
 private:
-    struct Track;
     struct MixKey
     {
         const Animation* from;
         const Animation* to;
         float duration;
     };
+    // Counts the calls of the state on the stack; the last to return frees retired entries.
+    struct CallScope;
 
-    Track* trackAt(int trackIndex, bool create);
+    TrackEntry*& track(int trackIndex);
     TrackEntry* newEntry(int trackIndex, const Animation* animation, bool loop);
-    // Entries leave the tracks here and are freed once no call of the state is running.
     void retire(TrackEntry* entry);
+    // The entry, what it mixes from and what is queued after it.
+    void retireAll(TrackEntry* entry);
     void freeRetired();
     void setCurrent(int trackIndex, TrackEntry* entry);
-    void endEntry(int trackIndex, TrackEntry* entry);
     void fireStart(int trackIndex);
     void fireEnd(int trackIndex);
     void fireComplete(int trackIndex, int loopCount);
     void fireEvent(int trackIndex, const Event& event);
-    void updateTrack(int trackIndex, float delta);
-    void applyTrack(int trackIndex, Skeleton& skeleton);
 
     std::shared_ptr<SkeletonData> _data;
-    std::vector<std::unique_ptr<Track>> _tracks;
+    // Every entry not yet freed; entries are freed only when no call of the state is running,
+    // so listeners never pull one out from under the code that called them.
+    std::vector<std::unique_ptr<TrackEntry>> _entries;
+    bool _anyRetired = false;
+    std::vector<TrackEntry*> _tracks; // the current entry of each track, or null
     std::vector<MixKey> _mixes;
-    std::vector<TrackEntry*> _retired;
+    std::vector<const Event*> _eventScratch;
     float _defaultMix = 0.0f;
     float _timeScale = 1.0f;
-    int _depth = 0; // calls of the state on the stack
+    int _depth = 0;
     StartListener _onStart;
     EndListener _onEnd;
     CompleteListener _onComplete;

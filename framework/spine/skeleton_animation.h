@@ -10,8 +10,9 @@
 //
 // The bounding box and content size are those of the attachments in node space (the
 // skeleton's own coordinates, before the node's position, scale and anchor). Listeners run
-// inside update() and may seek, replace or clear tracks or remove the node: the node is kept
-// alive until update() returns.
+// inside update() and inside the node's set, add and clear calls, and may seek, replace or
+// clear tracks or remove the node: those calls keep the node alive until the frame ends, so
+// prefer them to the state's own.
 #pragma once
 
 #include "framework/base/color.h"
@@ -26,6 +27,7 @@
 
 namespace fw {
 
+class GLProgramState;
 class Texture2D;
 
 namespace spine {
@@ -33,6 +35,7 @@ namespace spine {
 class Bone;
 class Skeleton;
 class SkeletonData;
+enum class BlendMode;
 
 class SkeletonAnimation : public Node, public BlendProtocol
 {
@@ -97,26 +100,34 @@ public:
     Rect getBoundingBox() const override;
     const Size& getContentSize() const override;
 
+    // Normal-blend slots use this; additive, multiply and screen slots keep their own.
     void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+    // The program the triangles are drawn with (retained); the textured default at first.
+    void setGLProgramState(GLProgramState* programState);
+    GLProgramState* getGLProgramState() const { return _programState; }
 
 private:
     struct Batch;
+    BlendFunc blendFor(BlendMode mode) const;
+    // Fills the vertex and index lists with the attachments in draw order, in runs that share
+    // texture and blend function.
     void buildBatches();
 
     std::shared_ptr<SkeletonData> _data;
     std::unique_ptr<Skeleton> _skeleton;
     std::unique_ptr<AnimationState> _state;
+    GLProgramState* _programState = nullptr;
     float _timeScale = 1.0f;
-    // Normal-blend slots use this; additive, multiply and screen slots keep their own.
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     mutable Size _boxSize;
+    mutable std::vector<float> _worldScratch;
 
-    // Geometry of the last draw, kept until the renderer has read it.
+    // Geometry of the last draw.
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<unsigned short> _indices;
-    std::vector<float> _worldScratch;
-    std::vector<TrianglesCommand> _commands;
+    std::vector<Batch> _batches;
+    TrianglesCommand _command;
 };
 
 } // namespace spine

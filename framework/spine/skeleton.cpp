@@ -1,0 +1,671 @@
+// Skeleton pose: bone world transforms for the five inherit modes, IK and transform
+// constraints, slots, skins and the world vertices of region and mesh attachments.
+#include "framework/spine/skeleton.h"
+
+#include "framework/spine/spine_math.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cmath>
+
+namespace fw {
+namespace spine {
+
+namespace {
+
+std::atomic<std::size_t> s_liveSkeletons{0};
+
+} // namespace
+
+// ---- Bone ---------------------------------------------------------------------------------------
+
+Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent)
+    : _data(data), _skeleton(skeleton), _parent(parent)
+{
+    setToSetupPose();
+}
+
+void Bone::setToSetupPose()
+{
+    x = _data.x;
+    y = _data.y;
+    rotation = _data.rotation;
+    scaleX = _data.scaleX;
+    scaleY = _data.scaleY;
+    shearX = _data.shearX;
+    shearY = _data.shearY;
+}
+
+void Bone::updateWorldTransform()
+{
+    updateWorldTransform(x, y, rotation, scaleX, scaleY, shearX, shearY);
+}
+
+void Bone::updateWorldTransform(float lx, float ly, float lrotation, float lscaleX, float lscaleY,
+                                float lshearX, float lshearY)
+{
+    ax = lx;
+    ay = ly;
+    arotation = lrotation;
+    ascaleX = lscaleX;
+    ascaleY = lscaleY;
+    ashearX = lshearX;
+    ashearY = lshearY;
+    appliedValid = true;
+
+    // The local matrix: x axis at rotation + shearX, y axis at rotation + 90 + shearY.
+    const float rotationY = lrotation + 90 + lshearY;
+    const float la = cosDeg(lrotation + lshearX) * lscaleX;
+    const float lb = cosDeg(rotationY) * lscaleY;
+    const float lc = sinDeg(lrotation + lshearX) * lscaleX;
+    const float ld = sinDeg(rotationY) * lscaleY;
+
+    if (!_parent) {
+        a = la;
+        b = lb;
+        c = lc;
+        d = ld;
+        worldX = lx + _skeleton.x;
+        worldY = ly + _skeleton.y;
+        return;
+    }
+
+    float pa = _parent->a, pb = _parent->b, pc = _parent->c, pd = _parent->d;
+    worldX = pa * lx + pb * ly + _parent->worldX;
+    worldY = pc * lx + pd * ly + _parent->worldY;
+
+    switch (_data.transformMode) {
+    case TransformMode::Normal:
+        a = pa * la + pb * lc;
+        b = pa * lb + pb * ld;
+        c = pc * la + pd * lc;
+        d = pc * lb + pd * ld;
+        return;
+    case TransformMode::OnlyTranslation:
+        a = la;
+        b = lb;
+        c = lc;
+        d = ld;
+        return;
+    case TransformMode::NoRotationOrReflection: {
+        // Keep the parent's scale and shear but take away its rotation and any reflection:
+        // rebuild the parent's y axis at a right angle to its x axis, with the parent's area.
+        float s = pa * pa + pc * pc;
+        float parentRotation;
+        if (s > 0.0001f) {
+            s = std::fabs(pa * pd - pb * pc) / s;
+            pb = pc * s;
+            pd = pa * s;
+            parentRotation = radToDeg(std::atan2(pc, pa));
+        } else {
+            pa = 0;
+            pc = 0;
+            parentRotation = 90 - radToDeg(std::atan2(pd, pb));
+        }
+        const float rx = lrotation + lshearX - parentRotation;
+        const float ry = lrotation + lshearY - parentRotation + 90;
+        const float na = cosDeg(rx) * lscaleX;
+        const float nb = cosDeg(ry) * lscaleY;
+        const float nc = sinDeg(rx) * lscaleX;
+        const float nd = sinDeg(ry) * lscaleY;
+        a = pa * na - pb * nc;
+        b = pa * nb - pb * nd;
+        c = pc * na + pd * nc;
+        d = pc * nb + pd * nd;
+        return;
+    }
+    case TransformMode::NoScale:
+    case TransformMode::NoScaleOrReflection: {
+        // The parent's rotation applied to this bone's rotation, with unit length axes.
+        const float cosR = cosDeg(lrotation);
+        const float sinR = sinDeg(lrotation);
+        float za = pa * cosR + pb * sinR;
+        float zc = pc * cosR + pd * sinR;
+        float s = std::sqrt(za * za + zc * zc);
+        if (s > 0.00001f) s = 1 / s;
+        za *= s;
+        zc *= s;
+        s = std::sqrt(za * za + zc * zc);
+        if (_data.transformMode == TransformMode::NoScale && pa * pd - pb * pc < 0) s = -s;
+        const float r = PI / 2 + std::atan2(zc, za);
+        const float zb = std::cos(r) * s;
+        const float zd = std::sin(r) * s;
+        const float na = cosDeg(lshearX) * lscaleX;
+        const float nb = cosDeg(90 + lshearY) * lscaleY;
+        const float nc = sinDeg(lshearX) * lscaleX;
+        const float nd = sinDeg(90 + lshearY) * lscaleY;
+        a = za * na + zb * nc;
+        b = za * nb + zb * nd;
+        c = zc * na + zd * nc;
+        d = zc * nb + zd * nd;
+        return;
+    }
+    }
+}
+
+void Bone::updateAppliedTransform()
+{
+    appliedValid = true;
+    if (!_parent) {
+        ax = worldX - _skeleton.x;
+        ay = worldY - _skeleton.y;
+        arotation = radToDeg(std::atan2(c, a));
+        ascaleX = std::sqrt(a * a + c * c);
+        ascaleY = std::sqrt(b * b + d * d);
+        ashearX = 0;
+        ashearY = radToDeg(std::atan2(a * b + c * d, a * d - b * c));
+        return;
+    }
+    // The local matrix is the parent's inverse times the world matrix.
+    const Bone& p = *_parent;
+    const float det = p.a * p.d - p.b * p.c;
+    const float pid = std::fabs(det) > 1e-12f ? 1 / det : 0.0f;
+    const float dx = worldX - p.worldX;
+    const float dy = worldY - p.worldY;
+    ax = (dx * p.d - dy * p.b) * pid;
+    ay = (dy * p.a - dx * p.c) * pid;
+    const float ia = pid * p.d, id = pid * p.a, ib = pid * p.b, ic = pid * p.c;
+    const float ra = ia * a - ib * c;
+    const float rb = ia * b - ib * d;
+    const float rc = id * c - ic * a;
+    const float rd = id * d - ic * b;
+    ashearX = 0;
+    ascaleX = std::sqrt(ra * ra + rc * rc);
+    if (ascaleX > 0.0001f) {
+        const float localDet = ra * rd - rb * rc;
+        ascaleY = localDet / ascaleX;
+        ashearY = radToDeg(std::atan2(ra * rb + rc * rd, localDet));
+        arotation = radToDeg(std::atan2(rc, ra));
+    } else {
+        ascaleX = 0;
+        ascaleY = std::sqrt(rb * rb + rd * rd);
+        ashearY = 0;
+        arotation = 90 - radToDeg(std::atan2(rd, rb));
+    }
+}
+
+void Bone::worldToLocal(float wx, float wy, float& localX, float& localY) const
+{
+    const float det = a * d - b * c;
+    const float inv = std::fabs(det) > 1e-12f ? 1 / det : 0.0f;
+    const float dx = wx - worldX;
+    const float dy = wy - worldY;
+    localX = (dx * d - dy * b) * inv;
+    localY = (dy * a - dx * c) * inv;
+}
+
+void Bone::localToWorld(float localX, float localY, float& outWorldX, float& outWorldY) const
+{
+    outWorldX = a * localX + b * localY + worldX;
+    outWorldY = c * localX + d * localY + worldY;
+}
+
+float Bone::getWorldRotationX() const
+{
+    return radToDeg(std::atan2(c, a));
+}
+
+float Bone::getWorldScaleX() const
+{
+    return std::sqrt(a * a + c * c);
+}
+
+float Bone::getWorldScaleY() const
+{
+    return std::sqrt(b * b + d * d);
+}
+
+// ---- Slot ---------------------------------------------------------------------------------------
+
+Slot::Slot(const SlotData& data, Bone& bone) : _data(data), _bone(bone)
+{
+    color = data.color;
+}
+
+void Slot::setAttachment(Attachment* attachment)
+{
+    if (attachment == _attachment) return;
+    _attachment = attachment;
+    deform.clear();
+}
+
+void Slot::setToSetupPose()
+{
+    color = _data.color;
+    setAttachment(_data.attachmentName.empty()
+                      ? nullptr
+                      : _bone.getSkeleton().getAttachment(_data.index, _data.attachmentName));
+}
+
+// ---- Skeleton -----------------------------------------------------------------------------------
+
+Skeleton::Skeleton(std::shared_ptr<SkeletonData> data) : _data(std::move(data))
+{
+    assert(_data && "Skeleton: no skeleton data");
+    ++s_liveSkeletons;
+    _bones.reserve(_data->bones.size());
+    for (const BoneData& boneData : _data->bones) {
+        Bone* parent = boneData.parent >= 0 ? _bones[boneData.parent].get() : nullptr;
+        _bones.push_back(std::make_unique<Bone>(boneData, *this, parent));
+    }
+    _slots.reserve(_data->slots.size());
+    for (const SlotData& slotData : _data->slots)
+        _slots.push_back(std::make_unique<Slot>(slotData, *_bones[slotData.bone]));
+    for (const IkConstraintData& ikData : _data->ikConstraints) {
+        IkConstraint ik;
+        ik.data = &ikData;
+        for (int bone : ikData.bones)
+            ik.bones.push_back(_bones[bone].get());
+        ik.target = _bones[ikData.target].get();
+        _ikConstraints.push_back(ik);
+        _constraintOrder.push_back({ikData.order, true, static_cast<int>(_ikConstraints.size() - 1)});
+    }
+    for (const TransformConstraintData& tcData : _data->transformConstraints) {
+        TransformConstraint tc;
+        tc.data = &tcData;
+        for (int bone : tcData.bones)
+            tc.bones.push_back(_bones[bone].get());
+        tc.target = _bones[tcData.target].get();
+        _transformConstraints.push_back(tc);
+        _constraintOrder.push_back({tcData.order, false, static_cast<int>(_transformConstraints.size() - 1)});
+    }
+    std::stable_sort(_constraintOrder.begin(), _constraintOrder.end(),
+                     [](const ConstraintStep& l, const ConstraintStep& r) { return l.order < r.order; });
+    _movedScratch.resize(_bones.size());
+    setToSetupPose();
+    updateWorldTransform();
+}
+
+Skeleton::~Skeleton()
+{
+    --s_liveSkeletons;
+}
+
+std::size_t Skeleton::getLiveCount()
+{
+    return s_liveSkeletons;
+}
+
+void Skeleton::updateWorldTransform()
+{
+    for (auto& bone : _bones)
+        bone->updateWorldTransform();
+    for (const ConstraintStep& step : _constraintOrder) {
+        if (step.ik) {
+            IkConstraint& ik = _ikConstraints[step.index];
+            applyIk(ik);
+            updateDescendants(ik.bones);
+        } else {
+            TransformConstraint& tc = _transformConstraints[step.index];
+            applyTransform(tc);
+            updateDescendants(tc.bones);
+        }
+    }
+}
+
+void Skeleton::updateDescendants(const std::vector<Bone*>& moved)
+{
+    // Bones come after their parents, so one pass in index order marks every descendant.
+    std::fill(_movedScratch.begin(), _movedScratch.end(), 0);
+    for (Bone* bone : moved)
+        _movedScratch[bone->getData().index] = 1;
+    for (auto& bone : _bones) {
+        const int index = bone->getData().index;
+        if (_movedScratch[index] || !bone->getParent() || !_movedScratch[bone->getParent()->getData().index])
+            continue;
+        _movedScratch[index] = 2;
+        if (!bone->appliedValid) bone->updateAppliedTransform();
+    }
+    for (auto& bone : _bones) {
+        if (_movedScratch[bone->getData().index] != 2) continue;
+        bone->updateWorldTransform(bone->ax, bone->ay, bone->arotation, bone->ascaleX, bone->ascaleY,
+                                   bone->ashearX, bone->ashearY);
+    }
+}
+
+namespace {
+
+// Turns one bone so that its x axis points at the target (skeleton space).
+void applyOneBoneIk(Bone& bone, float targetX, float targetY, bool compress, bool stretch, bool uniform,
+                    float alpha)
+{
+    if (!bone.appliedValid) bone.updateAppliedTransform();
+    float dx, dy;
+    if (bone.getData().transformMode == TransformMode::OnlyTranslation || !bone.getParent()) {
+        // The bone's rotation is already a world rotation (skeleton space is unrotated).
+        dx = targetX - bone.worldX;
+        dy = targetY - bone.worldY;
+    } else {
+        float lx, ly;
+        bone.getParent()->worldToLocal(targetX, targetY, lx, ly);
+        dx = lx - bone.ax;
+        dy = ly - bone.ay;
+    }
+    float rotationIk = radToDeg(std::atan2(dy, dx)) - bone.ashearX;
+    if (bone.ascaleX < 0) rotationIk += 180;
+    const float delta = wrapDegrees(rotationIk - bone.arotation);
+    float sx = bone.ascaleX;
+    float sy = bone.ascaleY;
+    if (compress || stretch) {
+        const float length = bone.getData().length * sx;
+        const float distance = std::sqrt(dx * dx + dy * dy);
+        if (length > 0.0001f && ((compress && distance < length) || (stretch && distance > length))) {
+            const float s = (distance / length - 1) * alpha + 1;
+            sx *= s;
+            if (uniform) sy *= s;
+        }
+    }
+    bone.updateWorldTransform(bone.ax, bone.ay, bone.arotation + delta * alpha, sx, sy, bone.ashearX,
+                              bone.ashearY);
+}
+
+// Bends a parent and child bone so that the child's tip reaches the target: the law of
+// cosines gives the angle at the joint, bendDirection picks its side.
+void applyTwoBoneIk(Bone& parent, Bone& child, float targetX, float targetY, int bendDirection, float alpha)
+{
+    if (!parent.appliedValid) parent.updateAppliedTransform();
+    if (!child.appliedValid) child.updateAppliedTransform();
+    // Work in the space the parent bone's local pose lives in.
+    float tx, ty;
+    if (parent.getParent()) {
+        parent.getParent()->worldToLocal(targetX, targetY, tx, ty);
+    } else {
+        tx = targetX - parent.getSkeleton().x;
+        ty = targetY - parent.getSkeleton().y;
+    }
+    const float dx = tx - parent.ax;
+    const float dy = ty - parent.ay;
+    // The child's origin as the parent sees it, and the child's length, in that space.
+    const float ox = child.ax * parent.ascaleX;
+    const float oy = child.ay * parent.ascaleY;
+    const float l1 = std::sqrt(ox * ox + oy * oy);
+    const float l2 = child.getData().length * child.ascaleX * parent.ascaleX;
+    if (l1 < 0.0001f || std::fabs(l2) < 0.0001f) {
+        applyOneBoneIk(parent, targetX, targetY, false, false, false, alpha);
+        child.updateWorldTransform(child.ax, child.ay, child.arotation, child.ascaleX, child.ascaleY,
+                                   child.ashearX, child.ashearY);
+        return;
+    }
+    const float offsetAngle = std::atan2(oy, ox);
+    const float distanceSq = dx * dx + dy * dy;
+    float cosJoint = (distanceSq - l1 * l1 - l2 * l2) / (2 * l1 * l2);
+    cosJoint = std::max(-1.0f, std::min(1.0f, cosJoint));
+    const float joint = std::acos(cosJoint) * (bendDirection < 0 ? -1.0f : 1.0f);
+    const float toTarget = std::atan2(dy, dx);
+    const float first = toTarget - std::atan2(l2 * std::sin(joint), l1 + l2 * std::cos(joint));
+    const float parentRotation = radToDeg(first - offsetAngle) - parent.ashearX;
+    const float childRotation = radToDeg(joint + offsetAngle) - child.ashearX;
+
+    parent.updateWorldTransform(parent.ax, parent.ay,
+                                parent.arotation + wrapDegrees(parentRotation - parent.arotation) * alpha,
+                                parent.ascaleX, parent.ascaleY, parent.ashearX, parent.ashearY);
+    child.updateWorldTransform(child.ax, child.ay,
+                               child.arotation + wrapDegrees(childRotation - child.arotation) * alpha,
+                               child.ascaleX, child.ascaleY, child.ashearX, child.ashearY);
+}
+
+} // namespace
+
+void Skeleton::applyIk(IkConstraint& constraint)
+{
+    if (constraint.mix == 0 || constraint.bones.empty()) return;
+    const Bone& target = *constraint.target;
+    if (constraint.bones.size() == 1) {
+        applyOneBoneIk(*constraint.bones[0], target.worldX, target.worldY, constraint.compress,
+                       constraint.stretch, constraint.data->uniform, constraint.mix);
+    } else {
+        applyTwoBoneIk(*constraint.bones[0], *constraint.bones[1], target.worldX, target.worldY,
+                       constraint.bendDirection, constraint.mix);
+    }
+}
+
+void Skeleton::applyTransform(TransformConstraint& constraint)
+{
+    const TransformConstraintData& data = *constraint.data;
+    Bone& target = *constraint.target;
+    const float rotateMix = constraint.rotateMix, translateMix = constraint.translateMix;
+    const float scaleMix = constraint.scaleMix, shearMix = constraint.shearMix;
+
+    if (data.local) {
+        // Mix the local poses.
+        if (!target.appliedValid) target.updateAppliedTransform();
+        for (Bone* bone : constraint.bones) {
+            if (!bone->appliedValid) bone->updateAppliedTransform();
+            float rotation = bone->arotation, bx = bone->ax, by = bone->ay;
+            float sx = bone->ascaleX, sy = bone->ascaleY, shearY = bone->ashearY;
+            if (data.relative) {
+                rotation += (target.arotation + data.offsetRotation) * rotateMix;
+                bx += (target.ax + data.offsetX) * translateMix;
+                by += (target.ay + data.offsetY) * translateMix;
+                sx *= (target.ascaleX - 1 + data.offsetScaleX) * scaleMix + 1;
+                sy *= (target.ascaleY - 1 + data.offsetScaleY) * scaleMix + 1;
+                shearY += (target.ashearY + data.offsetShearY) * shearMix;
+            } else {
+                rotation += wrapDegrees(target.arotation - rotation + data.offsetRotation) * rotateMix;
+                bx += (target.ax - bx + data.offsetX) * translateMix;
+                by += (target.ay - by + data.offsetY) * translateMix;
+                sx += (target.ascaleX + data.offsetScaleX - sx) * scaleMix;
+                sy += (target.ascaleY + data.offsetScaleY - sy) * scaleMix;
+                shearY += wrapDegrees(target.ashearY - shearY + data.offsetShearY) * shearMix;
+            }
+            bone->updateWorldTransform(bx, by, rotation, sx, sy, bone->ashearX, shearY);
+        }
+        return;
+    }
+
+    // Mix the world transforms. A reflected target turns the offsets the other way.
+    const float ta = target.a, tb = target.b, tc = target.c, td = target.d;
+    const float reflect = ta * td - tb * tc > 0 ? 1.0f : -1.0f;
+    const float offsetRotation = degToRad(data.offsetRotation) * reflect;
+    const float offsetShearY = degToRad(data.offsetShearY) * reflect;
+    for (Bone* bone : constraint.bones) {
+        if (rotateMix != 0) {
+            const float a = bone->a, b = bone->b, c = bone->c, d = bone->d;
+            float r = data.relative ? std::atan2(tc, ta) + offsetRotation
+                                    : std::atan2(tc, ta) - std::atan2(c, a) + offsetRotation;
+            r = wrapRadians(r) * rotateMix;
+            const float cosR = std::cos(r), sinR = std::sin(r);
+            bone->a = cosR * a - sinR * c;
+            bone->b = cosR * b - sinR * d;
+            bone->c = sinR * a + cosR * c;
+            bone->d = sinR * b + cosR * d;
+        }
+        if (translateMix != 0) {
+            float wx, wy;
+            target.localToWorld(data.offsetX, data.offsetY, wx, wy);
+            if (data.relative) {
+                bone->worldX += (wx - target.worldX) * translateMix;
+                bone->worldY += (wy - target.worldY) * translateMix;
+            } else {
+                bone->worldX += (wx - bone->worldX) * translateMix;
+                bone->worldY += (wy - bone->worldY) * translateMix;
+            }
+        }
+        if (scaleMix > 0) {
+            const float targetScaleX = std::sqrt(ta * ta + tc * tc);
+            const float targetScaleY = std::sqrt(tb * tb + td * td);
+            float sx = std::sqrt(bone->a * bone->a + bone->c * bone->c);
+            float sy = std::sqrt(bone->b * bone->b + bone->d * bone->d);
+            float kx, ky;
+            if (data.relative) {
+                kx = (targetScaleX - 1 + data.offsetScaleX) * scaleMix + 1;
+                ky = (targetScaleY - 1 + data.offsetScaleY) * scaleMix + 1;
+            } else {
+                kx = sx > 0.00001f ? (sx + (targetScaleX - sx + data.offsetScaleX) * scaleMix) / sx : 1.0f;
+                ky = sy > 0.00001f ? (sy + (targetScaleY - sy + data.offsetScaleY) * scaleMix) / sy : 1.0f;
+            }
+            bone->a *= kx;
+            bone->c *= kx;
+            bone->b *= ky;
+            bone->d *= ky;
+        }
+        if (shearMix > 0) {
+            // The angle between the y and x axes follows the target's.
+            const float b = bone->b, d = bone->d;
+            const float yAngle = std::atan2(d, b);
+            const float targetShear = std::atan2(td, tb) - std::atan2(tc, ta);
+            float r;
+            if (data.relative) {
+                r = yAngle + (wrapRadians(targetShear) - PI / 2 + offsetShearY) * shearMix;
+            } else {
+                r = yAngle +
+                    (wrapRadians(targetShear - (yAngle - std::atan2(bone->c, bone->a))) + offsetShearY) *
+                        shearMix;
+            }
+            const float s = std::sqrt(b * b + d * d);
+            bone->b = std::cos(r) * s;
+            bone->d = std::sin(r) * s;
+        }
+        bone->appliedValid = false;
+    }
+}
+
+void Skeleton::setToSetupPose()
+{
+    setBonesToSetupPose();
+    setSlotsToSetupPose();
+}
+
+void Skeleton::setBonesToSetupPose()
+{
+    for (auto& bone : _bones)
+        bone->setToSetupPose();
+    for (IkConstraint& ik : _ikConstraints) {
+        ik.mix = ik.data->mix;
+        ik.bendDirection = ik.data->bendDirection;
+        ik.compress = ik.data->compress;
+        ik.stretch = ik.data->stretch;
+    }
+    for (TransformConstraint& tc : _transformConstraints) {
+        tc.rotateMix = tc.data->rotateMix;
+        tc.translateMix = tc.data->translateMix;
+        tc.scaleMix = tc.data->scaleMix;
+        tc.shearMix = tc.data->shearMix;
+    }
+}
+
+void Skeleton::setSlotsToSetupPose()
+{
+    _drawOrder.clear();
+    for (auto& slot : _slots) {
+        _drawOrder.push_back(slot.get());
+        slot->setToSetupPose();
+    }
+}
+
+Bone* Skeleton::findBone(const std::string& name) const
+{
+    const int index = _data->findBoneIndex(name);
+    return index >= 0 ? _bones[index].get() : nullptr;
+}
+
+Slot* Skeleton::findSlot(const std::string& name) const
+{
+    const int index = _data->findSlotIndex(name);
+    return index >= 0 ? _slots[index].get() : nullptr;
+}
+
+bool Skeleton::setSkin(const std::string& skinName)
+{
+    if (skinName.empty()) {
+        setSkin(nullptr);
+        return true;
+    }
+    Skin* skin = _data->findSkin(skinName);
+    if (!skin) return false;
+    setSkin(skin);
+    return true;
+}
+
+void Skeleton::setSkin(Skin* skin)
+{
+    if (skin && skin != _skin) {
+        if (_skin) {
+            for (const auto& entry : _skin->getAttachments()) {
+                const int slotIndex = entry.first.first;
+                Slot& slot = *_slots[slotIndex];
+                if (slot.getAttachment() != entry.second.get()) continue;
+                if (Attachment* replacement = skin->getAttachment(slotIndex, entry.first.second))
+                    slot.setAttachment(replacement);
+            }
+        } else {
+            for (auto& slot : _slots) {
+                const std::string& name = slot->getData().attachmentName;
+                if (name.empty()) continue;
+                if (Attachment* attachment = skin->getAttachment(slot->getData().index, name))
+                    slot->setAttachment(attachment);
+            }
+        }
+    }
+    _skin = skin;
+}
+
+Attachment* Skeleton::getAttachment(int slotIndex, const std::string& attachmentName) const
+{
+    if (_skin) {
+        if (Attachment* attachment = _skin->getAttachment(slotIndex, attachmentName)) return attachment;
+    }
+    return _data->defaultSkin ? _data->defaultSkin->getAttachment(slotIndex, attachmentName) : nullptr;
+}
+
+bool Skeleton::setAttachment(const std::string& slotName, const std::string& attachmentName)
+{
+    Slot* slot = findSlot(slotName);
+    if (!slot) return false;
+    if (attachmentName.empty()) {
+        slot->setAttachment(nullptr);
+        return true;
+    }
+    Attachment* attachment = getAttachment(slot->getData().index, attachmentName);
+    if (!attachment) return false;
+    slot->setAttachment(attachment);
+    return true;
+}
+
+void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& attachment, std::vector<float>& out)
+{
+    const Bone& bone = slot.getBone();
+    if (attachment.type == AttachmentType::Region) {
+        const auto& region = static_cast<const RegionAttachment&>(attachment);
+        out.resize(8);
+        for (int i = 0; i < 8; i += 2)
+            bone.localToWorld(region.offset[i], region.offset[i + 1], out[i], out[i + 1]);
+        return;
+    }
+    const auto& mesh = static_cast<const MeshAttachment&>(attachment);
+    const int vertexCount = mesh.worldVerticesLength / 2;
+    out.resize(static_cast<std::size_t>(vertexCount) * 2);
+    const bool deformed =
+        !slot.deform.empty() && slot.deform.size() == static_cast<std::size_t>(mesh.deformLength());
+    if (!mesh.isWeighted()) {
+        const std::vector<float>& local = deformed ? slot.deform : mesh.vertices;
+        for (int i = 0; i < vertexCount * 2; i += 2)
+            bone.localToWorld(local[i], local[i + 1], out[i], out[i + 1]);
+        return;
+    }
+    // Weighted: each vertex is the weighted sum of its position in each of its bones.
+    const auto& bones = slot.getBone().getSkeleton().getBones();
+    std::size_t boneCursor = 0, weightCursor = 0, deformCursor = 0;
+    for (int v = 0; v < vertexCount; ++v) {
+        const int count = mesh.bones[boneCursor++];
+        float wx = 0, wy = 0;
+        for (int k = 0; k < count; ++k, weightCursor += 3, deformCursor += 2) {
+            const Bone& weighted = *bones[mesh.bones[boneCursor++]];
+            float vx = mesh.vertices[weightCursor];
+            float vy = mesh.vertices[weightCursor + 1];
+            const float weight = mesh.vertices[weightCursor + 2];
+            if (deformed) {
+                vx += slot.deform[deformCursor];
+                vy += slot.deform[deformCursor + 1];
+            }
+            wx += (vx * weighted.a + vy * weighted.b + weighted.worldX) * weight;
+            wy += (vx * weighted.c + vy * weighted.d + weighted.worldY) * weight;
+        }
+        out[v * 2] = wx;
+        out[v * 2 + 1] = wy;
+    }
+}
+
+} // namespace spine
+} // namespace fw

@@ -1,0 +1,353 @@
+// SkeletonAnimation: loading, the per-frame update and the batched drawing of a skeleton.
+#include "framework/spine/skeleton_animation.h"
+
+#include "framework/base/log.h"
+#include "framework/render/glprogram.h"
+#include "framework/render/glprogram_state.h"
+#include "framework/render/renderer.h"
+#include "framework/spine/atlas.h"
+#include "framework/spine/skeleton.h"
+#include "framework/spine/skeleton_json.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace fw {
+namespace spine {
+
+namespace {
+
+constexpr unsigned short REGION_TRIANGLES[6] = {0, 1, 2, 2, 3, 0};
+
+uint8_t toByte(float value)
+{
+    return static_cast<uint8_t>(std::max(0.0f, std::min(1.0f, value)) * 255.0f + 0.5f);
+}
+
+} // namespace
+
+// A run of attachments drawn with one command: same page texture and blend function.
+struct SkeletonAnimation::Batch
+{
+    Texture2D* texture;
+    BlendFunc blend;
+    std::size_t firstVertex;
+    std::size_t firstIndex;
+    std::size_t vertexCount;
+    std::size_t indexCount;
+};
+
+SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skeletonJsonFile,
+                                                         const std::string& atlasFile, float scale)
+{
+    auto* node = new SkeletonAnimation();
+    if (node->initWithJsonFile(skeletonJsonFile, atlasFile, scale)) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<SkeletonData> data)
+{
+    auto* node = new SkeletonAnimation();
+    if (node->initWithData(std::move(data))) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+SkeletonAnimation::SkeletonAnimation() = default;
+
+SkeletonAnimation::~SkeletonAnimation()
+{
+    if (_programState) _programState->release();
+}
+
+bool SkeletonAnimation::initWithJsonFile(const std::string& skeletonJsonFile, const std::string& atlasFile,
+                                         float scale)
+{
+    std::shared_ptr<Atlas> atlas = Atlas::createFromFile(atlasFile);
+    std::shared_ptr<SkeletonData> data =
+        atlas ? readSkeletonJsonFile(skeletonJsonFile, atlas, scale) : nullptr;
+    if (!data) {
+        log("SkeletonAnimation: can't load skeleton '%s' with atlas '%s'", skeletonJsonFile.c_str(),
+            atlasFile.c_str());
+        return false;
+    }
+    return initWithData(std::move(data));
+}
+
+bool SkeletonAnimation::initWithData(std::shared_ptr<SkeletonData> data)
+{
+    if (!data || !Node::init()) return false;
+    _data = std::move(data);
+    _skeleton = std::make_unique<Skeleton>(_data);
+    _state = std::make_unique<AnimationState>(_data);
+    if (!_programState) {
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    }
+    return true;
+}
+
+void SkeletonAnimation::setGLProgramState(GLProgramState* programState)
+{
+    if (programState == _programState) return;
+    if (programState) programState->retain();
+    if (_programState) _programState->release();
+    _programState = programState;
+}
+
+// ---- Animation ----------------------------------------------------------------------------------
+
+const Animation* SkeletonAnimation::findAnimation(const std::string& name) const
+{
+    return _data ? _data->findAnimation(name) : nullptr;
+}
+
+TrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop)
+{
+    const Animation* animation = findAnimation(name);
+    if (!animation) {
+        log("SkeletonAnimation: no animation '%s'", name.c_str());
+        return nullptr;
+    }
+    // Listeners run inside and may let go of this node.
+    retain();
+    TrackEntry* entry = _state->setAnimation(trackIndex, animation, loop);
+    autorelease();
+    return entry;
+}
+
+TrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string& name, bool loop, float delay)
+{
+    const Animation* animation = findAnimation(name);
+    if (!animation) {
+        log("SkeletonAnimation: no animation '%s'", name.c_str());
+        return nullptr;
+    }
+    return _state->addAnimation(trackIndex, animation, loop, delay);
+}
+
+TrackEntry* SkeletonAnimation::getCurrent(int trackIndex) const
+{
+    return _state ? _state->getCurrent(trackIndex) : nullptr;
+}
+
+void SkeletonAnimation::clearTracks()
+{
+    if (!_state) return;
+    retain();
+    _state->clearTracks();
+    autorelease();
+}
+
+void SkeletonAnimation::clearTrack(int trackIndex)
+{
+    if (!_state) return;
+    retain();
+    _state->clearTrack(trackIndex);
+    autorelease();
+}
+
+void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation,
+                               float duration)
+{
+    if (_state) _state->setMix(fromAnimation, toAnimation, duration);
+}
+
+void SkeletonAnimation::setStartListener(StartListener listener)
+{
+    if (_state) _state->setStartListener(std::move(listener));
+}
+
+void SkeletonAnimation::setEndListener(EndListener listener)
+{
+    if (_state) _state->setEndListener(std::move(listener));
+}
+
+void SkeletonAnimation::setCompleteListener(CompleteListener listener)
+{
+    if (_state) _state->setCompleteListener(std::move(listener));
+}
+
+void SkeletonAnimation::setEventListener(EventListener listener)
+{
+    if (_state) _state->setEventListener(std::move(listener));
+}
+
+// ---- Skeleton -----------------------------------------------------------------------------------
+
+bool SkeletonAnimation::setSkin(const std::string& skinName)
+{
+    return _skeleton && _skeleton->setSkin(skinName);
+}
+
+Bone* SkeletonAnimation::findBone(const std::string& name) const
+{
+    return _skeleton ? _skeleton->findBone(name) : nullptr;
+}
+
+void SkeletonAnimation::setToSetupPose()
+{
+    if (!_skeleton) return;
+    _skeleton->setToSetupPose();
+    _skeleton->updateWorldTransform();
+}
+
+// ---- Node ---------------------------------------------------------------------------------------
+
+void SkeletonAnimation::onEnter()
+{
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void SkeletonAnimation::onExit()
+{
+    unscheduleUpdate();
+    Node::onExit();
+}
+
+void SkeletonAnimation::update(float delta)
+{
+    if (!_state) return;
+    // Listeners run inside and may remove this node: it stays alive until the frame ends.
+    retain();
+    _state->update(delta * _timeScale);
+    _state->apply(*_skeleton);
+    _skeleton->updateWorldTransform();
+    autorelease();
+}
+
+Rect SkeletonAnimation::getBoundingBox() const
+{
+    if (!_skeleton) return Rect();
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = -minX, maxY = -minX;
+    for (const Slot* slot : _skeleton->getDrawOrder()) {
+        const Attachment* attachment = slot->getAttachment();
+        if (!attachment) continue;
+        Skeleton::computeWorldVertices(*slot, *attachment, _worldScratch);
+        for (std::size_t i = 0; i + 1 < _worldScratch.size(); i += 2) {
+            minX = std::min(minX, _worldScratch[i]);
+            maxX = std::max(maxX, _worldScratch[i]);
+            minY = std::min(minY, _worldScratch[i + 1]);
+            maxY = std::max(maxY, _worldScratch[i + 1]);
+        }
+    }
+    if (minX > maxX) return Rect();
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+const Size& SkeletonAnimation::getContentSize() const
+{
+    _boxSize = getBoundingBox().size;
+    return _boxSize;
+}
+
+BlendFunc SkeletonAnimation::blendFor(BlendMode mode) const
+{
+    switch (mode) {
+    case BlendMode::Additive:
+        return {GL_ONE, GL_ONE};
+    case BlendMode::Multiply:
+        return {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA};
+    case BlendMode::Screen:
+        return {GL_ONE, GL_ONE_MINUS_SRC_COLOR};
+    case BlendMode::Normal:
+        break;
+    }
+    return _blendFunc;
+}
+
+void SkeletonAnimation::buildBatches()
+{
+    _vertices.clear();
+    _indices.clear();
+    _batches.clear();
+    const Color4F& skeletonColor = _skeleton->color;
+    const float nodeAlpha = _displayedOpacity / 255.0f;
+    for (const Slot* slot : _skeleton->getDrawOrder()) {
+        const Attachment* attachment = slot->getAttachment();
+        if (!attachment || !attachment->region || !attachment->region->page) continue;
+        Texture2D* texture = attachment->region->page->getTexture();
+        if (!texture) continue;
+
+        const float* uvs;
+        const unsigned short* triangles;
+        std::size_t indexCount;
+        if (attachment->type == AttachmentType::Region) {
+            uvs = static_cast<const RegionAttachment*>(attachment)->uvs;
+            triangles = REGION_TRIANGLES;
+            indexCount = 6;
+        } else {
+            const auto* mesh = static_cast<const MeshAttachment*>(attachment);
+            if (mesh->uvs.size() < static_cast<std::size_t>(mesh->worldVerticesLength)) continue;
+            uvs = mesh->uvs.data();
+            triangles = mesh->triangles.data();
+            indexCount = mesh->triangles.size();
+        }
+        Skeleton::computeWorldVertices(*slot, *attachment, _worldScratch);
+        const std::size_t vertexCount = _worldScratch.size() / 2;
+        if (vertexCount == 0 || indexCount == 0 || vertexCount > 65535) continue;
+
+        const BlendFunc blend = blendFor(slot->getData().blendMode);
+        if (_batches.empty() || _batches.back().texture != texture || _batches.back().blend != blend ||
+            _batches.back().vertexCount + vertexCount > 65535) {
+            _batches.push_back({texture, blend, _vertices.size(), _indices.size(), 0, 0});
+        }
+        Batch& batch = _batches.back();
+
+        // Colour, premultiplied by its alpha as the page textures are.
+        const Color4F& slotColor = slot->color;
+        const Color4F& ownColor = attachment->color;
+        const float alpha = nodeAlpha * skeletonColor.a * slotColor.a * ownColor.a;
+        Color4B color;
+        color.r = toByte(_displayedColor.r / 255.0f * skeletonColor.r * slotColor.r * ownColor.r * alpha);
+        color.g = toByte(_displayedColor.g / 255.0f * skeletonColor.g * slotColor.g * ownColor.g * alpha);
+        color.b = toByte(_displayedColor.b / 255.0f * skeletonColor.b * slotColor.b * ownColor.b * alpha);
+        color.a = toByte(alpha);
+
+        const auto base = static_cast<unsigned short>(batch.vertexCount);
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            V3F_C4B_T2F vertex;
+            vertex.vertices = Vec3(_worldScratch[i * 2], _worldScratch[i * 2 + 1], 0.0f);
+            vertex.colors = color;
+            vertex.texCoords = Tex2F{uvs[i * 2], uvs[i * 2 + 1]};
+            _vertices.push_back(vertex);
+        }
+        for (std::size_t i = 0; i < indexCount; ++i) {
+            // Indices past the attachment's vertices would read another slot's: drop them.
+            const unsigned short index = triangles[i] < vertexCount ? triangles[i] : 0;
+            _indices.push_back(static_cast<unsigned short>(base + index));
+        }
+        batch.vertexCount += vertexCount;
+        batch.indexCount += indexCount;
+    }
+}
+
+void SkeletonAnimation::draw(Renderer* renderer, const Mat4& transform, uint32_t)
+{
+    if (!_skeleton || !_programState) return;
+    buildBatches();
+    for (const Batch& batch : _batches) {
+        Triangles triangles;
+        triangles.verts = _vertices.data() + batch.firstVertex;
+        triangles.vertCount = static_cast<int>(batch.vertexCount);
+        triangles.indices = _indices.data() + batch.firstIndex;
+        triangles.indexCount = static_cast<int>(batch.indexCount);
+        // The renderer copies what it needs while adding, so one command serves every batch.
+        _command.init(_globalZOrder, batch.texture, _programState, batch.blend, triangles, transform);
+        renderer->addCommand(&_command);
+    }
+}
+
+} // namespace spine
+} // namespace fw
