@@ -96,8 +96,8 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 0, "PoseInvBone_%d", 7, 0, 0, fw::Value(""), 0, nullptr, 0, 4},    // 32
     {1, 0, "Way_%d", 9, 0, 0, fw::Value(0), 1, nullptr, 0, 4},             // 33
     {1, 1, "Sprite", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamSprite>, 0, 8},            // 34
-    {1, 1, "SpriteParams", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},      // 35
-    {1, 1, "Particles3D", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},       // 36
+    {1, 1, "SpriteParams", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 8},      // 35
+    {1, 1, "Particles3D", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 8},       // 36
     {1, 1, "Particles", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamParticles>, 0, 8},         // 37
     {1, 1, "ParticlesParams", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamParticlesParams>, 0, 8},   // 38
     {1, 1, "ParticlesScaleX", 0, 0, 0, fw::Value(1.0f), 2, checked<vykcom_PlaceParamParticlesScaleX>, 0, 8}, // 39
@@ -139,7 +139,7 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 0, "Height_%d", 9, 0, 0, fw::Value(0), 1, nullptr, 1, 4},                                       // 72
     {1, 0, "MaxLen_%d", 9, 0, 0, fw::Value(0.0f), 2, nullptr, 1, 4},                                    // 73
     {1, 0, "WayEpisode_%d", 9, 0, 0, fw::Value(""), 0, nullptr, 0, 4},                                  // 74
-    {1, 0, "WayPose_%d", 9, 0, 0, fw::Value(-1), 1, nullptr, 0, 4},                                     // 75
+    {1, 0, "WayPose_%d", 9, 0, 0, fw::Value(-1), 1, checked<vykcom_PlaceParamKeepValue>, 0, 4},                                     // 75
     {1, 0, "AnimCharWhenArr", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                // 76
     {1, 0, "AnimPlaceWhenArr", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                               // 77
     {1, 0, "CharPlace_X", 0, 0, 0, fw::Value(0.0f), 2, nullptr, 1, 4},                                  // 78
@@ -149,8 +149,8 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "Texture", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamTexture>, 0, 0},                                        // 82
     {1, 1, "Texture_X", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamTextureX>, 0, 0},                                    // 83
     {1, 1, "Texture_Y", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamTextureY>, 0, 0},                                    // 84
-    {1, 1, "TextureParams", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                  // 85
-    {1, 1, "Effects", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                        // 86
+    {1, 1, "TextureParams", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 0},                                  // 85
+    {1, 1, "Effects", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 0},                                        // 86
     {1, 1, "Lettering", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLettering>, 0, 8},                                      // 87
     {1, 0, "R6", 0, 0, 0, fw::Value(0), 1, nullptr, 0, 0},                                              // 88
     {1, 0, "R7", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                             // 89
@@ -215,8 +215,8 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "PhysicsRadarFilter", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                     // 145
     {1, 1, "PhysicsRadarProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                       // 146
     {1, 1, "PhysicsRadarNothingProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                // 147
-    {1, 1, "Onlays", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                  // 148
-    {1, 1, "ActiveOnlays", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                            // 149
+    {1, 1, "Onlays", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 0},                                  // 148
+    {1, 1, "ActiveOnlays", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 0},                            // 149
     {1, 1, "Weapons", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                                 // 150
     {1, 1, "WeaponsParams", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                           // 151
     {1, 1, "ActiveWeapons", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                           // 152

@@ -1,6 +1,6 @@
 // What every parameter handler of the two tables shares: finding the place of a node,
-// refusing values that are lists or maps, reading a value as text, and storing a proc-call
-// text into a proc slot (a handler and its parameter map).
+// refusing values that are lists or maps, keeping a value unchanged, reading a value as text,
+// and storing a proc-call text into a proc slot (a handler and its parameter map).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,11 @@ vyk_ActivePlace* vykcom_PlaceOfParamNode(const fw::Node* node);
 
 // True (and logged with the key) when the value is a list or a map, which no row reads.
 bool vykcom_IsUnusableParamValue(const char* key, const fw::Value& value);
+
+// The handler of the rows whose value is only kept in the adjust data for scripts to read
+// back: answers the value unchanged and sets nothing.
+fw::Value vykcom_PlaceParamKeepValue(const char* key, fw::Value newValue, fw::Value defaultValue, fw::Node* node,
+                                     int i, int j, fw::ValueMap* map, int extra);
 
 // Wraps a handler so that a list or map value is logged and answered with the row default
 // without reaching the handler.

@@ -294,6 +294,14 @@ TEST_F(PlaceParamsTest, SetByNameNormalisesAndStoresValues)
         {"InnerStream", "3,4", "300_InnerStream", "3.00,4.00"},
         {"FollowInterval", "-3", "300_FollowInterval", "0.1"},
         {"Enable", "sprite,char", "300_Enable", "Char,Sprite,"},
+        // Rows that only keep their value for scripts to read back.
+        {"SpriteParams", "scale=2", "300_SpriteParams", "scale=2"},
+        {"Particles3D", "fire.c3b", "300_Particles3D", "fire.c3b"},
+        {"TextureParams", "wrap", "300_TextureParams", "wrap"},
+        {"Effects", "glow;blur", "300_Effects", "glow;blur"},
+        {"Onlays", "a&b", "300_Onlays", "a&b"},
+        {"ActiveOnlays", "b", "300_ActiveOnlays", "b"},
+        {"WayPose_%d", "3", "300_WayPose_0", "3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
