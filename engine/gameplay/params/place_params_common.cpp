@@ -14,8 +14,8 @@ vyk_ActivePlace* vykcom_PlaceOfParamNode(const fw::Node* node)
     return vykcom_GetActivePlace(vykcom_GetActivePlaceIndex(node, vyk_NodeType::ActivePlace));
 }
 
-fw::Value vykcom_PlaceParamKeepValue(const char*, fw::Value newValue, fw::Value, fw::Node*, int, int, fw::ValueMap*,
-                                     int)
+fw::Value vykcom_PlaceParamKeepValue(const char*, fw::Value newValue, fw::Value, fw::Node*, int, int,
+                                     fw::ValueMap*, int)
 {
     return newValue;
 }

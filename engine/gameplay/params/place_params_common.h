@@ -27,8 +27,8 @@ bool vykcom_IsUnusableParamValue(const char* key, const fw::Value& value);
 
 // The handler of the rows whose value is only kept in the adjust data for scripts to read
 // back: answers the value unchanged and sets nothing.
-fw::Value vykcom_PlaceParamKeepValue(const char* key, fw::Value newValue, fw::Value defaultValue, fw::Node* node,
-                                     int i, int j, fw::ValueMap* map, int extra);
+fw::Value vykcom_PlaceParamKeepValue(const char* key, fw::Value newValue, fw::Value defaultValue,
+                                     fw::Node* node, int i, int j, fw::ValueMap* map, int extra);
 
 // Wraps a handler so that a list or map value is logged and answered with the row default
 // without reaching the handler.
