@@ -16,8 +16,14 @@ double atof(const char* text)
     if (text == nullptr || text[0] == '\0') return 0.0;
     std::string buffer(text);
     const std::size_t dot = buffer.find('.');
-    const std::size_t keep = 1 + 7;
-    if (dot != std::string::npos && buffer.size() > dot + keep) buffer.resize(dot + keep);
+    if (dot != std::string::npos) {
+        // Fraction digits past the seventh go; an exponent after them stays.
+        const std::size_t firstCut = dot + 1 + 7;
+        std::size_t digitsEnd = dot + 1;
+        while (digitsEnd < buffer.size() && buffer[digitsEnd] >= '0' && buffer[digitsEnd] <= '9')
+            ++digitsEnd;
+        if (digitsEnd > firstCut) buffer.erase(firstCut, digitsEnd - firstCut);
+    }
     return std::atof(buffer.c_str());
 }
 } // namespace utils

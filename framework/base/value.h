@@ -134,8 +134,8 @@ private:
 };
 
 namespace utils {
-// The framework's text-to-number rule: digits after the decimal point are cut to 7, then
-// the text is read with atof.
+// The framework's text-to-number rule: digits after the decimal point are cut to 7 (an
+// exponent that follows them is kept), then the text is read with atof.
 double atof(const char* text);
 } // namespace utils
 

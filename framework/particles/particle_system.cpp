@@ -139,8 +139,12 @@ bool ParticleSystem::initWithDictionary(ValueMap& dictionary, const std::string&
         return false;
     }
     const float life = number(dictionary, "particleLifespan");
-    if (!(life > 0.0f) || !std::isfinite(life)) {
-        log("ParticleSystem: particleLifespan %g must be a positive number", life);
+    const float lifeVar = number(dictionary, "particleLifespanVariance");
+    // Each particle lives life + lifeVar * [-1, 1], held at 0: a zero life still gives
+    // particles when the variance lets some of them live.
+    const bool someLive = life > 0.0f || (life == 0.0f && std::fabs(lifeVar) > 0.0f);
+    if (!someLive || !std::isfinite(life) || !std::isfinite(lifeVar)) {
+        log("ParticleSystem: particleLifespan %g with variance %g gives no particle a life", life, lifeVar);
         return false;
     }
     const float emitterType = number(dictionary, "emitterType");
@@ -209,8 +213,12 @@ bool ParticleSystem::initWithDictionary(ValueMap& dictionary, const std::string&
     }
 
     _life = life;
-    _lifeVar = number(dictionary, "particleLifespanVariance");
-    _emissionRate = static_cast<float>(_totalParticles) / _life;
+    _lifeVar = lifeVar;
+    // A zero life emits every free particle at once.
+    _emissionRate = _life > 0.0f ? static_cast<float>(_totalParticles) / _life : HUGE_VALF;
+    // Lists made for a y-down screen carry -1: their particles move mirrored in y.
+    const auto flipped = dictionary.find("yCoordFlipped");
+    _yCoordFlipped = flipped != dictionary.end() && flipped->second.asInt() == -1 ? -1 : 1;
 
     if (!loadTexture(dictionary, dirname)) return false;
     updateBlendFunc();
@@ -399,11 +407,12 @@ void ParticleSystem::update(float dt)
             radial = radial * p.radialAccel;
             tangential = tangential * p.tangentialAccel;
             p.dir = p.dir + (radial + tangential + _modeA.gravity) * dt;
-            p.pos = p.pos + p.dir * dt;
+            p.pos = p.pos + Vec2(p.dir.x, p.dir.y * static_cast<float>(_yCoordFlipped)) * dt;
         } else {
             p.angle += p.degreesPerSecond * dt;
             p.radius += p.deltaRadius * dt;
-            p.pos = Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+            p.pos = Vec2(-std::cos(p.angle) * p.radius,
+                         -std::sin(p.angle) * p.radius * static_cast<float>(_yCoordFlipped));
         }
         p.color.r += p.deltaColor.r * dt;
         p.color.g += p.deltaColor.g * dt;

@@ -7,7 +7,10 @@
 // or null with a log line when the list is missing or malformed. Once the node runs, the
 // scheduler steps update(dt): particles are emitted at getEmissionRate() per second
 // (maxParticles / particleLifespan from the file) while the system is active and emissions
-// are not paused; each lives particleLifespan +- variance seconds. A finite duration stops
+// are not paused; each lives particleLifespan +- variance seconds, held at 0 (a list with a
+// zero particleLifespan is taken when its variance is not 0, and emits every free particle at
+// once). A list with "yCoordFlipped" -1 was made for a y-down screen: its particles move
+// mirrored in y. A finite duration stops
 // emission when it runs out; with auto-remove the node then leaves its parent once the last
 // particle has died. Position types say how live particles follow later moves of the node:
 // FREE particles stay where they were emitted in the world, RELATIVE ones follow the parent
@@ -244,6 +247,8 @@ protected:
     Vec2 _posVar;
     float _life = 0.0f;
     float _lifeVar = 0.0f;
+    // -1 when the list says "yCoordFlipped" -1: particle motion is mirrored in y.
+    int _yCoordFlipped = 1;
     float _angle = 0.0f;
     float _angleVar = 0.0f;
     float _startSize = 0.0f;

@@ -122,6 +122,10 @@ TEST(PlistTest, ReadsWhatOtherWritersProduce)
           {"big", Value(INT_MAX)},
           {"small", Value(INT_MIN)},
           {"blank", Value(0)}}},
+        {"reals keep their exponent",
+         wrapped(
+             "<dict><key>eps</key><real>1.1920928955078125e-07</real><key>e</key><real>2e3</real></dict>"),
+         {{"eps", Value(1.1920928e-07)}, {"e", Value(2000.0)}}},
         {"entities and CDATA",
          wrapped("<dict><key>&lt;k&gt;</key><string><![CDATA[<raw> & text]]></string></dict>"),
          {{"<k>", Value("<raw> & text")}}},

@@ -137,6 +137,10 @@ TEST(ValueTest, AtofCutsToSevenDecimals)
     const std::string longNumber = std::string(70, '1') + ".5";
     EXPECT_DOUBLE_EQ(utils::atof(longNumber.c_str()), std::atof(longNumber.c_str()))
         << "a long number must not be cut before its decimal point";
+    // The exponent survives the cut of the fraction.
+    EXPECT_DOUBLE_EQ(utils::atof("1.1920928955078125e-07"), 1.1920928e-07);
+    EXPECT_DOUBLE_EQ(utils::atof("-2.50E+3"), -2500.0);
+    EXPECT_DOUBLE_EQ(utils::atof("3.123456789e2 "), 312.34567);
 }
 
 TEST(ValueTest, OutOfRangeFloatsClampWhenTruncatedToIntegers)

@@ -3,6 +3,7 @@
 #include "framework/scene/scene.h"
 #include "particle_fixtures.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -131,6 +132,52 @@ TEST_F(ParticleTest, SameSeedRepeatsTheRun)
     EXPECT_EQ(first.size(), 40u * 4u);
     EXPECT_EQ(run(7), first);
     EXPECT_NE(run(8), first);
+}
+
+TEST_F(ParticleTest, ZeroLifeWithVarianceLivesTheClampedSum)
+{
+    fw::ValueMap dict = stillEmitter(8, 0.0f);
+    dict["particleLifespanVariance"] = fw::Value(1.0f);
+    fw::ParticleSystemQuad* system = fw::ParticleSystemQuad::create(dict);
+    ASSERT_NE(system, nullptr) << "a zero life with a variance is a usable list";
+    // Every free slot fills at once; the particles whose life came out at 0 die at their first
+    // step, the others within the variance.
+    system->update(kStep);
+    const int firstCount = system->getParticleCount();
+    EXPECT_GT(firstCount, 0);
+    EXPECT_LT(firstCount, 8);
+    for (int i = 0; i < firstCount; ++i) {
+        EXPECT_GT(system->getParticles()[i].timeToLive, 0.0f);
+        EXPECT_LE(system->getParticles()[i].timeToLive, 1.0f);
+    }
+}
+
+TEST_F(ParticleTest, FlippedListsMoveTheirParticlesMirroredInY)
+{
+    // A particle shot straight up at 100 points per second (gravity mode) or set on a circle of
+    // radius 100 at 90 degrees (radius mode), half a second after its birth.
+    auto height = [](int flip, int emitterType) {
+        fw::ValueMap dict = stillEmitter(2, 1.0f);
+        dict["emitterType"] = fw::Value(emitterType);
+        dict["angle"] = fw::Value(90.0f);
+        dict["speed"] = fw::Value(100.0f);
+        dict["maxRadius"] = fw::Value(100.0f);
+        dict["minRadius"] = fw::Value(100.0f);
+        if (flip != 0) dict["yCoordFlipped"] = fw::Value(flip);
+        fw::ParticleSystemQuad* system = fw::ParticleSystemQuad::create(dict);
+        EXPECT_NE(system, nullptr);
+        if (!system) return 0.0f;
+        system->update(0.5f);
+        EXPECT_EQ(system->getParticleCount(), 1);
+        return system->getParticleCount() == 1 ? system->getParticles()[0].pos.y : 0.0f;
+    };
+    for (int emitterType : {0, 1}) {
+        SCOPED_TRACE(emitterType == 0 ? "gravity" : "radius");
+        const float plain = height(0, emitterType);
+        EXPECT_GT(std::fabs(plain), 10.0f);
+        EXPECT_FLOAT_EQ(height(1, emitterType), plain);
+        EXPECT_FLOAT_EQ(height(-1, emitterType), -plain);
+    }
 }
 
 } // namespace
