@@ -13,6 +13,7 @@
 #include "engine/core/scene/param_tables.h"
 #include "engine/core/scene/scene_loading.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/places/touch_dispatch.h"
 #include "engine/gameplay/procs/builtin_procs.h"
@@ -95,6 +96,7 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
     vykcom_InstallActivePlaceServices();
     vykcom_InstallSceneServices();
     vykcom_InstallTouchDispatch();
+    vykcom_InstallCharacterServices();
     vykcom_InstallSceneLoadServices();
     installApplicationServices();
     vykcom_RegisterBuiltinProcs();

@@ -92,6 +92,10 @@ public:
 
     // Index of the owning active place (-1 none).
     void SetOwnerId(int id) { _ownerId = id; }
+    // Adds amount to the owner place's character's life (after the character's damage
+    // adjustment), or to the place's durability when it has no character; nothing without
+    // an owner place. Defined with the characters.
+    void AddOwnerLife(float amount);
     int GetOwnerId() const { return _ownerId; }
 
     // View-check mode: 0 always in view, -1 never, any other value tested against the view

@@ -6,6 +6,7 @@
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/core/nodes/vyk_slot.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "framework/actions/action_manager.h"
 #include "framework/base/file_utils.h"
@@ -132,6 +133,7 @@ void vykcom_PopSceneAndRedraw()
     auto* scene = dynamic_cast<vyk_Scene*>(director->getRunningScene());
     if (scene == nullptr || scene->GetSceneKind() != vyk_SceneBase::KindGame) return;
     vyk_Scene::SetCurrentScene(scene);
+    vykcom_RebuildCharacterList();
     vykcom_ClearActivePlaceMarks();
     // Speed 0 with the factor: back to the scene's own physics speed.
     scene->SetPhysicsSpeed(true, 0.0f);

@@ -5,6 +5,7 @@
 // nothing.
 #include "engine/core/scene/param_tables.h"
 #include "engine/core/scene/scene_params.h"
+#include "engine/gameplay/params/character_param_handlers.h"
 #include "engine/gameplay/params/place_param_handlers.h"
 #include "engine/gameplay/params/place_params_common.h"
 
@@ -67,9 +68,9 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "Icon", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamIcon>, 0, 0},                // 4
     {1, 1, "Flags", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamFlags>, 0, 255},            // 5
     {1, 1, "GG", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamGG>, 0, 8},                    // 6
-    {1, 1, "Character", 0, 0, 0, fw::Value(false), 3, nullptr, 0, 255},                             // 7
+    {1, 1, "Character", 0, 0, 0, fw::Value(false), 3, checked<vykcom_PlaceParamCharacter>, 0, 255},                             // 7
     {1, 1, "Team", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamTeam>, 0, 255},              // 8
-    {2, 1, "OpposerTeam", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 255},                              // 9
+    {2, 1, "OpposerTeam", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamOpposerTeam>, 0, 255},                              // 9
     {2, 1, "Opposer", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamOpposer>, 0, 255},        // 10
     {1, 1, "Group", 0, 0, 0, fw::Value(0), 1, checked<vykcom_PlaceParamGroup>, 0, 255},             // 11
     {1, 1, "Anchor_X", 0, 0, 0, fw::Value(0.5f), 2, checked<vykcom_PlaceParamAnchorX>, 0, 0},       // 12
@@ -92,8 +93,8 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "ArmatureType", 0, 0, 0, fw::Value("2d"), 0, nullptr, 0, 8},    // 28
     {2, 1, "Armature", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},          // 29
     {1, 1, "ArmAnimSwap", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},       // 30
-    {1, 1, "Pose_%d", 7, 0, 0, fw::Value(""), 0, nullptr, 0, 4},           // 31
-    {1, 0, "PoseInvBone_%d", 7, 0, 0, fw::Value(""), 0, nullptr, 0, 4},    // 32
+    {1, 1, "Pose_%d", 7, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPose>, 0, 4},           // 31
+    {1, 0, "PoseInvBone_%d", 7, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPoseBone>, 0, 4},    // 32
     {1, 0, "Way_%d", 9, 0, 0, fw::Value(0), 1, nullptr, 0, 4},             // 33
     {1, 1, "Sprite", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamSprite>, 0, 8},            // 34
     {1, 1, "SpriteParams", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 8},      // 35
@@ -105,7 +106,7 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "Widget", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamWidget>, 0, 8},            // 41
     {1, 1, "WidgetProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamWidgetProc>, 0, 8},        // 42
     {1, 1, "AddContent", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamAddContent>, 0, 8},        // 43
-    {1, 1, "CurPose", 0, 0, 0, fw::Value(-1), 1, nullptr, 0, 4},           // 44
+    {1, 1, "CurPose", 0, 0, 0, fw::Value(-1), 1, checked<vykcom_PlaceParamCurPose>, 0, 4},           // 44
     {1, 1, "SchedulerTimerMin", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamSchedulerTimerMin>, 0,
      0}, // 45
     {1, 1, "SchedulerTimerMax", 0, 0, 0, fw::Value(2.0f), 2, checked<vykcom_PlaceParamSchedulerTimerMax>, 0,
@@ -121,9 +122,9 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "SoundDistanceScale", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamSoundDistanceScale>, 0, 0},                             // 54
     {1, 1, "FootfallSound", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamFootfallSound>, 0, 0},                                  // 55
     {1, 1, "CollisionSound", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamCollisionSound>, 0, 0},                                 // 56
-    {1, 1, "CompasMode", 0, 0, 0, fw::Value("CompasModel2"), 0, nullptr, 0, 4},                         // 57
-    {1, 1, "DefSpeed", 0, 0, 0, fw::Value(1.0), 0, nullptr, 1, 0},                                      // 58
-    {1, 0, "ChPoseAnim_%d_%d", 7, 7, vykParamIndex_SkipEqual, fw::Value(""), 0, nullptr, 0, 4},         // 59
+    {1, 1, "CompasMode", 0, 0, 0, fw::Value("CompasModel2"), 0, checked<vykcom_PlaceParamCompasMode>, 0, 4},                         // 57
+    {1, 1, "DefSpeed", 0, 0, 0, fw::Value(1.0), 0, checked<vykcom_PlaceParamDefSpeed>, 1, 0},                                      // 58
+    {1, 0, "ChPoseAnim_%d_%d", 7, 7, vykParamIndex_SkipEqual, fw::Value(""), 0, checked<vykcom_PlaceParamChPoseAnim>, 0, 4},         // 59
     {1, 0, "_R4", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                            // 60
     {1, 0, "_R5", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                            // 61
     {1, 1, "Color", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},                                          // 62
@@ -140,10 +141,10 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 0, "MaxLen_%d", 9, 0, 0, fw::Value(0.0f), 2, nullptr, 1, 4},                                    // 73
     {1, 0, "WayEpisode_%d", 9, 0, 0, fw::Value(""), 0, nullptr, 0, 4},                                  // 74
     {1, 0, "WayPose_%d", 9, 0, 0, fw::Value(-1), 1, checked<vykcom_PlaceParamKeepValue>, 0, 4},                                     // 75
-    {1, 0, "AnimCharWhenArr", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                // 76
-    {1, 0, "AnimPlaceWhenArr", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                               // 77
-    {1, 0, "CharPlace_X", 0, 0, 0, fw::Value(0.0f), 2, nullptr, 1, 4},                                  // 78
-    {1, 0, "CharPlace_Y", 0, 0, 0, fw::Value(0.0f), 2, nullptr, 1, 4},                                  // 79
+    {1, 0, "AnimCharWhenArr", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamAnimCharWhenArr>, 0, 0},                                // 76
+    {1, 0, "AnimPlaceWhenArr", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamAnimPlaceWhenArr>, 0, 0},                               // 77
+    {1, 0, "CharPlace_X", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamCharPlaceX>, 1, 4},                                  // 78
+    {1, 0, "CharPlace_Y", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamCharPlaceY>, 1, 4},                                  // 79
     {1, 0, "_R2", 0, 0, 0, fw::Value(0.5f), 2, nullptr, 0, 0},                                          // 80
     {1, 0, "_R3", 0, 0, 0, fw::Value(0.5f), 2, nullptr, 0, 0},                                          // 81
     {1, 1, "Texture", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamTexture>, 0, 0},                                        // 82
@@ -154,8 +155,8 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "Lettering", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLettering>, 0, 8},                                      // 87
     {1, 0, "R6", 0, 0, 0, fw::Value(0), 1, nullptr, 0, 0},                                              // 88
     {1, 0, "R7", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                             // 89
-    {1, 0, "CharPickUpBone_%d", 7, 0, 0, fw::Value(""), 0, nullptr, 0, 4},                              // 90
-    {1, 0, "CharPickUp", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 4},                                     // 91
+    {1, 0, "CharPickUpBone_%d", 7, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPoseBone>, 0, 4},                              // 90
+    {1, 0, "CharPickUp", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamCharPickUp>, 0, 4},                                     // 91
     {1, 0, "TestFrend", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamTestFrend>, 0, 4},          // 92
     {1, 0, "TestFrendLevel", 0, 0, 0, fw::Value(1), 1, checked<vykcom_PlaceParamTestFrendLevel>, 0, 4}, // 93
     {1, 0, "TestFrendAdd", 0, 0, 0, fw::Value(0), 1, checked<vykcom_PlaceParamTestFrendAdd>, 0, 4},     // 94
@@ -176,25 +177,25 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "PhysicsCanRotation", 0, 0, 0, fw::Value(true), 3, nullptr, 0, 2},                    // 106
     {1, 1, "PhysicsDamping", 0, 0, 0, fw::Value("0.3,0.3"), 0, nullptr, 0, 2},                   // 107
     {1, 1, "PhysicsSpeedLimit", 0, 0, 0, fw::Value(3000.0f), 2, nullptr, 0, 2},                  // 108
-    {1, 1, "Durability", 0, 0, 0, fw::Value(2147483647.0), 0, nullptr, 0, 2},                    // 109
-    {1, 1, "DurabilityChangedProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                   // 110
-    {1, 1, "DurabilityChanged+Proc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                  // 111
-    {1, 1, "DurabilityChanged-Proc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                  // 112
-    {1, 1, "DurabilityLessThen_%d", 2, 0, 0, fw::Value("0.1"), 2, nullptr, 0, 2},                // 113
-    {1, 1, "DurabilityLessThenProc_%d", 2, 0, 0, fw::Value(""), 0, nullptr, 0, 2},               // 114
-    {1, 1, "DurabilityLessZeroProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                  // 115
-    {1, 1, "LifeDamage", 0, 0, 0, fw::Value(0.0f), 2, nullptr, 0, 2},                            // 116
-    {1, 1, "HealthCapacity", 0, 0, 0, fw::Value(99.9f), 2, nullptr, 0, 2},                       // 117
-    {1, 1, "LifeHealth", 0, 0, 0, fw::Value("1,99.9"), 0, nullptr, 0, 2},                        // 118
-    {1, 1, "HealthRecovery", 0, 0, 0, fw::Value(0), 0, nullptr, 0, 2},                           // 119
-    {1, 1, "LifeCount+Proc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                          // 120
-    {1, 1, "LifeCount-Proc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                          // 121
-    {1, 1, "Health+Proc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                             // 122
-    {1, 1, "Health-Proc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                             // 123
-    {1, 1, "LifeHealthLessThen_%d", 2, 0, 0, fw::Value("0.1"), 2, nullptr, 0, 2},                // 124
-    {1, 1, "LifeHealthLessThenProc_%d", 2, 0, 0, fw::Value(""), 0, nullptr, 0, 2},               // 125
-    {1, 1, "LifeDiedProc_%d", 1, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                         // 126
-    {1, 1, "LifeAndNotEnabledProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                   // 127
+    {1, 1, "Durability", 0, 0, 0, fw::Value(2147483647.0), 0, checked<vykcom_PlaceParamDurability>, 0, 2},                    // 109
+    {1, 1, "DurabilityChangedProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDurabilityChangedProc>, 0, 2},                   // 110
+    {1, 1, "DurabilityChanged+Proc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDurabilityIncreaseProc>, 0, 2},                  // 111
+    {1, 1, "DurabilityChanged-Proc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDurabilityDecreaseProc>, 0, 2},                  // 112
+    {1, 1, "DurabilityLessThen_%d", 2, 0, 0, fw::Value("0.1"), 2, checked<vykcom_PlaceParamDurabilityLessThen>, 0, 2},                // 113
+    {1, 1, "DurabilityLessThenProc_%d", 2, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDurabilityLessThenProc>, 0, 2},               // 114
+    {1, 1, "DurabilityLessZeroProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDurabilityLessZeroProc>, 0, 2},                  // 115
+    {1, 1, "LifeDamage", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamLifeDamage>, 0, 2},                            // 116
+    {1, 1, "HealthCapacity", 0, 0, 0, fw::Value(99.9f), 2, checked<vykcom_PlaceParamHealthCapacity>, 0, 2},                       // 117
+    {1, 1, "LifeHealth", 0, 0, 0, fw::Value("1,99.9"), 0, checked<vykcom_PlaceParamLifeHealth>, 0, 2},                        // 118
+    {1, 1, "HealthRecovery", 0, 0, 0, fw::Value(0), 0, checked<vykcom_PlaceParamHealthRecovery>, 0, 2},                           // 119
+    {1, 1, "LifeCount+Proc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLifeCountIncreaseProc>, 0, 2},                          // 120
+    {1, 1, "LifeCount-Proc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLifeCountDecreaseProc>, 0, 2},                          // 121
+    {1, 1, "Health+Proc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamHealthIncreaseProc>, 0, 2},                             // 122
+    {1, 1, "Health-Proc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamHealthDecreaseProc>, 0, 2},                             // 123
+    {1, 1, "LifeHealthLessThen_%d", 2, 0, 0, fw::Value("0.1"), 2, checked<vykcom_PlaceParamLifeHealthLessThen>, 0, 2},                // 124
+    {1, 1, "LifeHealthLessThenProc_%d", 2, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLifeHealthLessThenProc>, 0, 2},               // 125
+    {1, 1, "LifeDiedProc_%d", 1, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLifeDiedProc>, 0, 2},                         // 126
+    {1, 1, "LifeAndNotEnabledProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLifeAndNotEnabledProc>, 0, 2},                   // 127
     {1, 1, "PhysicsEnabledProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                     // 128
     {1, 1, "PhysicsDisabledProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                    // 129
     {1, 1, "PhysicsCollisionFilter", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                 // 130

@@ -17,6 +17,7 @@
 #include "engine/core/input/input_layer.h"
 #include "engine/core/nodes/vyk_slot.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/procs/proc_registry.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -330,6 +331,7 @@ vyk_Scene* loadSceneFile(const std::string& name, const std::string& type, const
     vykcom_ScreenResize(nullptr);
     scene->SetViewScale(scene->GetViewScale());
 
+    vykcom_RebuildCharacterList();
     if (options.rebuildKeySockets) options.rebuildKeySockets();
     callSceneHook("sceneloaded", scene, &scene->GetParameterMap(), 0, 0);
     if (shutDownMeanwhile(fileName)) return nullptr;

@@ -10,6 +10,7 @@
 #include "engine/core/scene/param_tables.h"
 #include "engine/core/scene/scene_loading.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/procs/proc_registry.h"
 #include "framework/base/log.h"
@@ -123,6 +124,7 @@ bool vykcom_PrepareScene(vyk_Scene* scene, vyk_MLayer*, const std::string& image
     reserveIndexedPlaces(adjustMap);
     vykcom_LogUnknownParamKeys(adjustMap);
     fw::log("Prepare scene %s", imageFolder.c_str());
+    vykcom_ClearGGList();
 
     const auto isSceneStructure = [scene](const fw::Node* node) {
         const int32_t kind = scene->GetNodeLayerKind(node);

@@ -6,6 +6,8 @@
 
 #include "engine/core/data/flag_mask.h"
 #include "engine/core/data/string_utils.h"
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/params/place_param_handlers.h"
 #include "engine/gameplay/params/place_params_common.h"
 #include "engine/gameplay/places/active_place_table.h"
@@ -126,6 +128,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamGG)
     place->ggName.clear();
     const std::string text = newValue.asString();
     if (newValue.asInt() >= 0 && !text.empty()) place->ggName = text;
+    vykcom_ReplaceGG(place->character, place->ggName.c_str());
     return newValue;
 }
 
@@ -135,6 +138,11 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamOpposer)
     if (place == nullptr) return newValue;
     const std::string name = newValue.asString();
     const vyk_ActivePlace* other = vykcom_GetActivePlace(vykcom_FindActivePlaceByName(name.c_str()));
-    place->opposer = other ? other->baseNode : nullptr;
+    vyk_Character* otherCharacter = other ? other->character : nullptr;
+    if (place->character) place->character->SetTarget(otherCharacter);
+    if (otherCharacter)
+        place->opposer = otherCharacter;
+    else
+        place->opposer = other ? other->baseNode : nullptr;
     return newValue;
 }

@@ -190,6 +190,13 @@ void vyk_ActivePlace::Clear(float globalScale)
         slot.params.clear();
     }
     lifeAndNotEnabledProc.Clear();
+    healthIncreaseProc.Clear();
+    healthDecreaseProc.Clear();
+    for (vyk_PlaceProc& proc : lifeDiedProcs)
+        proc.Clear();
+    characterOffset = fw::Vec2();
+    characterArrivalAnimation.clear();
+    placeArrivalAnimation.clear();
     lifeWords[0] = lifeWords[1] = 0;
     lifeMaps[0].clear();
     lifeMaps[1].clear();

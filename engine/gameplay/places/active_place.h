@@ -441,6 +441,12 @@ public:
     vyk_DurabilityThreshold thresholds[ThresholdCount];
     vyk_LifeProcSlot lifeProcSlots[2];
     vyk_PlaceProc lifeAndNotEnabledProc;
+    vyk_PlaceProc healthIncreaseProc; // Health+Proc, event 122
+    vyk_PlaceProc healthDecreaseProc; // Health-Proc, event 123
+    vyk_PlaceProc lifeDiedProcs[2];   // LifeDiedProc_%d, event 126
+    fw::Vec2 characterOffset;            // CharPlace_X, CharPlace_Y: the character's offset
+    std::string characterArrivalAnimation; // AnimCharWhenArr (kept for scripts)
+    std::string placeArrivalAnimation;     // AnimPlaceWhenArr (kept for scripts)
     uint32_t lifeWords[2] = {0, 0};
     fw::ValueMap lifeMaps[2];
     vyk_ActivePlaceDequePair collisionFilter;

@@ -10,6 +10,7 @@
 #include "engine/core/data/counters.h"
 #include "engine/core/nodes/node_search.h"
 #include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/procs/proc_runner.h"
 #include "framework/actions/action_manager.h"
 #include "framework/actions/point_array.h"
@@ -56,9 +57,21 @@ bool validIndex(int index)
     return index >= 0 && index < vykcom_ActivePlaceSlotCount;
 }
 
-// The place of node itself, counting only the types in mask; -1 when none.
+// The place of node itself, counting only the types in mask; -1 when none. Characters,
+// weapons and bullets lead to the place that owns them; a character only while its place
+// still holds it.
 int ownPlaceIndex(const fw::Node* node, uint32_t typeMask)
 {
+    constexpr uint32_t ownedKinds = vyk_NodeType::Character | vyk_NodeType::Weapon | vyk_NodeType::Bullet;
+    const uint32_t nodeType = vykutils_GetNodeType(node);
+    if (typeMask & nodeType & ownedKinds) {
+        const auto* engineNode = dynamic_cast<const vyk_Node*>(node);
+        const vyk_ActivePlace* place = engineNode ? vykcom_GetActivePlace(engineNode->GetOwnerId()) : nullptr;
+        if (place == nullptr) return -1;
+        if ((nodeType & vyk_NodeType::Character) && static_cast<const fw::Node*>(place->character) != node)
+            return -1;
+        return place->index;
+    }
     if ((typeMask & vyk_NodeType::ActivePlace) == 0) return -1;
     vyk_ActivePlace* place = vykcom_GetActivePlaceOfNode(node);
     return place ? place->index : -1;
@@ -312,6 +325,7 @@ void vykcom_ReleaseActivePlace(int index)
         if (child != index && records()[child].InUse() && records()[child].parentIndex == index)
             vykcom_ReleaseActivePlace(child);
     }
+    if (place->character) vykcom_RemoveCharacter(place->character);
     if (place->baseNode) {
         auto* engineNode = dynamic_cast<vyk_Node*>(place->baseNode);
         if (engineNode)

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/threshold_choice.h"
 #include "engine/gameplay/procs/proc_runner.h"
 
 namespace {
@@ -14,23 +15,16 @@ constexpr uint32_t eventDurabilityThreshold = 114;
 constexpr uint32_t eventDurabilityBelowZero = 115;
 constexpr uint32_t eventUseProc = 155;
 
-// The threshold whose proc the durability calls: among those with a proc and a value above
-// current, the nearest; the distance kept for the comparison is cut to a whole number, and a
-// later threshold wins only when its distance is below it. -1 for none.
+// The threshold whose proc the durability calls: the nearest usable one above current.
 int chooseThreshold(const vyk_ActivePlace& place, float current)
 {
-    int chosen = -1;
-    long long keptDistance = 2147483647LL;
+    float values[vyk_ActivePlace::ThresholdCount];
+    bool usable[vyk_ActivePlace::ThresholdCount];
     for (int i = 0; i < vyk_ActivePlace::ThresholdCount; ++i) {
-        const vyk_DurabilityThreshold& threshold = place.thresholds[i];
-        if (threshold.proc.handler == nullptr || !(threshold.value > current)) continue;
-        const float distance = threshold.value - current;
-        if (distance < static_cast<float>(keptDistance)) {
-            chosen = i;
-            keptDistance = static_cast<long long>(distance);
-        }
+        values[i] = place.thresholds[i].value;
+        usable[i] = place.thresholds[i].proc.handler != nullptr;
     }
-    return chosen;
+    return vykcom_ChooseThreshold(values, usable, vyk_ActivePlace::ThresholdCount, current);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // handlers are added to the table as they are written; calling one answers 2.
 #include "engine/gameplay/procs/builtin_procs.h"
 
+#include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/procs/scene_procs.h"
 
 namespace {
@@ -27,7 +28,7 @@ vyk_ActiveProcEntry builtinProcs[vykcom_BuiltinProcCount] = {
     {"changescene", nullptr, nullptr},
     {"scene", vykcom_ProcScene, nullptr},
     {"appclose", nullptr, nullptr},
-    {"createchar", nullptr, nullptr},
+    {"createchar", vykcom_ProcCreateChar, nullptr},
     {"checkggchar", nullptr, nullptr},
     {"sceneenter", nullptr, nullptr},
     {"scenebeforeload", nullptr, nullptr},

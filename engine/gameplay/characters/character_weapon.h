@@ -1,0 +1,52 @@
+// vyk_CharacterWeapon: what a character needs of a weapon it carries in its weapon slot. The
+// weapon component implements it and installs the factory that makes a weapon from a ".wpn"
+// file; the character keeps its weapons by name and reaches them only through this surface.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "framework/base/value.h"
+
+namespace fw {
+class Node;
+}
+class vyk_Character;
+
+class vyk_CharacterWeapon
+{
+public:
+    // Bullet kinds run from 0 to 15; CurrentKind names the weapon's current kind.
+    static constexpr int KindCount = 16;
+    static constexpr int CurrentKind = -3;
+
+    virtual ~vyk_CharacterWeapon() = default;
+
+    // The weapon's node (retained by the character while the weapon is in its slot).
+    virtual fw::Node* GetNode() const = 0;
+    // The weapon's own name (its file's "name" key).
+    virtual std::string GetName() const = 0;
+    virtual void SetActive(bool on) = 0;
+    virtual bool IsActive() const = 0;
+    // Bullets count times the bullet cost of the current kind.
+    virtual float GetBulletsCost() const = 0;
+    // Fires kind (CurrentKind: the current one); true when a shot started.
+    virtual bool Shot(int kind) = 0;
+    // Hangs the weapon's node under the character.
+    virtual void Reparent(vyk_Character* character) = 0;
+    // Takes the weapon out of the scene.
+    virtual void Remove() = 0;
+    // Plays an animation on the weapon's armature (idle: only when it is not playing).
+    virtual bool PlayAnimation(const std::string& name, int loopMode, float timeScale, bool idle) = 0;
+    virtual bool SetSkin(const std::string& name, bool temporary) = 0;
+    virtual int GetBulletKind() const = 0;
+    // Makes kind (0 to 15) current; false for another value.
+    virtual bool SelectBulletKind(int kind) = 0;
+};
+
+// Makes a weapon from a weapon file with optional overrides; null when it cannot be made.
+using vyk_CharacterWeaponFactory =
+    std::function<vyk_CharacterWeapon*(const std::string& file, const fw::ValueMap* overrides)>;
+
+// Installs the factory and returns the one installed before; without one no weapon loads.
+vyk_CharacterWeaponFactory vykcom_SetCharacterWeaponFactory(vyk_CharacterWeaponFactory factory);
