@@ -33,6 +33,9 @@ constexpr int boundLeftCode = 5;
 constexpr std::size_t sceneNameLimit = 60;
 constexpr float shortestFollowInterval = 0.1f;
 constexpr float zeroSize = 0.00001f;
+// Every sub-step is a full physics step each frame (and manual stepping runs that many world
+// steps), so the count is kept to ten times the default of 3.
+constexpr int mostPhysicsSteps = 30;
 const char* const followKey = "fw";
 
 // Splits at separator, keeping empty pieces except an empty last one.
@@ -290,8 +293,12 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamPhysicsBounds)
 {
     vyk_Scene* scene = vykcom_GetCurrentScene();
     if (scene == nullptr) return newValue;
+    // The world is stopped while its bounds body is replaced. Whether it ran is read from the
+    // world itself: a pause mark (a negative override) counts as stopped, so a stopped world
+    // stays stopped, and the override in force comes back unchanged either way.
     const float overrideBefore = scene->GetSpeedOverride();
-    const bool wasRunning = scene->SetPhysicsSpeed(false, vyk_Scene::PauseSpeedOverride);
+    const bool wasRunning = scene->GetPhysicsSpeed() > zeroSize;
+    scene->SetPhysicsSpeed(false, 0.0f);
 
     fw::Node* root = scene->GetRootLayer();
     if (root) {
@@ -315,7 +322,10 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamPhysicsBounds)
         }
     }
 
-    if (wasRunning) scene->SetPhysicsSpeed(true, overrideBefore);
+    if (wasRunning)
+        scene->SetPhysicsSpeed(true, overrideBefore);
+    else if (overrideBefore < 0.0f)
+        scene->SetPhysicsSpeed(false, overrideBefore);
     return newValue;
 }
 
@@ -334,7 +344,13 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamPhysicsSteps)
     vyk_Scene* scene = vykcom_GetCurrentScene();
     fw::PhysicsWorld* world = scene ? scene->getPhysicsWorld() : nullptr;
     if (world == nullptr) return newValue;
-    world->setSubsteps(newValue.asInt());
+    int steps = newValue.asInt();
+    if (steps > mostPhysicsSteps) {
+        fw::log("PhysicsSteps %d is more than %d: %d sub-steps are used", steps, mostPhysicsSteps,
+                mostPhysicsSteps);
+        steps = mostPhysicsSteps;
+    }
+    world->setSubsteps(steps);
     return fw::Value(world->getSubsteps());
 }
 

@@ -120,6 +120,18 @@ int32_t setLoadingInit(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_
     return 0;
 }
 
+// The speed of the scene's physics world when the hook runs.
+std::vector<float> hookWorldSpeeds;
+
+int32_t recordWorldSpeed(uint32_t, void* argument, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t,
+                         intptr_t, intptr_t)
+{
+    auto* scene = static_cast<vyk_Scene*>(argument);
+    hookWorldSpeeds.push_back(scene && scene->getPhysicsWorld() ? scene->getPhysicsWorld()->getSpeed()
+                                                                : -1.0f);
+    return 0;
+}
+
 // ---- Counting parameter handlers ---------------------------------------------------------------
 
 // Each call is recorded with its key and the table and pass of its row.
@@ -542,6 +554,31 @@ TEST_F(SceneLoadingTest, TheOptionStringReachesTheRunningSceneFileAndPhysics)
     EXPECT_EQ(scene->getPhysicsWorld()->getSpeed(), 0.0f);
     EXPECT_TRUE(vykcom_Settings().physicsPausedByCommand);
     vykcom_Settings().physicsPausedByCommand = false;
+}
+
+// The world stands still from the new scene's creation until the load ends; then it runs,
+// unless the option string asked to keep physics stopped. The sample scene's bound rows each
+// re-apply the physics bounds while it is prepared.
+TEST_F(SceneLoadingTest, PhysicsStaysStoppedWhileTheSceneIsPrepared)
+{
+    vyktest::ProcHook beforeLoad("scenebeforeload", recordWorldSpeed);
+    vyktest::ProcHook loaded("sceneloaded", recordWorldSpeed);
+    fw::GLView* view = headless->view();
+    for (bool keepStopped : {false, true}) {
+        SCOPED_TRACE(keepStopped ? "after @PHYSIC:PAUSE" : "running");
+        ASSERT_NE(vykcom_LoadScene("level1", "rlu", false, nullptr, nullptr), nullptr);
+        headless->frame();
+        if (keepStopped) vykcom_HandleCommand("@PHYSIC:PAUSE", &view, fw::Director::getInstance(), nullptr);
+        hookWorldSpeeds.clear();
+        vyk_Scene* scene = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(hookWorldSpeeds, (std::vector<float>{0.0f, 0.0f})) << "scenebeforeload, sceneloaded";
+        headless->frame();
+        EXPECT_FLOAT_EQ(scene->getPhysicsWorld()->getSpeed(),
+                        keepStopped ? 0.0f : scene->GetPhysicsSpeedFactor());
+        EXPECT_EQ(vykcom_Settings().physicsPausedByCommand, keepStopped);
+        vykcom_Settings().physicsPausedByCommand = false;
+    }
 }
 
 // ---- Loads asked for where they must wait -------------------------------------------------------

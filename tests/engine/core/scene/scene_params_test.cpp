@@ -169,6 +169,45 @@ TEST_F(SceneParamsTest, FollowerCallsItsProcAtTheFollowInterval)
     EXPECT_NE(scene->GetFollowProc().handler, nullptr);
 }
 
+// Replacing the bounds body stops the world for a moment; afterwards the world runs or stands
+// as before, with the same override, however many bound rows follow one another.
+TEST_F(SceneParamsTest, PhysicsBoundsLeaveTheWorldAsTheyFoundIt)
+{
+    ASSERT_NE(scene, nullptr);
+    fw::PhysicsWorld& world = *scene->getPhysicsWorld();
+    const float factor = scene->GetPhysicsSpeedFactor();
+    ASSERT_GT(factor, 0.0f);
+    const struct
+    {
+        const char* what;
+        std::function<void()> setUp;
+        float speed;
+        float override;
+    } cases[] = {
+        {"running", [&] { scene->SetPhysicsSpeed(true, 0.0f); }, factor, 0.0f},
+        {"stopped", [&] { scene->SetPhysicsSpeed(false, 0.0f); }, 0.0f, 0.0f},
+        {"paused", [&] { scene->PauseScene(); }, 0.0f, vyk_Scene::PauseSpeedOverride},
+        {"running at an override", [&] { scene->SetPhysicsSpeed(false, 2.0f); }, 2.0f, 2.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->SetPhysicsSpeed(true, 0.0f);
+        c.setUp();
+        scene->GetAdjustMap()["Scene_PhysicsBounds"] = fw::Value("land");
+        for (const char* row : {"PhysicsBounds", "BoundTop", "BoundRight", "PhysicsBounds"}) {
+            apply(row, 0, std::strcmp(row, "PhysicsBounds") == 0 ? fw::Value("land") : fw::Value(900));
+            EXPECT_FLOAT_EQ(world.getSpeed(), c.speed) << row;
+            EXPECT_FLOAT_EQ(scene->GetSpeedOverride(), c.override) << row;
+        }
+        EXPECT_NE(scene->GetRootLayer()->getPhysicsBody(), nullptr);
+    }
+    // The paused scene still resumes to its factor.
+    scene->PauseScene();
+    apply("PhysicsBounds", 0, fw::Value("space"));
+    scene->ResumeScene();
+    EXPECT_FLOAT_EQ(world.getSpeed(), factor);
+}
+
 TEST_F(SceneParamsTest, BadValuesAreLoggedOrReadAsDefaults)
 {
     ASSERT_NE(scene, nullptr);
@@ -181,6 +220,12 @@ TEST_F(SceneParamsTest, BadValuesAreLoggedOrReadAsDefaults)
     // stay and are the result.
     EXPECT_EQ(apply("PhysicsSteps", 0, fw::Value("many")).asInt(), 3);
     EXPECT_EQ(scene->getPhysicsWorld()->getSubsteps(), 3);
+    // A runaway count is held at 30 and logged with that bound.
+    EXPECT_EQ(apply("PhysicsSteps", 0, fw::Value(2000000000)).asInt(), 30);
+    EXPECT_EQ(scene->getPhysicsWorld()->getSubsteps(), 30);
+    EXPECT_EQ(log.count("PhysicsSteps 2000000000 is more than 30"), 1u);
+    EXPECT_EQ(apply("PhysicsSteps", 0, fw::Value(30)).asInt(), 30);
+    EXPECT_EQ(log.count("is more than"), 1u);
     // Indexes outside a row's range do nothing.
     apply("TouchProc_%d", 5, fw::Value("paramprobe:{}"));
     apply("TouchProc_%d", -1, fw::Value("paramprobe:{}"));
