@@ -2,6 +2,7 @@
 #include "engine/core/data/counters.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -96,21 +97,52 @@ float vykcom_SchedulerRearmTime(float timerMin, float timerMax)
     return static_cast<float>(hundredths) / 100.0f + 0.1f;
 }
 
+// Names of the place timers whose procs run now. A proc may draw frames (a sleep-till wait),
+// and so run this countdown again from inside the outer one; the inner pass leaves these
+// timers alone, so a proc is never re-entered by its own timer and its entry stays in the
+// table until the outer pass re-arms it.
+namespace {
+
+std::set<std::string>& firingTimers()
+{
+    static std::set<std::string> names;
+    return names;
+}
+
+} // namespace
+
 // Per counter: a positive time is lowered by the interval; a time at 0 or below fires the
 // place timer (which re-arms it) and a counter whose time is then still not positive is
-// removed. So a counter made with time -1 goes at the next tick.
+// removed. So a counter made with time -1 goes at the next tick. The entry is looked up
+// again by name after a proc ran, since the proc may have changed the table.
 void vykcom_UpdateTimedProcs(float interval)
 {
     auto& table = counterTable();
+    std::set<std::string>& firing = firingTimers();
     for (auto it = table.begin(); it != table.end();) {
+        if (firing.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
         vykcom_Counter& counter = it->second;
         if (counter.time > 0.0f) {
             counter.time -= interval;
             ++it;
             continue;
         }
-        if (counter.place) counter.time = firePlaceTimer(it->first, counter.place);
-        if (counter.time > 0.0f)
+        if (counter.place) {
+            const std::string name = it->first;
+            firing.insert(name);
+            const float time = firePlaceTimer(name, counter.place);
+            firing.erase(name);
+            it = table.find(name);
+            if (it == table.end()) {
+                it = table.upper_bound(name);
+                continue;
+            }
+            it->second.time = time;
+        }
+        if (it->second.time > 0.0f)
             ++it;
         else
             it = table.erase(it);

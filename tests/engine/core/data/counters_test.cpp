@@ -178,6 +178,48 @@ TEST_F(CountersTest, ReArmTimeKeepsHundredths)
     EXPECT_TRUE(sawFraction);
 }
 
+// A scheduler proc that waits draws frames, and each frame's tick runs the countdown again
+// from inside the pass that called the proc. The inner passes go on with the other counters
+// (firing, re-arming, removing them) but leave the running timer alone.
+TEST_F(CountersTest, ACountdownRunFromInsideAProcLeavesTheRunningTimerAlone)
+{
+    FakePlace waiting, other;
+    waiting.timerMin = waiting.timerMax = 1.0f;
+    waiting.callsCount = 2;
+    other.timerMin = other.timerMax = 1.0f;
+    int innerPasses = 0;
+    vykcom_SetPlaceTimerHandler([&](vyk_ActivePlace* place) {
+        auto* fake = reinterpret_cast<FakePlace*>(place);
+        ++fake->calls;
+        if (fake == &waiting && fake->calls == 1)
+            for (; innerPasses < 5; ++innerPasses)
+                vykcom_UpdateTimedProcs(0.1f);
+        return vykcom_PlaceSchedule{fake->timerMin, fake->timerMax, &fake->callsCount};
+    });
+    vykcom_SetCounter("a", 0, 0.0f, asPlace(waiting), Value(0));
+    vykcom_SetCounter("b", 0, 0.0f, asPlace(other), Value(0));
+    vykcom_SetCounter("c", 0, -1.0f, nullptr, Value(0));
+    vykcom_SetCounter("d", 0, 0.35f, nullptr, Value(0));
+
+    vykcom_UpdateTimedProcs(0.1f);
+    EXPECT_EQ(innerPasses, 5);
+    EXPECT_EQ(waiting.calls, 1);
+    EXPECT_EQ(waiting.callsCount, 1);
+    EXPECT_NEAR(vykcom_GetCounter("a").time, 1.1f, 1e-5);
+    // "b" fired in the first inner pass and was counted down by the four after it and by the
+    // outer pass.
+    EXPECT_EQ(other.calls, 1);
+    EXPECT_NEAR(vykcom_GetCounter("b").time, 1.1f - 0.5f, 1e-5);
+    EXPECT_FALSE(exists("c"));
+    EXPECT_FALSE(exists("d")) << "counted down to nothing by the inner passes";
+
+    // The next run of the timer is its last: it goes from the table.
+    for (int tick = 0; tick < 15; ++tick)
+        vykcom_UpdateTimedProcs(0.1f);
+    EXPECT_EQ(waiting.calls, 2);
+    EXPECT_FALSE(exists("a"));
+}
+
 TEST_F(CountersTest, TimersFireInNameOrder)
 {
     FakePlace b, a, c;
