@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/scene/vyk_scene.h"
+#include "framework/actions/action_manager.h"
 #include "framework/base/log.h"
 #include "framework/base/time_utils.h"
 #include "framework/render/glprogram.h"
@@ -35,13 +36,16 @@ vykcom_ArmatureWaitOps& armatureOps()
     return ops;
 }
 
-// The two ways a sleep-till loop ends: its condition ended, or it ran into the bound.
+// The ways a sleep-till loop ends: its condition ended, another wait was running and refusing
+// was asked, or the wait made no progress for too long.
 enum class SleepTillResult { Done, Refused, GaveUp };
 
 // Runs whole frames while keepWaiting answers true. The scene's physics is stopped for the
-// wait and the speed in force restored afterwards. bounded: stop after
-// vykSleepTill_MaxWaitSeconds of the wait clock.
-SleepTillResult sleepTill(bool refuseWhenNested, bool bounded, const std::function<bool()>& keepWaiting)
+// wait and the speed in force restored afterwards. makesProgress, when given, is asked once a
+// frame whether what the wait waits for still moves on; after vykSleepTill_StallSeconds of the
+// wait clock without progress the wait gives up. A wait that keeps moving is never cut short.
+SleepTillResult sleepTill(bool refuseWhenNested, const std::function<bool()>& keepWaiting,
+                          const std::function<bool()>& makesProgress = {})
 {
     if (g_sleepTillNesting > 0) {
         if (refuseWhenNested) return SleepTillResult::Refused;
@@ -54,14 +58,20 @@ SleepTillResult sleepTill(bool refuseWhenNested, bool bounded, const std::functi
     const bool speedWasInForce = scene->SetPhysicsSpeed(false, 0.0f);
 
     fw::Director* director = fw::Director::getInstance();
-    const double start = waitClockNow();
+    double lastProgress = waitClockNow();
     SleepTillResult result = SleepTillResult::Done;
     ++g_sleepTillNesting;
     while (keepWaiting()) {
-        if (bounded && waitClockNow() - start >= vykSleepTill_MaxWaitSeconds) {
-            fw::log("SleepTill: gave up waiting after %.0f seconds", vykSleepTill_MaxWaitSeconds);
-            result = SleepTillResult::GaveUp;
-            break;
+        if (makesProgress) {
+            const double now = waitClockNow();
+            if (makesProgress()) {
+                lastProgress = now;
+            } else if (now - lastProgress >= vykSleepTill_StallSeconds) {
+                fw::log("SleepTill: gave up waiting after %.0f seconds without progress",
+                        vykSleepTill_StallSeconds);
+                result = SleepTillResult::GaveUp;
+                break;
+            }
         }
         director->drawScene();
     }
@@ -70,6 +80,13 @@ SleepTillResult sleepTill(bool refuseWhenNested, bool bounded, const std::functi
     if (speedWasInForce) scene->SetPhysicsSpeed(true, 0.0f);
     scene->release();
     return result;
+}
+
+// A node's actions move on while it is in the running scene and its actions are not paused.
+bool actionsAdvance(const fw::Node* node)
+{
+    const fw::ActionManager* actions = node->getActionManager();
+    return node->isRunning() && actions != nullptr && !actions->isTargetPaused(node);
 }
 
 } // namespace
@@ -135,8 +152,9 @@ bool vykcom_WaitActionDone(fw::Node* node, int tag, bool refuseWhenNested)
     if (!node) return true;
     // The node may leave the tree while frames are drawn; keep it until the wait ends.
     node->retain();
-    const SleepTillResult result =
-        sleepTill(refuseWhenNested, true, [node, tag] { return node->getActionByTag(tag) != nullptr; });
+    const SleepTillResult result = sleepTill(
+        refuseWhenNested, [node, tag] { return node->getActionByTag(tag) != nullptr; },
+        [node] { return actionsAdvance(node); });
     node->release();
     return result == SleepTillResult::Done;
 }
@@ -150,12 +168,27 @@ bool vykcom_WaitArmatureAnimation(vyk_Armature* armature, const std::string& ani
         return true;
     }
     if (g_sleepTillNesting > 0 && refuseWhenNested) return false;
-    ops.setAnimation(armature, animation);
+    if (!ops.setAnimation(armature, animation)) {
+        fw::log("SleepTill: the armature refused animation '%s'", animation.c_str());
+        return false;
+    }
     ops.setAnimationLock(armature, true);
-    const SleepTillResult result = sleepTill(refuseWhenNested, true, [armature] {
-        const vykcom_ArmatureWaitOps& current = armatureOps();
-        return current.isPlaying && current.isPlaying(armature);
-    });
+    // The track time of the frame before: the animation moves on while it changes.
+    double lastTrackTime = ops.trackTime ? ops.trackTime(armature) : 0.0;
+    const SleepTillResult result = sleepTill(
+        refuseWhenNested,
+        [armature] {
+            const vykcom_ArmatureWaitOps& current = armatureOps();
+            return current.isPlaying && current.isPlaying(armature);
+        },
+        [armature, &lastTrackTime] {
+            const vykcom_ArmatureWaitOps& current = armatureOps();
+            if (!current.trackTime) return false;
+            const double now = current.trackTime(armature);
+            const bool moved = now != lastTrackTime;
+            lastTrackTime = now;
+            return moved;
+        });
     if (armatureOps().setAnimationLock) armatureOps().setAnimationLock(armature, false);
     return result == SleepTillResult::Done;
 }
@@ -169,7 +202,7 @@ bool vykcom_WaitTime(float seconds, bool refuseWhenNested)
 {
     const double start = waitClockNow();
     const double length = seconds;
-    return sleepTill(refuseWhenNested, false, [start, length] { return waitClockNow() - start < length; }) ==
+    return sleepTill(refuseWhenNested, [start, length] { return waitClockNow() - start < length; }) ==
            SleepTillResult::Done;
 }
 

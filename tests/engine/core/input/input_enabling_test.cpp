@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,19 +159,55 @@ TEST_F(SleepTillTest, AnActionWaitEndsWithTheAction)
     EXPECT_NEAR(frames, 30, 2);
 }
 
-TEST_F(SleepTillTest, AnActionThatNeverEndsGivesUpAtTheBound)
+// An action wait lasts while the action moves on, however long; it gives up only once the
+// action stood still (its node paused, or out of the running scene) for the stall bound.
+TEST_F(SleepTillTest, AnActionWaitGivesUpOnlyWhenTheActionStandsStill)
 {
-    fw::LogCapture log;
-    fw::Node* node = fw::Node::create();
-    scene->addChild(node);
-    fw::Action* forever = fw::RepeatForever::create(fw::DelayTime::create(1.0f));
-    forever->setTag(9);
-    node->runAction(forever);
-    EXPECT_FALSE(vykcom_WaitActionDone(node, 9, true));
-    EXPECT_NEAR(frames * kFrame, vykSleepTill_MaxWaitSeconds, 2 * kFrame);
-    EXPECT_EQ(log.count("gave up"), 1u);
-    EXPECT_EQ(vykcom_GetSleepTillNesting(), 0);
-    EXPECT_GT(scene->getPhysicsWorld()->getSpeed(), 0.0f);
+    const double stallFrames = vykSleepTill_StallSeconds / kFrame;
+    struct Case
+    {
+        const char* what;
+        float actionSeconds; // 0: an action that repeats for ever
+        std::function<void(fw::Node*)> atStart;
+        std::function<void(fw::Node*)> atFrame60;
+        std::function<void(fw::Node*)> atFrame1260;
+        bool result;
+        double expectedFrames;
+    };
+    const Case cases[] = {
+        {"a 40 s action", 40.0f, nullptr, nullptr, nullptr, true, 40.0 / kFrame},
+        {"its node paused", 0.0f, [](fw::Node* n) { n->pause(); }, nullptr, nullptr, false, stallFrames},
+        {"its node out of the scene", 0.0f, nullptr,
+         [](fw::Node* n) { n->removeFromParentAndCleanup(false); }, nullptr, false, 60 + stallFrames},
+        {"paused for 20 s, then resumed", 25.0f, nullptr, [](fw::Node* n) { n->pause(); },
+         [](fw::Node* n) { n->resume(); }, true, 1200 + 25.0 / kFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::LogCapture log;
+        fw::Node* node = fw::Node::create();
+        node->retain();
+        scene->addChild(node);
+        fw::Action* action = c.actionSeconds > 0.0f
+                                 ? static_cast<fw::Action*>(fw::DelayTime::create(c.actionSeconds))
+                                 : fw::RepeatForever::create(fw::DelayTime::create(1.0f));
+        action->setTag(9);
+        node->runAction(action);
+        if (c.atStart) c.atStart(node);
+        frames = 0;
+        onFrame = [&] {
+            if (frames == 60 && c.atFrame60) c.atFrame60(node);
+            if (frames == 1260 && c.atFrame1260) c.atFrame1260(node);
+        };
+        EXPECT_EQ(vykcom_WaitActionDone(node, 9, true), c.result);
+        EXPECT_NEAR(frames, c.expectedFrames, 3);
+        EXPECT_EQ(log.count("gave up"), c.result ? 0u : 1u);
+        EXPECT_EQ(vykcom_GetSleepTillNesting(), 0);
+        EXPECT_GT(scene->getPhysicsWorld()->getSpeed(), 0.0f);
+        onFrame = nullptr;
+        node->removeFromParent();
+        node->release();
+    }
 }
 
 // The waited-for node may be removed and released by the frames the wait draws.
@@ -209,12 +246,17 @@ TEST_F(SleepTillTest, NestedWaitsAreRefusedOrLogged)
     EXPECT_EQ(vykcom_GetSleepTillNesting(), 0);
 }
 
-// A stand-in armature: plays for a number of frames once an animation was set.
+// A stand-in armature: plays for a number of frames once an animation was set (for ever when
+// framesPerAnimation is negative); its track time moves a frame each time it is read, unless
+// it is paused; it refuses every animation when refusing is set.
 struct FakeArmature
 {
     std::vector<std::string> events;
     int framesLeft = 0;
     int framesPerAnimation = 10;
+    bool paused = false;
+    bool refusing = false;
+    double trackTime = 0.0;
 };
 
 vykcom_ArmatureWaitOps fakeOps()
@@ -223,6 +265,7 @@ vykcom_ArmatureWaitOps fakeOps()
     ops.setAnimation = [](vyk_Armature* a, const std::string& name) {
         auto* fake = reinterpret_cast<FakeArmature*>(a);
         fake->events.push_back("play " + name);
+        if (fake->refusing) return false;
         fake->framesLeft = fake->framesPerAnimation;
         return true;
     };
@@ -233,6 +276,11 @@ vykcom_ArmatureWaitOps fakeOps()
         auto* fake = reinterpret_cast<FakeArmature*>(a);
         if (fake->framesPerAnimation < 0) return true;
         return fake->framesLeft-- > 0;
+    };
+    ops.trackTime = [](vyk_Armature* a) {
+        auto* fake = reinterpret_cast<FakeArmature*>(a);
+        if (!fake->paused) fake->trackTime += 1.0 / 60.0;
+        return fake->trackTime;
     };
     return ops;
 }
@@ -245,15 +293,50 @@ TEST_F(SleepTillTest, AnArmatureWaitPlaysOnceLockedAndEndsWithTheAnimation)
     EXPECT_TRUE(vykcom_WaitArmatureAnimationByName(armature, "jump", true));
     EXPECT_EQ(fake.events, (std::vector<std::string>{"play jump", "lock", "unlock"}));
     EXPECT_EQ(frames, 10);
+}
 
-    fw::LogCapture log;
-    FakeArmature stuck;
-    stuck.framesPerAnimation = -1;
-    frames = 0;
-    EXPECT_FALSE(vykcom_WaitArmatureAnimation(reinterpret_cast<vyk_Armature*>(&stuck), "loop", true));
-    EXPECT_NEAR(frames * kFrame, vykSleepTill_MaxWaitSeconds, 2 * kFrame);
-    EXPECT_EQ(stuck.events.back(), "unlock");
-    EXPECT_EQ(log.count("gave up"), 1u);
+// An animation wait lasts while the track time moves, gives up once it stood still for the
+// stall bound, and does not wait at all for an animation the armature refuses.
+TEST_F(SleepTillTest, AnArmatureWaitGivesUpOnlyWhenTheAnimationStandsStillOrIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        FakeArmature armature;
+        bool withTrackTime;
+        bool result;
+        double expectedFrames;
+        std::vector<std::string> events;
+    };
+    const std::vector<std::string> lockedPlay = {"play a", "lock", "unlock"};
+    const auto make = [](int frameCount, bool paused, bool refusing) {
+        FakeArmature fake;
+        fake.framesPerAnimation = frameCount;
+        fake.paused = paused;
+        fake.refusing = refusing;
+        return fake;
+    };
+    Case cases[] = {
+        {"a 40 s animation", make(2400, false, false), true, true, 2400, lockedPlay},
+        {"a paused armature", make(-1, true, false), true, false, vykSleepTill_StallSeconds / kFrame,
+         lockedPlay},
+        {"no track time to read", make(-1, false, false), false, false, vykSleepTill_StallSeconds / kFrame,
+         lockedPlay},
+        {"a refused animation", make(10, false, true), true, false, 0, {"play a"}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::LogCapture log;
+        vykcom_ArmatureWaitOps ops = fakeOps();
+        if (!c.withTrackTime) ops.trackTime = nullptr;
+        vykcom_SetArmatureWaitOps(ops);
+        frames = 0;
+        EXPECT_EQ(vykcom_WaitArmatureAnimation(reinterpret_cast<vyk_Armature*>(&c.armature), "a", true),
+                  c.result);
+        EXPECT_NEAR(frames, c.expectedFrames, 3);
+        EXPECT_EQ(c.armature.events, c.events);
+        EXPECT_EQ(log.count("gave up"), c.result || c.expectedFrames == 0 ? 0u : 1u);
+    }
 }
 
 TEST_F(SleepTillTest, ANestedArmatureWaitWithRefusingStartsNothing)
