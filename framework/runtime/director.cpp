@@ -10,6 +10,7 @@
 #include "framework/runtime/event_dispatcher.h"
 #include "framework/runtime/scheduler.h"
 #include "framework/scene/camera.h"
+#include "framework/scene/label.h"
 #include "framework/scene/scene.h"
 #include "framework/window/glview.h"
 
@@ -20,6 +21,11 @@ namespace fw {
 
 namespace {
 Director* s_director = nullptr;
+
+// The statistics' text size, its distance from the corner, and how often it is renewed.
+constexpr float kStatsFontSize = 14.0f;
+constexpr float kStatsMargin = 4.0f;
+constexpr float kStatsInterval = 0.5f;
 
 // Sets a flag for the lifetime of a scope, also when the scope is left by an exception.
 class FlagScope
@@ -76,6 +82,7 @@ Director::~Director()
     safeRelease(_runningScene);
     _scenesStack.clear();
     safeRelease(_openGLView);
+    safeRelease(_statsLabel);
     _scheduler->unscheduleAll();
     safeRelease(_actionManager);
     safeRelease(_eventDispatcher);
@@ -301,6 +308,7 @@ void Director::drawScene()
         return;
     }
     DepthScope frame(_frameDepth);
+    const double frameStart = utils::gettime();
     calculateDeltaTime();
 
     if (!_paused) _scheduler->update(_deltaTime);
@@ -323,8 +331,38 @@ void Director::drawScene()
         scene->release();
     }
 
+    if (_displayStats && _runningScene) showStats(utils::gettime() - frameStart);
     if (_openGLView) _openGLView->swapBuffers();
     ++_totalFrames;
+}
+
+void Director::showStats(double workSeconds)
+{
+    const std::size_t drawCalls = _renderer->getDrawnBatches();
+    ++_statsFrames;
+    _statsSeconds += _deltaTime;
+    _statsWorkSeconds += workSeconds;
+    if (!_statsLabel) {
+        _statsLabel = Label::createWithSystemFont("", "", kStatsFontSize);
+        if (!_statsLabel) return;
+        _statsLabel->retain();
+        _statsLabel->setAnchorPoint(Vec2::ZERO);
+    }
+    if (_statsSeconds >= kStatsInterval || _statsLabel->getString().empty()) {
+        const float frameRate =
+            _statsSeconds > 0.0f ? static_cast<float>(_statsFrames) / _statsSeconds : 0.0f;
+        const double workMilliseconds = _statsWorkSeconds / _statsFrames * 1000.0;
+        _statsLabel->setString(StringUtils::format("GL calls: %zu\nms/frame: %.2f\nFPS: %.1f", drawCalls,
+                                                   workMilliseconds, frameRate));
+        _statsFrames = 0;
+        _statsSeconds = 0.0f;
+        _statsWorkSeconds = 0.0;
+    }
+    _statsLabel->setPosition(getVisibleOrigin() + Vec2(kStatsMargin, kStatsMargin));
+    FlagScope rendering(_rendering);
+    _renderer->setProjection(_projection);
+    _statsLabel->visit(_renderer.get(), Mat4::IDENTITY, 0);
+    _renderer->render();
 }
 
 void Director::mainLoop()

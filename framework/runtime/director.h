@@ -18,6 +18,7 @@ namespace fw {
 class ActionManager;
 class EventDispatcher;
 class GLView;
+class Label;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -77,6 +78,9 @@ public:
     // the framework clock.
     void setFrameClock(std::function<double()> clock);
 
+    // While on, every frame ends with its statistics drawn in the lower left corner of the
+    // visible area: the draw calls of the scene, the milliseconds a frame's work took and the
+    // frame rate, the last two averaged over half a second.
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     bool isDisplayStats() const { return _displayStats; }
     void setDepthTest(bool on) { _depthTest = on; }
@@ -117,6 +121,8 @@ private:
     void calculateDeltaTime();
     void setProjectionFromWinSize();
     void dropPendingScene();
+    // Draws the statistics over the frame; workSeconds is the time the frame took so far.
+    void showStats(double workSeconds);
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
@@ -136,6 +142,10 @@ private:
     unsigned int _totalFrames = 0;
     std::function<double()> _frameClock;
     bool _displayStats = false;
+    Label* _statsLabel = nullptr;
+    unsigned int _statsFrames = 0;
+    float _statsSeconds = 0.0f;
+    double _statsWorkSeconds = 0.0;
     bool _depthTest = false;
 
     Vector<Scene*> _scenesStack;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -236,6 +237,36 @@ TEST_F(DirectorTest, RunningSceneIsVisitedAndItsCommandsReachTheRenderer)
     EXPECT_EQ(records[0].type, fw::RenderCommand::Type::CUSTOM_COMMAND);
     EXPECT_EQ(scene->getCameras().size(), 1u);
     EXPECT_EQ(scene->getDefaultCamera(), scene->getCameras()[0]);
+}
+
+TEST_F(DirectorTest, StatisticsAreDrawnInTheLowerLeftCornerWhileOn)
+{
+    director()->runWithScene(Scene::create());
+    headless.frame();
+    const fw::Renderer* renderer = director()->getRenderer();
+    EXPECT_TRUE(renderer->getRecordedCommands().empty()) << "an empty scene draws nothing";
+
+    director()->setDisplayStats(true);
+    headless.frames(2);
+    ASSERT_FALSE(renderer->getRecordedCommands().empty());
+    EXPECT_NE(renderer->getRecordedCommands().back().texture, nullptr) << "the text is one textured quad";
+    ASSERT_GT(renderer->getLastBatchVertexCount(), 0u);
+    const fw::V3F_C4B_T2F* vertices = renderer->getLastBatchVertexData();
+    float left = 1e9f;
+    float bottom = 1e9f;
+    float top = -1e9f;
+    for (std::size_t i = 0; i < renderer->getLastBatchVertexCount(); ++i) {
+        left = std::min(left, vertices[i].vertices.x);
+        bottom = std::min(bottom, vertices[i].vertices.y);
+        top = std::max(top, vertices[i].vertices.y);
+    }
+    EXPECT_NEAR(left, 4.0f, 1.0f);
+    EXPECT_NEAR(bottom, 4.0f, 1.0f);
+    EXPECT_GT(top - bottom, 20.0f) << "three lines of text";
+
+    director()->setDisplayStats(false);
+    headless.frame();
+    EXPECT_TRUE(renderer->getRecordedCommands().empty());
 }
 
 TEST_F(DirectorTest, CallbackMayDrawWholeNestedFrames)
