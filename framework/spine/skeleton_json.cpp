@@ -349,6 +349,7 @@ private:
         array bones;
         bool found = false;
         if (!optArray(top, "bones", bones, found)) return false;
+        if (!found) return true;
         for (element value : bones) {
             object map;
             if (!asObject(value, "a bone", map)) return false;
@@ -399,6 +400,7 @@ private:
         array slots;
         bool found = false;
         if (!optArray(top, "slots", slots, found)) return false;
+        if (!found) return true;
         for (element value : slots) {
             object map;
             if (!asObject(value, "a slot", map)) return false;
@@ -430,6 +432,7 @@ private:
         array constraints;
         bool found = false;
         if (!optArray(top, "ik", constraints, found)) return false;
+        if (!found) return true;
         for (element value : constraints) {
             object map;
             if (!asObject(value, "an IK constraint", map)) return false;
@@ -456,6 +459,7 @@ private:
         array constraints;
         bool found = false;
         if (!optArray(top, "transform", constraints, found)) return false;
+        if (!found) return true;
         for (element value : constraints) {
             object map;
             if (!asObject(value, "a transform constraint", map)) return false;
