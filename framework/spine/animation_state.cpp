@@ -178,18 +178,20 @@ void AnimationState::clearTracks()
     CallScope scope(*this);
     for (std::size_t i = 0; i < _tracks.size(); ++i)
         clearTrack(static_cast<int>(i));
-    _tracks.clear();
 }
 
 void AnimationState::clearTrack(int trackIndex)
 {
     CallScope scope(*this);
-    if (!getCurrent(trackIndex)) return;
-    for (TrackEntry* current = track(trackIndex); current && !current->ending; current = track(trackIndex)) {
+    TrackEntry* current = getCurrent(trackIndex);
+    if (!current) return;
+    if (!current->ending) {
         current->ending = true;
         fireEnd(trackIndex);
+        // The end listener played something else on this track: that stands.
+        if (getCurrent(trackIndex) != current) return;
     }
-    retireAll(track(trackIndex));
+    retireAll(current);
     track(trackIndex) = nullptr;
 }
 
