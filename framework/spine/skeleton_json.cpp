@@ -197,7 +197,10 @@ private:
         return true;
     }
 
-    bool optFloat(object map, const char* key, float fallback, float& out)
+    // Reads an optional value with one of the as... readers; a missing key gives the fallback.
+    template <typename T>
+    bool readOptional(object map, const char* key, const T& fallback, T& out,
+                      bool (SkeletonJsonReader::*read)(element, const char*, T&))
     {
         element value;
         bool found = false;
@@ -206,7 +209,12 @@ private:
             out = fallback;
             return true;
         }
-        return asFloat(value, key, out);
+        return (this->*read)(value, key, out);
+    }
+
+    bool optFloat(object map, const char* key, float fallback, float& out)
+    {
+        return readOptional(map, key, fallback, out, &SkeletonJsonReader::asFloat);
     }
 
     // Reads a length or position and applies the load scale.
@@ -219,38 +227,17 @@ private:
 
     bool optInt(object map, const char* key, int fallback, int& out)
     {
-        element value;
-        bool found = false;
-        if (!lookup(map, key, value, found)) return false;
-        if (!found) {
-            out = fallback;
-            return true;
-        }
-        return asInt(value, key, out);
+        return readOptional(map, key, fallback, out, &SkeletonJsonReader::asInt);
     }
 
     bool optBool(object map, const char* key, bool fallback, bool& out)
     {
-        element value;
-        bool found = false;
-        if (!lookup(map, key, value, found)) return false;
-        if (!found) {
-            out = fallback;
-            return true;
-        }
-        return asBool(value, key, out);
+        return readOptional(map, key, fallback, out, &SkeletonJsonReader::asBool);
     }
 
     bool optString(object map, const char* key, const std::string& fallback, std::string& out)
     {
-        element value;
-        bool found = false;
-        if (!lookup(map, key, value, found)) return false;
-        if (!found) {
-            out = fallback;
-            return true;
-        }
-        return asString(value, key, out);
+        return readOptional(map, key, fallback, out, &SkeletonJsonReader::asString);
     }
 
     bool reqString(object map, const char* key, std::string& out)
@@ -332,10 +319,12 @@ private:
         std::string version;
         if (found && !optString(skeleton, "spine", std::string(), version)) return false;
         if (version.empty()) return fail("names no editor version; versions 3.5 to 3.8 are read");
-        int major = 0, minor = 0;
-        if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) != 2 || major != 3 || minor < 5 ||
-            minor > 8)
-            return fail("version %s is not read; versions 3.5 to 3.8 are", version.c_str());
+        // "3.<minor>" followed by the end or by a dot and the patch number.
+        const bool known = version.size() >= 3 && version[0] == '3' && version[1] == '.' &&
+                           version[2] >= '5' && version[2] <= '8' &&
+                           (version.size() == 3 || version[3] == '.');
+        if (!known) return fail("version %s is not read; versions 3.5 to 3.8 are", version.c_str());
+        const int minor = version[2] - '0';
         _newForm = minor >= 8;
         _data->version = version;
         return optString(skeleton, "hash", std::string(), _data->hash) &&
