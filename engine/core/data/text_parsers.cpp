@@ -88,7 +88,13 @@ void vykcom_ParseKeyValueList(const std::string& text, fw::ValueMap& map, bool k
     for (const std::string& item : items) {
         const std::string::size_type equals = item.find('=');
         std::string key = item.substr(0, equals);
-        std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
+        // The value is the part between the first "=" and the next one: "a=b=c" gives "b".
+        std::string value;
+        if (equals != std::string::npos) {
+            const std::string::size_type next = item.find('=', equals + 1);
+            value =
+                item.substr(equals + 1, next == std::string::npos ? std::string::npos : next - equals - 1);
+        }
         if (lowerCaseKeys) key = lowerCased(std::move(key));
         map[key] = fw::Value(std::move(value));
     }

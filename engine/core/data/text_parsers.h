@@ -30,8 +30,9 @@ std::size_t vykcom_ParsePointList(const std::string& text, std::vector<fw::Vec2>
 std::string vykcom_FloatPairsToText(const fw::Vec2* pairs, std::size_t count);
 
 // "key=value;key=value;..." into map; a key without "=" gets the empty text and later items
-// overwrite earlier ones. The value is everything after the first "=". Unless keepExisting
-// is set the map is emptied first; with lowerCaseKeys the keys are lower-cased.
+// overwrite earlier ones. The value is the part after the first "=" up to the next "=", so
+// "a=b=c" gives "b". Unless keepExisting is set the map is emptied first; with lowerCaseKeys
+// the keys are lower-cased.
 void vykcom_ParseKeyValueList(const std::string& text, fw::ValueMap& map, bool keepExisting,
                               bool lowerCaseKeys);
 

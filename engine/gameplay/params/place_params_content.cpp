@@ -41,7 +41,8 @@ void setTextureOffset(const fw::Node* node, float fw::Vec2::*axis, const fw::Val
 }
 
 // The AddContent text: items separated by "&", each "key=value" (a key alone has an empty
-// value); empty items are ignored and a later key replaces an earlier one.
+// value); empty items are ignored and a later key replaces an earlier one. The place applies
+// the items by kind, not in the order of the text: clears, then sprites, then armatures.
 fw::ValueMap parseContentItems(const std::string& text)
 {
     fw::ValueMap content;

@@ -6,6 +6,7 @@
 
 #include "engine/core/data/flag_mask.h"
 #include "engine/core/data/string_utils.h"
+#include "engine/core/scene/content_creation.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/params/place_param_handlers.h"
@@ -103,7 +104,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamIcon)
     std::string file = newValue.asString();
     vykcom_ReplaceAll(file, "\\", "/");
     if (!file.empty()) {
-        if (fw::Sprite* icon = fw::Sprite::create(file)) {
+        if (fw::Sprite* icon = vykcom_CreateSpriteFromFile(file)) {
             icon->setVisible(false);
             place->baseNode->addChild(icon);
             place->icon = icon;

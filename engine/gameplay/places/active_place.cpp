@@ -217,6 +217,8 @@ void vyk_ActivePlace::Clear(float globalScale)
     rotationJointsWord = 0;
     vykcom_ResetMotionRecord(jointDesc);
     vykcom_ResetMotionRecord(rotationJointDesc);
+    // The joint itself belongs to the world; a cleared record only forgets it.
+    joint = nullptr;
     contactCount = 0;
     rayCastsEnabled = 1;
     rayCastInterval = 1.0f;

@@ -24,6 +24,7 @@
 
 namespace fw {
 class Node;
+class PhysicsJoint;
 class PointArray;
 } // namespace fw
 class vyk_Character;
@@ -305,6 +306,14 @@ public:
     // in the "Base" slot. True when anything was applied.
     bool SetMaterial(const std::string& name, bool keep, uint32_t mask);
     bool SetMaterialByName(const char* name, bool keep, uint32_t mask);
+    // The material name as a skin of the character and of the armature; unless keep is set it
+    // becomes their default skin. True when either took it.
+    bool ApplyMaterialName(const std::string& name, bool keep);
+
+    // ---- Joint (place_joint.cpp) -----------------------------------------------------------------
+    // When the place holds a joint: takes it off the base node's and the character's bodies,
+    // which removes it from the world, and forgets it.
+    void ReleaseNodeHook();
 
     // ---- Durability and use procs (place_durability.cpp) -------------------------------------
     // Adds delta to the durability and runs the durability procs it calls for (the proc's
@@ -466,6 +475,8 @@ public:
     // The motion records of the joints made by PhysicsJoint and PhysicsJointRot.
     vyk_PhysicsJointDesc jointDesc;
     vyk_PhysicsJointDesc rotationJointDesc;
+    // The joint made by the PhysicsJoint row; cleared when the framework destroys it.
+    fw::PhysicsJoint* joint = nullptr;
     int contactCount = 0;
     uint8_t rayCastsEnabled = 1;
     float rayCastInterval = 1.0f;

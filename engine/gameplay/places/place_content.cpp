@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/app/language.h"
 #include "engine/core/data/geometry_utils.h"
@@ -96,6 +97,36 @@ struct ContentSpec
     std::string animation;
     float opacityPercent = 100.0f;
 };
+
+// Kinds of content item in the order they are applied, whatever the order of the text: every
+// "clear" first, so that a slot is emptied before new content goes into it, then the sprites,
+// then the armatures. Keys of no kind come last and are skipped.
+int contentItemRank(const std::string& key)
+{
+    static const char* const kinds[] = {"clear", "sprite", "armature"};
+    int rank = 0;
+    for (const char* kind : kinds) {
+        if (strcasecmp(key.c_str(), kind) == 0) return rank;
+        ++rank;
+    }
+    return rank;
+}
+
+// The items of a content map in the order they are applied: by kind, then by key (keys of
+// one kind differ only in case).
+std::vector<const fw::ValueMap::value_type*> orderedContentItems(const fw::ValueMap& content)
+{
+    std::vector<const fw::ValueMap::value_type*> items;
+    items.reserve(content.size());
+    for (const auto& entry : content)
+        items.push_back(&entry);
+    std::sort(items.begin(), items.end(), [](const auto* a, const auto* b) {
+        const int rankA = contentItemRank(a->first);
+        const int rankB = contentItemRank(b->first);
+        return rankA != rankB ? rankA < rankB : a->first < b->first;
+    });
+    return items;
+}
 
 ContentSpec parseContentSpec(const std::string& text)
 {
@@ -219,7 +250,8 @@ bool vyk_ActivePlace::LoadContent(const fw::ValueMap& content, int defaultSlot)
     auto* engineTarget = dynamic_cast<vyk_Node*>(target);
     if (engineTarget == nullptr) return false;
     bool changed = false;
-    for (const auto& entry : content) {
+    for (const fw::ValueMap::value_type* item : orderedContentItems(content)) {
+        const fw::ValueMap::value_type& entry = *item;
         const char* key = entry.first.c_str();
         if (strcasecmp(key, "clear") == 0) {
             int slot = vyk_Node::SlotKindByName(entry.second.asString().c_str());

@@ -1,9 +1,11 @@
-// The material of an active place: a technique of the scene's material gives the program
-// state its sprite draws with.
+// The material of an active place: a skin name for its character and armature, and, when the
+// scene has a material, a technique of it that gives the program state its sprite draws with.
 #include <string>
 
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "framework/render/glprogram.h"
@@ -53,7 +55,12 @@ bool vyk_ActivePlace::SetMaterial(const std::string& name, bool keep, uint32_t m
     requestedMaterialName = used;
 
     bool applied = false;
-    if ((mask & maskThisPlace) != 0) applied = setSpriteProgramState(sprite, techniqueState(*scene, used));
+    if ((mask & maskThisPlace) != 0) {
+        applied = ApplyMaterialName(used, keep);
+        // Without a scene material the sprite keeps the program it draws with.
+        if (scene->GetMaterialProperties() != nullptr)
+            applied = setSpriteProgramState(sprite, techniqueState(*scene, used)) || applied;
+    }
     if ((mask & maskChildPlaces) != 0) {
         auto* engineNode = dynamic_cast<vyk_Node*>(baseNode);
         if (vyk_Node* slot = engineNode != nullptr ? engineNode->GetSlot(vyk_Node::SlotBase) : nullptr) {
@@ -64,6 +71,14 @@ bool vyk_ActivePlace::SetMaterial(const std::string& name, bool keep, uint32_t m
             }
         }
     }
+    return applied;
+}
+
+bool vyk_ActivePlace::ApplyMaterialName(const std::string& name, bool keep)
+{
+    bool applied = character != nullptr && character->SetSkin(name, keep);
+    if (auto* own = dynamic_cast<vyk_Armature*>(armature))
+        applied = own->SetSkin(name.c_str(), keep) || applied;
     return applied;
 }
 

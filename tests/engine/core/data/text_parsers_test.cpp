@@ -170,8 +170,8 @@ TEST(ParseKeyValueList, Cases)
         {";;a=1;;", false, {{"a", "1"}}},
         {"", false, {}},
         {";;;", false, {}},
-        // Everything after the first "=" is the value.
-        {"expr=a=b;eq==", false, {{"expr", "a=b"}, {"eq", "="}}},
+        // The value is the second "="-separated part; further parts are dropped.
+        {"a=b=c;eq==;e2==x", false, {{"a", "b"}, {"eq", ""}, {"e2", ""}}},
         {"=orphan", false, {{"", "orphan"}}},
         {"speed= 3 ", false, {{"speed", " 3 "}}},
     };

@@ -205,6 +205,33 @@ TEST_F(PlaceContentTest, AddContentClearRemovesTheSlotAndForgetsWhatItHeld)
     headless->frame();
 }
 
+TEST_F(PlaceContentTest, AddContentClearsASlotBeforeItFillsItWhateverTheOrderOfTheText)
+{
+    for (const char* text :
+         {"clear=Extra&sprite=img/flag.png;Extra;1,2", "sprite=img/flag.png;Extra;1,2&clear=Extra"}) {
+        SCOPED_TRACE(text);
+        setRow(door, "AddContent", "sprite=img/flag.png;Extra;7,7");
+        setRow(door, "AddContent", text);
+        const auto sprites = childrenOf<fw::Sprite>(door, vyk_Node::SlotExtra);
+        ASSERT_EQ(sprites.size(), 1u) << "the earlier sprite was cleared, the new one kept";
+        EXPECT_EQ(sprites[0]->getPosition(), fw::Vec2(1, 2));
+    }
+}
+
+TEST_F(PlaceContentTest, IconFindsItsPictureAsASpriteFileDoes)
+{
+    EXPECT_EQ(setRow(sign, "Icon", "img\\flag"), "img/flag") << "backslashes turned";
+    auto* icon = static_cast<fw::Sprite*>(sign->icon);
+    ASSERT_NE(icon, nullptr) << "\".png\" was added";
+    EXPECT_FALSE(icon->isVisible());
+    EXPECT_EQ(icon->getParent(), sign->baseNode);
+
+    fw::LogCapture log;
+    EXPECT_EQ(setRow(door, "Icon", "img/missing"), "img/missing");
+    EXPECT_EQ(door->icon, nullptr);
+    EXPECT_EQ(log.count("Can't load sprite img/missing.png"), 1u);
+}
+
 TEST_F(PlaceContentTest, ParticlesParamsRemakeTheSystemWithTheirValues)
 {
     fw::Node* before = ground->particles;
@@ -252,8 +279,10 @@ TEST_F(PlaceContentTest, MaterialNamesAreRememberedAndChildPlacesFollowMask8)
     ASSERT_TRUE(door->SetSprite("img/flag.png"));
     auto* sprite = static_cast<fw::Sprite*>(door->sprite);
     sprite->setGLProgramState(nullptr);
-    EXPECT_TRUE(door->SetMaterial("glow", false, 1)) << "without a scene material: the built-in program";
-    EXPECT_NE(sprite->getGLProgramState(), nullptr);
+    // The scene has no material: the sprite keeps its program and nothing was applied.
+    ASSERT_EQ(scene->GetMaterialProperties(), nullptr);
+    EXPECT_FALSE(door->SetMaterial("glow", false, 1));
+    EXPECT_EQ(sprite->getGLProgramState(), nullptr);
     EXPECT_EQ(door->materialName, "glow");
     door->SetMaterial("", false, 1);
     EXPECT_EQ(door->requestedMaterialName, "glow") << "an empty name takes the remembered one";
@@ -261,10 +290,9 @@ TEST_F(PlaceContentTest, MaterialNamesAreRememberedAndChildPlacesFollowMask8)
     EXPECT_EQ(door->materialName, "glow") << "kept";
     EXPECT_EQ(door->requestedMaterialName, "dim");
 
-    sprite->setGLProgramState(nullptr);
-    EXPECT_TRUE(ground->SetMaterial("shade", false, 8)) << "door hangs in ground's Base slot";
-    EXPECT_NE(sprite->getGLProgramState(), nullptr);
-    EXPECT_EQ(door->requestedMaterialName, "shade");
+    EXPECT_FALSE(ground->SetMaterial("shade", false, 8));
+    EXPECT_EQ(sprite->getGLProgramState(), nullptr);
+    EXPECT_EQ(door->requestedMaterialName, "shade") << "door hangs in ground's Base slot";
     EXPECT_FALSE(sign->SetMaterial("shade", false, 1)) << "sign has no sprite";
 }
 
