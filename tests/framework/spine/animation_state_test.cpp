@@ -271,25 +271,31 @@ TEST_F(SpineNodeListeners, AnEndListenerPlaysTheNextAnimation)
 
 TEST(SpineNodeRemoval, ListenersRemoveTheNodeWhileItRunsThem)
 {
+    // Between calls the autorelease pool is emptied, so that only the parent holds the node
+    // when the listener removes it.
+    auto flush = [] { fw::PoolManager::getInstance()->getCurrentPool()->clear(); };
     const struct
     {
         const char* name;
         std::function<void(SkeletonAnimation*)> trigger;
     } cases[] = {
         {"on end in update",
-         [](SkeletonAnimation* n) {
+         [&](SkeletonAnimation* n) {
              n->setAnimation(0, "a", false);
+             flush();
              for (int i = 0; i < 3; ++i)
                  n->update(0.5f);
          }},
         {"on end in set",
-         [](SkeletonAnimation* n) {
+         [&](SkeletonAnimation* n) {
              n->setAnimation(0, "a", false);
+             flush();
              n->setAnimation(0, "b", false);
          }},
         {"on end in clear",
-         [](SkeletonAnimation* n) {
+         [&](SkeletonAnimation* n) {
              n->setAnimation(0, "a", false);
+             flush();
              n->clearTracks();
          }},
     };
@@ -304,6 +310,7 @@ TEST(SpineNodeRemoval, ListenersRemoveTheNodeWhileItRunsThem)
             node->removeFromParent();
         });
         c.trigger(node);
+        // Still alive until the pool is emptied.
         EXPECT_EQ(node->getParent(), nullptr);
         EXPECT_EQ(ends, 1);
         node->update(0.5f);
