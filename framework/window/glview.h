@@ -55,6 +55,10 @@ public:
     virtual void pollEvents();
     // A callable run at the end of every pollEvents(); empty for none.
     void setPollHook(std::function<void()> hook) { _pollHook = std::move(hook); }
+    // While suppressed, the view dispatches no keyboard events (typed text still arrives):
+    // keys then reach the program through another source, such as raw keyboards.
+    void setKeyEventsSuppressed(bool suppressed) { _keyEventsSuppressed = suppressed; }
+    bool areKeyEventsSuppressed() const { return _keyEventsSuppressed; }
 
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
@@ -134,6 +138,7 @@ protected:
     bool _cursorVisible = true;
     ResolutionPolicy _resolutionPolicy = ResolutionPolicy::UNKNOWN;
     std::function<void()> _pollHook;
+    bool _keyEventsSuppressed = false;
 };
 
 } // namespace fw

@@ -70,9 +70,6 @@ GLViewSDL::GLViewSDL() : _mouse(std::make_unique<MouseInput>(this)) {}
 
 GLViewSDL::~GLViewSDL()
 {
-    for (auto& entry : _controllers)
-        SDL_GameControllerClose(entry.second);
-    _controllers.clear();
     if (_context) {
         GL::setContextReady(false);
         SDL_GL_DeleteContext(_context);
@@ -370,7 +367,7 @@ void GLViewSDL::handleEvent(const SDL_Event& event)
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        if (event.key.repeat) break;
+        if (event.key.repeat || _keyEventsSuppressed) break;
         EventKeyboard keyEvent(keyCodeFromSdl(event.key.keysym.sym), event.type == SDL_KEYDOWN);
         dispatch(&keyEvent);
         break;
@@ -379,28 +376,6 @@ void GLViewSDL::handleEvent(const SDL_Event& event)
         if (!_textInputOpen) break;
         EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
         if (dispatcher) dispatcher->dispatchCustomEvent(EVENT_TEXT_INPUT, const_cast<char*>(event.text.text));
-        break;
-    }
-    case SDL_CONTROLLERDEVICEADDED: {
-        SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
-        if (!controller) {
-            log("GLViewSDL: cannot open game controller %d: %s", event.cdevice.which, SDL_GetError());
-            break;
-        }
-        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-        if (_controllers.count(id)) {
-            SDL_GameControllerClose(controller);
-        } else {
-            _controllers[id] = controller;
-        }
-        break;
-    }
-    case SDL_CONTROLLERDEVICEREMOVED: {
-        auto found = _controllers.find(event.cdevice.which);
-        if (found != _controllers.end()) {
-            SDL_GameControllerClose(found->second);
-            _controllers.erase(found);
-        }
         break;
     }
     default:

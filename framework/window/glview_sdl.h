@@ -5,11 +5,11 @@
 //
 // pollEvents() turns SDL events into framework events: the left mouse button is touch 0
 // (moves go out while it is held) and every mouse action an EventMouse (through MouseInput);
-// keys become EventKeyboard with the framework's KeyCodes (OS auto-repeat is dropped); typed
-// text is dispatched as the custom event EVENT_TEXT_INPUT while the IME keyboard state is
-// open; game controllers are opened through SDL's game-controller API as they are plugged in
-// so their owner can read them. Window events keep the frame size, the close flag and the
-// focus and minimise hooks up to date.
+// keys become EventKeyboard with the framework's KeyCodes (OS auto-repeat is dropped; none
+// while key events are suppressed); typed text is dispatched as the custom event
+// EVENT_TEXT_INPUT while the IME keyboard state is open. Game controllers are left to their
+// owner, which polls them: the view sends no controller events of its own. Window events
+// keep the frame size, the close flag and the focus and minimise hooks up to date.
 //
 // One GL view per process: GL objects (textures, programs) outlive no context.
 #pragma once
@@ -22,7 +22,6 @@
 #include <string>
 
 struct SDL_Window;
-struct _SDL_GameController;
 union SDL_Event;
 
 namespace fw {
@@ -101,7 +100,6 @@ private:
     bool _textInputOpen = false;
     Rect _appliedViewport;
     std::unique_ptr<MouseInput> _mouse;
-    std::map<int32_t, _SDL_GameController*> _controllers; // by joystick instance id
 };
 
 // The desktop view under the framework's usual name, for subclasses written against it.

@@ -10,10 +10,13 @@
 #include "engine/core/app/option_string.h"
 #include "engine/core/app/option_string_settings.h"
 #include "engine/core/app/resources.h"
+#include "engine/core/input/key_socket_services.h"
+#include "engine/core/input/key_sockets.h"
 #include "engine/core/scene/param_tables.h"
 #include "engine/core/scene/scene_loading.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/character_key_sockets.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/places/touch_dispatch.h"
 #include "engine/gameplay/procs/builtin_procs.h"
@@ -98,6 +101,8 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
     vykcom_InstallTouchDispatch();
     vykcom_InstallCharacterServices();
     vykcom_InstallSceneLoadServices();
+    vykcom_InstallKeySocketServices();
+    vykcom_InstallCharacterKeySockets();
     installApplicationServices();
     vykcom_RegisterBuiltinProcs();
     if (launch) launch();
@@ -231,5 +236,6 @@ bool vykcom_ApplicationLaunch(const char** sceneName, const char** sceneType, co
     if (vykcom_IsShutDown()) return result;
     vykcom_SetAppState(vykAppState_Running);
     fw::Director::getInstance()->setDisplayStats(vykcom_Settings().information);
+    vykcom_ConkeyReset();
     return result;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/app/engine_log.h"
 #include "engine/core/app/game_window.h"
 #include "engine/core/app/option_string_settings.h"
+#include "engine/core/input/key_sockets.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -113,6 +114,7 @@ void vykcom_Shutdown()
     vykcom_ClearActivePlaces(false);
     vykcom_SetCurrentScene(nullptr);
     vykcom_SetAppState(vykAppState_Closed);
+    vykcom_ConkeyClearHandlers();
     // Nothing of the game runs after this: the run loop ends at its next turn.
     markViewToClose();
 }

@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "engine/core/app/resources.h"
+#include "engine/core/input/key_sockets.h"
+#include "engine/core/input/raw_input_devices.h"
 #include "platform/console.h"
+#include "platform/raw_input.h"
 
 namespace {
 
@@ -46,9 +49,15 @@ bool vyk_GLViewImpl::windowShouldClose()
     return fw::GLViewImpl::windowShouldClose() || _closeRequest;
 }
 
+vyk_GLViewImpl::vyk_GLViewImpl()
+{
+    for (int slot = 0; slot < platform::PAD_SLOTS; ++slot) _pads[slot].userIndex = static_cast<uint32_t>(slot);
+}
+
 void vyk_GLViewImpl::pollEvents()
 {
     fw::GLViewImpl::pollEvents();
+    platform::pumpRawInput();
     platform::pollConsoleClose();
     vykcom_RunPollCallback();
 }
@@ -57,6 +66,18 @@ void vyk_GLViewImpl::onGLFWWindowSizeFunCallback(SDL_Window* window, int width, 
 {
     fw::GLViewImpl::onGLFWWindowSizeFunCallback(window, width, height);
     vykcom_ScreenResize(this);
+}
+
+void vyk_GLViewImpl::onGLFWWindowFocusCallback(SDL_Window* window, int focused)
+{
+    fw::GLViewImpl::onGLFWWindowFocusCallback(window, focused);
+    platform::setRawInputWindowFocused(focused != 0);
+    if (focused) {
+        vykcom_ApplyRawKeyboard();
+    } else {
+        vykcom_SetRawKeyboard(false, true);
+    }
+    vykcom_ConkeyClearPressed();
 }
 
 vykcom_GLViewFactory vykcom_GameWindowFactory()

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/app/option_string_window.h"
+#include "engine/core/input/game_pads.h"
 #include "framework/base/geometry.h"
 #include "framework/window/glview_sdl.h"
 
@@ -31,7 +32,8 @@ public:
 
     // True when the user closed the window or the application asked it to close.
     bool windowShouldClose() override;
-    // The framework's event poll, then the console close requests, then the one-shot callback.
+    // The framework's event poll, the raw key records, then the console close requests, then
+    // the one-shot callback.
     void pollEvents() override;
     // Makes the run loop end at its next turn.
     void SetCloseRequest() { _closeRequest = true; }
@@ -39,12 +41,19 @@ public:
 
     // The framework's handling, then the engine's screen metrics for the new size.
     void onGLFWWindowSizeFunCallback(SDL_Window* window, int width, int height) override;
+    // Focus lost: raw keyboard input is unregistered (its switch kept) and raw records are
+    // dropped; focus back: the switch is applied again. Either way no key socket stays pressed.
+    void onGLFWWindowFocusCallback(SDL_Window* window, int focused) override;
+
+    // The window's four game pads, slots 0 to 3, polled by the input layer's tick.
+    Win32Controller& GetPad(int slot) { return _pads[slot]; }
 
 protected:
-    vyk_GLViewImpl() = default;
+    vyk_GLViewImpl();
 
 private:
     bool _closeRequest = false;
+    Win32Controller _pads[platform::PAD_SLOTS];
 };
 
 // The window makers the program installs with vykcom_SetGLViewFactory: every game window is

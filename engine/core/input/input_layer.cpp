@@ -7,7 +7,10 @@
 
 #include "engine/core/app/dev_console.h"
 #include "engine/core/data/counters.h"
+#include "engine/core/input/game_pads.h"
 #include "engine/core/input/input_enabling.h"
+#include "engine/core/input/key_sockets.h"
+#include "engine/core/input/raw_input_devices.h"
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -19,6 +22,7 @@
 #include "framework/runtime/event.h"
 #include "framework/runtime/event_dispatcher.h"
 #include "framework/runtime/event_listener_controller.h"
+#include "framework/runtime/event_listener_keyboard.h"
 #include "framework/runtime/event_listener_mouse.h"
 #include "framework/runtime/event_listener_touch.h"
 #include "framework/runtime/event_mouse.h"
@@ -28,6 +32,11 @@
 namespace {
 
 const char* const kTickKey = "vykMLayerTick";
+
+vyk_DeviceKey padDevice(const fw::Controller* controller)
+{
+    return vykcom_MakeDeviceKey(static_cast<uint32_t>(controller->getDeviceId() + 1), vykDeviceKind_Pad);
+}
 
 vykcom_TouchDispatcher& touchDispatcher()
 {
@@ -120,13 +129,35 @@ bool vyk_MLayer::init()
     mouseListener->onMouseScroll = [this](fw::EventMouse* event) { onMouseScroll(event); };
     dispatcher->addEventListenerWithSceneGraphPriority(mouseListener, this);
 
-    // Pads are numbered from 1 in the engine.
+    // The framework keyboard is device 0 of the keyboard kind.
+    auto* keyboardListener = fw::EventListenerKeyboard::create();
+    keyboardListener->onKeyPressed = [](fw::EventKeyboard::KeyCode key, fw::Event*) {
+        vykcom_ConkeyInput(vykcom_MakeDeviceKey(0, vykDeviceKind_Keyboard),
+                           static_cast<uint32_t>(key) | vykConkey_KeyboardBit, true, 1.0f);
+    };
+    keyboardListener->onKeyReleased = [](fw::EventKeyboard::KeyCode key, fw::Event*) {
+        vykcom_ConkeyInput(vykcom_MakeDeviceKey(0, vykDeviceKind_Keyboard),
+                           static_cast<uint32_t>(key) | vykConkey_KeyboardBit, false, 1.0f);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(keyboardListener, this);
+
+    // Pads are numbered from 1 in the engine; axes go out unpressed, judged by their value.
     auto* controllerListener = fw::EventListenerController::create();
     controllerListener->onConnected = [](fw::Controller* controller, fw::Event*) {
         fw::log("Game controller connected id:%d", controller->getDeviceId() + 1);
     };
     controllerListener->onDisconnected = [](fw::Controller* controller, fw::Event*) {
         fw::log("Game controller disconnected id:%d", controller->getDeviceId() + 1);
+    };
+    controllerListener->onKeyDown = [](fw::Controller* controller, int key, fw::Event*) {
+        vykcom_ConkeyInput(padDevice(controller), static_cast<uint32_t>(key) | vykConkey_PadBit, true, 1.0f);
+    };
+    controllerListener->onKeyUp = [](fw::Controller* controller, int key, fw::Event*) {
+        vykcom_ConkeyInput(padDevice(controller), static_cast<uint32_t>(key) | vykConkey_PadBit, false, 1.0f);
+    };
+    controllerListener->onAxisEvent = [](fw::Controller* controller, int key, fw::Event*) {
+        vykcom_ConkeyInput(padDevice(controller), static_cast<uint32_t>(key) | vykConkey_PadBit, false,
+                           controller->getKeyStatus(key).value);
     };
     dispatcher->addEventListenerWithSceneGraphPriority(controllerListener, this);
 
@@ -294,6 +325,8 @@ void vyk_MLayer::Tick(float interval)
 {
     tickAccumulator += interval;
     if (static_cast<double>(tickAccumulator) <= 0.1) return;
+    if (glView) vykcom_UpdateGameControllers(glView);
+    vykcom_ConkeyUpdate(interval);
     vykcom_UpdateTimedProcs(interval);
     if (vyk_Scene* current = vykcom_GetCurrentScene()) current->UpdateMusicFade(interval);
     tickAccumulator = 0.0f;

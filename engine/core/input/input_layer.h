@@ -1,13 +1,11 @@
 // The scene's input layer: the one node through which framework input reaches the engine.
 // Touches call the named procs "TouchBeg", "TouchMove" and "TouchEnd" (each may clear a
 // continue flag) and, while the flag holds, the held touch points go to the touch dispatcher;
-// the mouse wheel calls "MouseScroll"; mouse buttons set the input mask; pads connecting and
-// disconnecting are logged. The layer also runs a 0.1 s tick (the timed procs' countdown and
-// the scene's music fade) and, per frame, the scene's manual physics stepping.
-//
-// Keys, pad buttons and axes and the pad poll of the tick belong to the key sockets and the
-// pad poller, which the layer does not reach yet: it registers no keyboard listener and its
-// pad listener only logs.
+// the mouse wheel calls "MouseScroll"; mouse buttons set the input mask; keys, pad buttons and
+// pad axes go to the key sockets as engine key codes (the framework keyboard as device 0, pads
+// as devices 1 to 4); pads connecting and disconnecting are logged. The layer also runs a
+// 0.1 s tick (the pad poll, the key sockets' timers, the timed procs' countdown and the
+// scene's music fade) and, per frame, the scene's manual physics stepping.
 //
 // The procs are called with the event code 21, the current scene as argument, no place and no
 // parameter map; extra word 0 points to the touch location (const fw::Vec2, for "MouseScroll"

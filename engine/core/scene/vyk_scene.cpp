@@ -39,6 +39,11 @@ vyk_Scene* vykcom_GetCurrentScene()
     return g_currentScene;
 }
 
+double vykcom_GetRenderClock()
+{
+    return g_frameClock;
+}
+
 void vykcom_SetCurrentScene(vyk_Scene* scene)
 {
     g_currentScene = scene;

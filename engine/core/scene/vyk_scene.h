@@ -471,6 +471,8 @@ fw::Vec2 vykutils_DivideVec2(const fw::Vec2& vector, float divisorX, float divis
 // The current scene (null between scenes). The first vyk_Scene made while none is current
 // becomes current.
 vyk_Scene* vykcom_GetCurrentScene();
+// The render clock: the framework time (seconds) of the last scene render; 0 before the first.
+double vykcom_GetRenderClock();
 void vykcom_SetCurrentScene(vyk_Scene* scene);
 
 // The name of the last scene destroyed; the scene runner clears it before it replaces a scene

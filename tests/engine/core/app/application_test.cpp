@@ -18,12 +18,16 @@
 #include "engine/core/app/game_window.h"
 #include "engine/core/app/option_string_settings.h"
 #include "engine/core/app/resources.h"
+#include "engine/core/input/key_sockets.h"
+#include "engine/core/input/raw_input_devices.h"
 #include "engine/core/scene/scene_loading.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/proc_hook.h"
 #include "framework/base/file_utils.h"
+#include "framework/base/log_capture.h"
 #include "platform/message_box.h"
+#include "platform/raw_input.h"
 #include "support/headless_director.h"
 
 namespace {
@@ -374,6 +378,48 @@ TEST_F(ApplicationTest, GLContextAttributes)
     EXPECT_EQ(attrs.alphaBits, 8);
     EXPECT_EQ(attrs.depthBits, 24);
     EXPECT_EQ(attrs.stencilBits, 8);
+}
+
+bool consumeEverything(float, int, vyk_ConkeySocketHandler*) { return true; }
+
+// The launch resets the key sockets: the devices are listed, the raw keyboard switch takes its
+// start value (on unless option N turned it off), the bindings start empty; the shutdown
+// releases every key handler.
+TEST_F(ApplicationTest, LaunchResetsTheKeySocketsAndTheShutdownReleasesTheHandlers)
+{
+    for (const bool rawOff : {false, true}) {
+        auto backend = std::make_unique<platform::ScriptedRawInput>();
+        platform::ScriptedRawInput* raw = backend.get();
+        raw->devices = {{21, platform::RawDeviceType::Keyboard, "/dev/input/event21"}};
+        platform::setRawInputBackend(std::move(backend));
+        vykcom_ResetRawInput();
+        makeApplication(rawOff ? "@NOLOWINPUT@INFODEVICES" : "@INFODEVICES");
+        vykcom_Settings().inputDeviceKinds = vykDeviceKind_Keyboard;
+        vykcom_ConkeyRegisterHandler(124 | vykConkey_KeyboardBit, consumeEverything, 0, 0.0f, nullptr);
+
+        fw::LogCapture log;
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+        EXPECT_EQ(log.count("name:Keyboard sys.name:/dev/input/event21 id:0x15"), 1u)
+            << "the option string reaches the device table through the services the application installs";
+        EXPECT_EQ(raw->listCalls, 3) << "once for the option, twice for the launch's reset";
+        EXPECT_EQ(vykcom_GetRawInputDevices().count(vykcom_MakeDeviceKey(21, vykDeviceKind_Keyboard)), 1u);
+        EXPECT_EQ(platform::isRawKeyboardRegistered(), !rawOff);
+        EXPECT_EQ(vykcom_GetRawKeyboardSwitch(), !rawOff);
+        EXPECT_TRUE(vykcom_GetConkeyBindings().empty());
+
+        vykcom_ConkeyInput(vykcom_MakeDeviceKey(0, vykDeviceKind_Keyboard), 124 | vykConkey_KeyboardBit, true, 1.0f);
+        EXPECT_NE(vykcom_FindConkeySocket(vykcom_MakeDeviceKey(0, vykDeviceKind_Keyboard), 124 | vykConkey_KeyboardBit),
+                  nullptr);
+        vykcom_Shutdown();
+        EXPECT_EQ(vykcom_FindConkeySocket(vykcom_MakeDeviceKey(0, vykDeviceKind_Keyboard), 124 | vykConkey_KeyboardBit),
+                  nullptr)
+            << "the shutdown releases the handlers and their sockets";
+
+        TearDown();
+        vykcom_ResetRawInput();
+        platform::setRawInputBackend(nullptr);
+        SetUp();
+    }
 }
 
 } // namespace
