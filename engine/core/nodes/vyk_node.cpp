@@ -269,24 +269,6 @@ bool vyk_Node::IsNodePaused() const
     return (_nodeFlags & kPausedFlag) != 0;
 }
 
-void vyk_Node::SetViewCheckMode(int mode)
-{
-    const int oldMode = _viewCheckMode;
-    _viewCheckMode = mode;
-    _viewCheckCounter = mode != oldMode ? 1 : 0;
-    if (mode == 0) {
-        _previousInView = 1;
-        _currentInView = 1;
-    } else if (mode == -1) {
-        _previousInView = 0;
-        _currentInView = 0;
-    } else {
-        _viewCheckCounter = -1;
-        _currentInView = 0;
-        _previousInView = 2;
-    }
-}
-
 void vyk_Node::RemovePhysicsBody()
 {
     if (fw::PhysicsBody* body = getPhysicsBody()) removeComponent(body);

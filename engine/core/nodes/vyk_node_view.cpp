@@ -5,6 +5,33 @@
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/active_place_table.h"
 
+void vyk_Node::SetViewCheckMode(int mode)
+{
+    const int oldMode = _viewCheckMode;
+    // Checks on every draw whose last one found the node out of view: the check has switched
+    // the owner place off.
+    const bool switchedOff = _viewCheckCounter == -1 && _previousInView == 0;
+    _viewCheckMode = mode;
+    _viewCheckCounter = mode != oldMode ? 1 : 0;
+    if (mode == 0) {
+        _previousInView = 1;
+        _currentInView = 1;
+        // Always in view from now on: switch the place back on at once, as the check would on
+        // its coming into view (the one check of the new mode sees no change).
+        if (switchedOff) {
+            if (vyk_ActivePlace* place = vykcom_GetActivePlace(_ownerId))
+                place->SetEnabled(true, place->distanceHandleMask, 0, false);
+        }
+    } else if (mode == -1) {
+        _previousInView = 0;
+        _currentInView = 0;
+    } else {
+        _viewCheckCounter = -1;
+        _currentInView = 0;
+        _previousInView = 2;
+    }
+}
+
 void vyk_Node::draw(fw::Renderer* renderer, const fw::Mat4& transform, uint32_t flags)
 {
     fw::Node::draw(renderer, transform, flags);

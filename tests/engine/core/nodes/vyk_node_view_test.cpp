@@ -1,6 +1,7 @@
 // vyk_Node's view check on a running scene: the owner place is disabled while its touch
 // rectangle is out of view and enabled again when it comes back, each change once; mode 0
-// keeps it in view; nothing is checked without a changed transform or an owner.
+// keeps it in view and switches on a place the check had switched off; nothing is checked
+// without a changed transform or an owner.
 #include "engine/core/nodes/vyk_node.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,27 @@ TEST_F(VykNodeViewTest, ModeZeroIsAlwaysInViewAndChecksOnce)
     headless->frame();
     EXPECT_FALSE(node->IsInView());
     EXPECT_FALSE(place->IsDisabled()) << "both states start out of view: no change, no switch";
+}
+
+TEST_F(VykNodeViewTest, ModeZeroSwitchesOnAPlaceTheCheckHadSwitchedOff)
+{
+    node->setPosition(outside());
+    node->SetViewCheckMode(1);
+    headless->frame();
+    ASSERT_TRUE(place->IsDisabled());
+    node->SetViewCheckMode(0);
+    headless->frame();
+    EXPECT_TRUE(node->IsInView());
+    EXPECT_FALSE(place->IsDisabled()) << "always in view: on again";
+
+    // A place switched off elsewhere while in view stays off.
+    node->setPosition(inside());
+    node->SetViewCheckMode(1);
+    headless->frame();
+    place->SetEnabled(false, vyk_ActivePlace::EnableFlags, 0, false);
+    node->SetViewCheckMode(0);
+    headless->frame();
+    EXPECT_TRUE(place->IsDisabled());
 }
 
 TEST_F(VykNodeViewTest, NoCheckWithoutAChangedTransformOrAnOwner)
