@@ -77,6 +77,8 @@ void vyk_Character::SetLife(int32_t count, float health, float delta, bool force
         return;
     }
     const bool changed = count != _life.count || health != _life.health;
+    // Death procs run for the fall that ends the last life, not for every later hit.
+    const bool wasAlive = _life.count >= 1 || _life.health > 0.0f;
     if (changed) {
         if (count < 1 && health <= 0.0f) _place->ChangeDurability(delta);
         if (_place->IsDisabled()) {
@@ -121,7 +123,7 @@ void vyk_Character::SetLife(int32_t count, float health, float delta, bool force
                                 reinterpret_cast<intptr_t>(this), reinterpret_cast<intptr_t>(&_life.count),
                                 reinterpret_cast<intptr_t>(&_life.health), 0, 0, 0);
     checkThresholds();
-    if (_life.count < 1 && _life.health <= 0.0f) callDeathProcs();
+    if (wasAlive && _life.count < 1 && _life.health <= 0.0f) callDeathProcs();
     _life.total = GetLife();
 }
 

@@ -3,16 +3,18 @@
 // places follow. Scene preparation re-parents every place that names a parent place.
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
 
 namespace {
 
-// The node that carries a place's content and holds its child places. Characters are not
-// part of the engine yet, so this is the base node.
+// The node that carries a place's content and holds its child places: its character, else
+// its base node.
 fw::Node* contentNode(const vyk_ActivePlace* place)
 {
+    if (place->character) return place->character;
     return place->baseNode;
 }
 

@@ -1,0 +1,128 @@
+// The character registry after a real scene load, character creation through "createchar"
+// and removal, and what places and touch dispatch find through characters.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/nodes/node_types.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/gameplay/characters/character_support.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "framework/base/ref.h"
+
+namespace {
+
+using vyktest::CharacterSceneTest;
+
+TEST_F(CharacterSceneTest, RebuildNumbersCharactersAndPicksTheFirstGG)
+{
+    // Slots in index order: plain, herob, foe, heroa, crate.
+    ASSERT_EQ(vykcom_GetCharacterCount(), 3);
+    EXPECT_EQ(vykcom_GetCharacterByNumber(1), characterOf("herob"));
+    EXPECT_EQ(vykcom_GetCharacterByNumber(3), hero);
+    EXPECT_EQ(vykcom_GetCharacterByNumber(4), nullptr);
+    EXPECT_EQ(vykcom_GetCharacterByNumber(0), nullptr);
+    // "hero1" comes before "hero2": heroa is current and the only one activated.
+    EXPECT_EQ(vykcom_GetCurrentCharacter(), hero);
+    EXPECT_EQ(vykcom_GetCharacterByNumber(-1), hero);
+    EXPECT_EQ(vykcom_GetCharacterAt(0), hero);
+    EXPECT_EQ(vykcom_GetCharacterAt(1), characterOf("herob"));
+    EXPECT_EQ(vykcom_GetCharacterAt(2), nullptr);
+    EXPECT_EQ(vykcom_GetTeamCharacters("blue").size(), 2u);
+    EXPECT_EQ(vykcom_GetTeamCharacters("red").size(), 1u);
+
+    EXPECT_EQ(vykutils_GetNodeType(hero), vyk_NodeType::PlayerCharacter);
+    EXPECT_EQ(vykutils_GetNodeType(characterOf("herob")), vyk_NodeType::Character);
+    EXPECT_EQ(vykcom_GetActivePlaceIndex(hero, vyk_NodeType::ActivePlace | vyk_NodeType::Character),
+              heroPlace->index);
+    EXPECT_EQ(vykcom_GetActivePlaceIndex(hero, vyk_NodeType::ActivePlace), -1);
+
+    // The Opposer row gave foe its target and opposer node; OpposerTeam its teams.
+    vyk_Character* foe = characterOf("foe");
+    EXPECT_EQ(foe->GetTarget(), hero);
+    EXPECT_EQ(placeNamed("foe")->opposer, hero);
+    EXPECT_EQ(foe->GetOpposerTeams(), std::vector<std::string>{"blue"});
+
+    // A character sits beside its place's base node and carries the place's name.
+    EXPECT_EQ(hero->getParent(), heroPlace->baseNode->getParent());
+    EXPECT_EQ(hero->getName(), "heroa");
+}
+
+TEST_F(CharacterSceneTest, ReplaceGGMovesNamesAndCheckGGCanVeto)
+{
+    vyk_Character* herob = characterOf("herob");
+    vykcom_ReplaceGG(herob, "hero1");
+    EXPECT_EQ(vykcom_FindGGCharacter("hero1"), herob);
+    EXPECT_EQ(vykcom_FindGGCharacter("hero2"), nullptr);
+    // The old holder was current and stops being so.
+    EXPECT_EQ(vykcom_GetCurrentCharacter(), nullptr);
+
+    vyktest::ProcHook veto("checkggchar",
+                           [](uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t,
+                              intptr_t,
+                              intptr_t) -> int32_t { return code == vykEvent_CheckGGChar ? 0 : 1; });
+    vykcom_ReplaceGG(hero, "hero9");
+    EXPECT_EQ(vykcom_FindGGCharacter("hero9"), nullptr);
+    EXPECT_EQ(vykcom_FindGGCharacter("hero1"), herob);
+}
+
+int32_t createNothing(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+                      intptr_t)
+{
+    return 0;
+}
+int32_t createLeavingSlotEmpty(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+                               intptr_t)
+{
+    return 1;
+}
+
+TEST_F(CharacterSceneTest, CreateCharCasesAndRemovalCycles)
+{
+    vyk_ActivePlace* crate = placeNamed("crate");
+    const struct
+    {
+        const char* name;
+        vyk_ProcHandler handler;
+        bool made;
+    } cases[] = {
+        {"built-in proc", vykcom_ProcCreateChar, true},
+        {"no handler", nullptr, false},
+        {"answers 0", createNothing, false},
+        {"answers 1 with an empty slot", createLeavingSlotEmpty, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        vyktest::ProcHook hook("createchar", test.handler);
+        vykcom_SetActivePlaceParamByName(crate->baseNode, "Character", "true");
+        EXPECT_EQ(crate->character != nullptr, test.made);
+        vykcom_SetActivePlaceParamByName(crate->baseNode, "Character", "false");
+        EXPECT_EQ(crate->character, nullptr);
+    }
+
+    // Made and removed 100 times: nothing stays alive.
+    headless->frame();
+    const std::size_t before = fw::Ref::getLiveObjectCount();
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        vykcom_SetActivePlaceParamByName(crate->baseNode, "Character", "true");
+        vykcom_SetActivePlaceParamByName(crate->baseNode, "Character", "false");
+        headless->frame();
+    }
+    EXPECT_EQ(fw::Ref::getLiveObjectCount(), before);
+}
+
+TEST_F(CharacterSceneTest, ReleasingThePlaceRemovesItsCharacter)
+{
+    fw::Node* parent = hero->getParent();
+    const std::size_t children = parent->getChildrenCount();
+    vykcom_ReleaseActivePlace(heroPlace->index);
+    EXPECT_LT(parent->getChildrenCount(), children - 1);
+    EXPECT_EQ(vykcom_GetCurrentCharacter(), nullptr);
+    EXPECT_EQ(vykcom_GetCharacterCount(), 2);
+    headless->frame();
+    // foe's target went with the character.
+    EXPECT_EQ(characterOf("foe")->GetTarget(), nullptr);
+}
+
+} // namespace
