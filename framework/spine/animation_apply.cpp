@@ -24,20 +24,40 @@ float curvePercent(const Curve& curve, float t)
         break;
     }
     // Find the curve parameter whose x is t (x grows with the parameter while the control
-    // points' x stay within 0..1), then read y there.
+    // points' x stay within 0..1), then read y there. Newton's method from s = t converges in
+    // a few steps on the curves editors make; bisection takes over where it stalls.
     auto coordinate = [](float s, float p1, float p2) {
         const float r = 1 - s;
         return 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s;
     };
-    float low = 0, high = 1, s = t;
-    for (int i = 0; i < 24; ++i) {
-        s = (low + high) * 0.5f;
-        if (coordinate(s, curve.cx1, curve.cx2) < t)
-            low = s;
-        else
-            high = s;
+    auto slope = [](float s, float p1, float p2) {
+        const float r = 1 - s;
+        return 3 * r * r * p1 + 6 * r * s * (p2 - p1) + 3 * s * s * (1 - p2);
+    };
+    float s = t;
+    bool solved = false;
+    for (int i = 0; i < 8; ++i) {
+        const float error = coordinate(s, curve.cx1, curve.cx2) - t;
+        if (std::fabs(error) < 1e-6f) {
+            solved = true;
+            break;
+        }
+        const float d = slope(s, curve.cx1, curve.cx2);
+        if (std::fabs(d) < 1e-6f) break;
+        s -= error / d;
+        if (s < 0 || s > 1) break;
     }
-    return coordinate((low + high) * 0.5f, curve.cy1, curve.cy2);
+    if (!solved) {
+        float low = 0, high = 1;
+        for (int i = 0; i < 24; ++i) {
+            s = (low + high) * 0.5f;
+            if (coordinate(s, curve.cx1, curve.cx2) < t)
+                low = s;
+            else
+                high = s;
+        }
+    }
+    return coordinate(s, curve.cy1, curve.cy2);
 }
 
 namespace {

@@ -269,8 +269,9 @@ BlendFunc SkeletonAnimation::blendFor(BlendMode mode) const
 
 void SkeletonAnimation::buildBatches()
 {
-    _vertices.clear();
-    _indices.clear();
+    // The lists only grow; the counts say how much of them this frame uses.
+    _vertexCount = 0;
+    _indexCount = 0;
     _batches.clear();
     const Color4F& skeletonColor = _skeleton->color;
     const float nodeAlpha = _displayedOpacity / 255.0f;
@@ -301,7 +302,7 @@ void SkeletonAnimation::buildBatches()
         const BlendFunc blend = blendFor(slot->getData().blendMode);
         if (_batches.empty() || _batches.back().texture != texture || _batches.back().blend != blend ||
             _batches.back().vertexCount + vertexCount > 65535) {
-            _batches.push_back({texture, blend, _vertices.size(), _indices.size(), 0, 0});
+            _batches.push_back({texture, blend, _vertexCount, _indexCount, 0, 0});
         }
         Batch& batch = _batches.back();
 
@@ -316,17 +317,21 @@ void SkeletonAnimation::buildBatches()
         color.a = toByte(alpha);
 
         const auto base = static_cast<unsigned short>(batch.vertexCount);
-        for (std::size_t i = 0; i < vertexCount; ++i) {
-            V3F_C4B_T2F vertex;
-            vertex.vertices = Vec3(_worldScratch[i * 2], _worldScratch[i * 2 + 1], 0.0f);
-            vertex.colors = color;
-            vertex.texCoords = Tex2F{uvs[i * 2], uvs[i * 2 + 1]};
-            _vertices.push_back(vertex);
+        if (_vertices.size() < _vertexCount + vertexCount) _vertices.resize((_vertexCount + vertexCount) * 2);
+        V3F_C4B_T2F* vertex = _vertices.data() + _vertexCount;
+        _vertexCount += vertexCount;
+        const float* world = _worldScratch.data();
+        for (std::size_t i = 0; i < vertexCount; ++i, ++vertex, world += 2, uvs += 2) {
+            vertex->vertices = Vec3(world[0], world[1], 0.0f);
+            vertex->colors = color;
+            vertex->texCoords = Tex2F{uvs[0], uvs[1]};
         }
+        if (_indices.size() < _indexCount + indexCount) _indices.resize((_indexCount + indexCount) * 2);
+        unsigned short* index = _indices.data() + _indexCount;
+        _indexCount += indexCount;
         for (std::size_t i = 0; i < indexCount; ++i) {
             // Indices past the attachment's vertices would read another slot's: drop them.
-            const unsigned short index = triangles[i] < vertexCount ? triangles[i] : 0;
-            _indices.push_back(static_cast<unsigned short>(base + index));
+            index[i] = static_cast<unsigned short>(base + (triangles[i] < vertexCount ? triangles[i] : 0));
         }
         batch.vertexCount += vertexCount;
         batch.indexCount += indexCount;

@@ -126,6 +126,8 @@ private:
     // Geometry of the last draw.
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<unsigned short> _indices;
+    std::size_t _vertexCount = 0;
+    std::size_t _indexCount = 0;
     std::vector<Batch> _batches;
     TrianglesCommand _command;
 };
