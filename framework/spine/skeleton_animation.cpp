@@ -104,6 +104,21 @@ void SkeletonAnimation::setGLProgramState(GLProgramState* programState)
     _programState = programState;
 }
 
+void SkeletonAnimation::holdDuringCall()
+{
+    retain();
+}
+
+void SkeletonAnimation::endHold()
+{
+    // When a listener let go of the node, the last hold is ours: the node then lives on until
+    // the frame ends, as the caller may still touch it.
+    if (getReferenceCount() == 1)
+        autorelease();
+    else
+        release();
+}
+
 // ---- Animation ----------------------------------------------------------------------------------
 
 const Animation* SkeletonAnimation::findAnimation(const std::string& name) const
@@ -119,9 +134,9 @@ TrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& n
         return nullptr;
     }
     // Listeners run inside and may let go of this node.
-    retain();
+    holdDuringCall();
     TrackEntry* entry = _state->setAnimation(trackIndex, animation, loop);
-    autorelease();
+    endHold();
     return entry;
 }
 
@@ -143,17 +158,17 @@ TrackEntry* SkeletonAnimation::getCurrent(int trackIndex) const
 void SkeletonAnimation::clearTracks()
 {
     if (!_state) return;
-    retain();
+    holdDuringCall();
     _state->clearTracks();
-    autorelease();
+    endHold();
 }
 
 void SkeletonAnimation::clearTrack(int trackIndex)
 {
     if (!_state) return;
-    retain();
+    holdDuringCall();
     _state->clearTrack(trackIndex);
-    autorelease();
+    endHold();
 }
 
 void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation,
@@ -219,11 +234,11 @@ void SkeletonAnimation::update(float delta)
 {
     if (!_state) return;
     // Listeners run inside and may remove this node: it stays alive until the frame ends.
-    retain();
+    holdDuringCall();
     _state->update(delta * _timeScale);
     _state->apply(*_skeleton);
     _skeleton->updateWorldTransform();
-    autorelease();
+    endHold();
 }
 
 Rect SkeletonAnimation::getBoundingBox() const

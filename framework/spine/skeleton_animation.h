@@ -110,6 +110,9 @@ public:
 private:
     struct Batch;
     BlendFunc blendFor(BlendMode mode) const;
+    // Keep the node alive while listeners run inside a call.
+    void holdDuringCall();
+    void endHold();
     // Fills the vertex and index lists with the attachments in draw order, in runs that share
     // texture and blend function.
     void buildBatches();
