@@ -23,6 +23,21 @@ bool vykcom_PlaySound(int* audioId, const std::string& file, bool loop, float vo
     return *audioId != AudioEngine::INVALID_AUDIO_ID;
 }
 
+bool vykcom_SetSoundVolume(int& audioId, float volume)
+{
+    const bool valid = audioId != AudioEngine::INVALID_AUDIO_ID;
+    const vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene == nullptr || !valid) return valid;
+    const float effectiveVolume = scene->GetSoundVolume() * volume;
+    if (effectiveVolume > scene->GetSoundVolumeCutoff()) {
+        AudioEngine::setVolume(audioId, effectiveVolume);
+    } else {
+        AudioEngine::stop(audioId);
+        audioId = AudioEngine::INVALID_AUDIO_ID;
+    }
+    return valid;
+}
+
 void vykcom_PlaySoundOnce(const std::string& file)
 {
     int audioId = AudioEngine::INVALID_AUDIO_ID;

@@ -44,7 +44,7 @@ bool vyk_ActivePlace::PlaySound(const std::string& file, bool loop, float volume
     }
     if (AudioEngine::setCurrentTime(soundId, 0.0f)) {
         AudioEngine::resume(soundId);
-        AudioEngine::setVolume(soundId, volume);
+        vykcom_SetSoundVolume(soundId, volume);
         return true;
     }
     return StartSound(file, loop, volume, true);
@@ -85,7 +85,9 @@ float vyk_ActivePlace::SetSoundFactor(bool on, bool byDistance, float volumeScal
         const std::string name = soundName;
         StartSound(name, true, 1.0f, true);
     }
-    if (soundId != AudioEngine::INVALID_AUDIO_ID) AudioEngine::setVolume(soundId, volumeFactor);
+    // Against the scene's volume and cut-off: a sound that falls silent stops, and starts again
+    // above when the factor rises.
+    vykcom_SetSoundVolume(soundId, volumeFactor);
     return volumeFactor;
 }
 

@@ -71,6 +71,41 @@ TEST_F(PlaceSoundTest, PlaySoundUsesTheSceneVolumeAndCutoff)
     EXPECT_FALSE(vykcom_PlaySound(&id, "nosuch.wav", false, 1.0f));
 }
 
+TEST_F(PlaceSoundTest, SetSoundVolumeUsesTheSceneVolumeAndCutoff)
+{
+    scene->SetSoundVolume(0.5f);
+    scene->SetSoundVolumeCutoff(0.2f);
+    int id = AudioEngine::INVALID_AUDIO_ID;
+    EXPECT_FALSE(vykcom_SetSoundVolume(id, 1.0f)) << "no sound";
+    ASSERT_TRUE(vykcom_PlaySound(&id, "click.wav", true, 1.0f));
+    EXPECT_TRUE(vykcom_SetSoundVolume(id, 0.8f));
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.4f);
+    const int playing = id;
+    EXPECT_TRUE(vykcom_SetSoundVolume(id, 0.4f)) << "0.2 is not above the cut-off";
+    EXPECT_EQ(id, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::getState(playing), AudioEngine::AudioState::ERROR) << "stopped";
+}
+
+TEST_F(PlaceSoundTest, APlacesSoundKeepsTheSceneVolumeAndCutoffAsItsDistanceChanges)
+{
+    setRow("SoundDistanceScale", "100,400");
+    scene->SetSoundVolume(0.5f);
+    scene->SetSoundVolumeCutoff(0.2f);
+    placeSignAt(200.0f);
+    setRow("DistanceHandle", "Distance");
+    EXPECT_FLOAT_EQ(sign->volumeFactor, 0.5f);
+    ASSERT_NE(sign->soundId, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(sign->soundId), 0.25f) << "the scene's half of the factor";
+
+    placeSignAt(320.0f);
+    EXPECT_FLOAT_EQ(sign->UpdateSoundVolume(1.0f), 0.3125f);
+    EXPECT_EQ(sign->soundId, AudioEngine::INVALID_AUDIO_ID) << "0.156 is below the cut-off: stopped";
+    placeSignAt(50.0f);
+    sign->UpdateSoundVolume(1.0f);
+    ASSERT_NE(sign->soundId, AudioEngine::INVALID_AUDIO_ID) << "audible again: restarted";
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(sign->soundId), 0.5f);
+}
+
 TEST_F(PlaceSoundTest, SampleSignPlaysItsLoopingSound)
 {
     ASSERT_NE(sign->soundId, AudioEngine::INVALID_AUDIO_ID);
