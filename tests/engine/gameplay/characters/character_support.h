@@ -24,7 +24,11 @@ protected:
         ASSERT_NE(heroPlace, nullptr);
         hero = heroPlace->character;
         ASSERT_NE(hero, nullptr);
-        ASSERT_TRUE(placeNamed("plain")->ParentTo(heroPlace, false, false));
+        fw::Node* plain = placeNamed("plain")->baseNode;
+        plain->retain();
+        plain->removeFromParent();
+        hero->AddChildToSlot(plain, vyk_Node::SlotBase, 0);
+        plain->release();
         probeCalls().clear();
     }
 
