@@ -17,6 +17,7 @@
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/character_key_sockets.h"
+#include "engine/gameplay/effects/armature_services.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/places/touch_dispatch.h"
 #include "engine/gameplay/procs/builtin_procs.h"
@@ -101,6 +102,7 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
     vykcom_InstallTouchDispatch();
     vykcom_InstallCharacterServices();
     vykcom_InstallSceneLoadServices();
+    vykcom_InstallArmatureServices();
     vykcom_InstallKeySocketServices();
     vykcom_InstallCharacterKeySockets();
     installApplicationServices();

@@ -160,6 +160,8 @@ private:
     void InstallListeners(vyk_ActivePlace* owner, void* ownerArg);
     // A built-in event word: true when handled here.
     bool HandleBuiltinEvent(int trackIndex, int intValue, const char* text);
+    // Poses the skeleton with the entry's animation at the entry's time, firing no events.
+    void PoseEntryAt(const fw::spine::TrackEntry& entry);
     void OnEvent(vyk_ActivePlace* owner, void* ownerArg, int trackIndex, int intValue, const char* text);
     void OnStart(vyk_ActivePlace* owner, void* ownerArg, int trackIndex);
     void OnEnd(vyk_ActivePlace* owner, void* ownerArg, int trackIndex);

@@ -106,3 +106,14 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamWidgetProc); // an empty text keeps the
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamAddContent);
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamFont);
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamLettering);
+
+// ---- Armature and look (rows 27 to 30, 62, 63, 67, 68, 158) -----------------------------------
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamMaterial);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamArmatureType); // "3d" or "2d"
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamArmature);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamArmAnimSwap);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamColor); // the scheme line colour
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTint);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamOpaquePercent);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamClipper);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamAnimPlay); // start animation, then the anchor again

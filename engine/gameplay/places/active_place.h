@@ -27,6 +27,7 @@ class Node;
 class PhysicsJoint;
 class PointArray;
 } // namespace fw
+class vyk_Armature;
 class vyk_Character;
 
 // What the places need of the current scene. The scene code installs a source; without one
@@ -265,6 +266,28 @@ public:
     // Restarts the particle system.
     void ResetParticles();
 
+    // ---- Armature (place_armature.cpp) ---------------------------------------------------------
+    // The armature as an armature node; null without one.
+    vyk_Armature* GetArmature() const;
+    // Replaces the 2-D armature by one made from a creation text (vykcom_CreateArmature, this
+    // place as owner) in the "Base" slot at z 0 with the base node's anchor; an empty name only
+    // removes. False when none was made ("Can't find Armature Anim file:%s.").
+    bool SetArmature(const std::string& file);
+    // Removes the 3-D content. 3-D models are not read: a name logs "Can't find Armature Anim
+    // file:%s." and makes nothing.
+    bool SetArmatureAnim(const std::string& file);
+    // Plays name on the armature (loop is the play mode, time scale 1, onlyWhenIdle leaves a
+    // playing armature alone); a refusal logs "Can't find Anim %s Place %s" and answers false.
+    // A non-empty name that played, or any name on a place without armature, becomes the last
+    // animation. Mask 8 plays it on the places hanging in the "Base" slot. flag is not read.
+    bool PlayAnim(const std::string& name, int loop, bool flag, uint32_t mask, int onlyWhenIdle, int extra);
+    bool PlayAnimByName(const char* name, int loop, bool flag, uint32_t mask, int onlyWhenIdle, int extra);
+    // Plays the first name once (mode -1) and queues the others; the first name leaves the
+    // list when it played. Mask 8 plays the whole sequence on the places in the "Base" slot.
+    bool PlayAnimSequence(std::deque<std::string>& names, bool thenSwap, uint32_t mask, int onlyWhenIdle,
+                          int extra);
+    void ClearAnimName() { lastAnimation.clear(); }
+
     // ---- Parenting (place_parenting.cpp) ---------------------------------------------------------
     // Moves the base node into the "Base" slot of other's content node (character node, else
     // base node), or into the scene's main layer for no place, keeping its world position when
@@ -398,7 +421,9 @@ public:
     std::string ggName;
     vyk_Character* character = nullptr;
     uint32_t armatureType = 0;
-    fw::Node* armature = nullptr;
+    fw::Node* armature = nullptr; // a vyk_Armature
+    // Skin an armature made for this place takes.
+    std::string skinName;
     std::string animSwapName;
     std::string lastAnimation;
     std::vector<vyk_ActivePlaceTextRec> swapList;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/procs/proc_text.h"
@@ -39,12 +40,15 @@ void vyk_ActivePlace::SetTint()
     SetColor(GetColor(), false);
 }
 
-void vyk_ActivePlace::SetAnchorPoint(float x, float y, bool)
+void vyk_ActivePlace::SetAnchorPoint(float x, float y, bool armatureOwnAnchor)
 {
-    // The armature's own anchor function comes with the armature; both take the plain anchor.
     const fw::Vec2 anchor(x, y);
     if (baseNode != nullptr) baseNode->setAnchorPoint(anchor);
-    if (armature != nullptr) armature->setAnchorPoint(anchor);
+    vyk_Armature* own = GetArmature();
+    if (own != nullptr && armatureOwnAnchor)
+        own->ApplyAnchorPoint(anchor);
+    else if (armature != nullptr)
+        armature->setAnchorPoint(anchor);
 }
 
 void vyk_ActivePlace::SetClipper(int mode)

@@ -1,4 +1,4 @@
-// What an active place shows: sprite, repeating texture, particle system, widget, lettering,
+// What an active place shows: sprite, armature, repeating texture, particle system, widget, lettering,
 // trajectory, the content map of the AddContent row, and the place's opacity. Replaced
 // content is taken out of the tree and handed to the autorelease pool, so a caller in the
 // middle of a frame never sees it vanish.
@@ -14,6 +14,8 @@
 #include "engine/core/data/text_parsers.h"
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/core/scene/content_creation.h"
+#include "engine/core/scene/content_creation_armature.h"
+#include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "framework/actions/point_array.h"
@@ -29,6 +31,8 @@ namespace {
 constexpr int letteringZ = 2;
 constexpr int textureZ = -1;
 constexpr std::size_t contentFieldCount = 6;
+// The animation of an armature content item repeats.
+constexpr int contentAnimationLoopMode = 1;
 
 // Retains node, takes it out of its parent and hands it to the autorelease pool; the field
 // forgets it.
@@ -158,6 +162,30 @@ bool vyk_ActivePlace::SetSprite(const std::string& file)
     return true;
 }
 
+bool vyk_ActivePlace::SetArmature(const std::string& file)
+{
+    dropContent(armature);
+    if (baseNode == nullptr || file.empty()) return false;
+    vyk_Armature* made = vykcom_CreateArmature(this, this, file);
+    if (made == nullptr) {
+        fw::log("Can't find Armature Anim file:%s.", file.c_str());
+        return false;
+    }
+    armature = made;
+    made->setAnchorPoint(baseNode->getAnchorPoint());
+    addToSlot(baseNode, made, vyk_Node::SlotBase, 0);
+    return true;
+}
+
+bool vyk_ActivePlace::SetArmatureAnim(const std::string& file)
+{
+    dropContent(armatureAnim);
+    if (baseNode == nullptr || file.empty()) return false;
+    // No 3-D model reader exists, so 3-D content is never made.
+    fw::log("Can't find Armature Anim file:%s.", file.c_str());
+    return false;
+}
+
 bool vyk_ActivePlace::SetTexture(const std::string& file)
 {
     dropContent(texture);
@@ -269,8 +297,9 @@ bool vyk_ActivePlace::LoadContent(const fw::ValueMap& content, int defaultSlot)
         if (!isArmature && strcasecmp(key, "sprite") != 0) continue;
         const ContentSpec spec = parseContentSpec(entry.second.asString());
         if (spec.file.empty()) continue;
-        // Skeletal armatures are not supported yet: an armature item is never made.
-        fw::Node* made = isArmature ? nullptr : vykcom_CreateSpriteFromFile(spec.file);
+        vyk_Armature* madeArmature = isArmature ? vykcom_CreateArmature(this, this, spec.file) : nullptr;
+        fw::Node* made =
+            isArmature ? static_cast<fw::Node*>(madeArmature) : vykcom_CreateSpriteFromFile(spec.file);
         if (made == nullptr) {
             fw::log(isArmature ? "Can't load Content armature %s" : "Can't load Content sprite %s",
                     spec.file.c_str());
@@ -278,6 +307,9 @@ bool vyk_ActivePlace::LoadContent(const fw::ValueMap& content, int defaultSlot)
         }
         engineTarget->AddChildToSlot(made, spec.slot != vyk_Node::SlotNone ? spec.slot : defaultSlot, spec.z);
         made->setPosition(spec.position);
+        if (madeArmature != nullptr && !spec.animation.empty())
+            vykcom_PlayArmatureAnimation(madeArmature, spec.animation, contentAnimationLoopMode, 1.0f, false,
+                                         false, 0);
         made->setOpacity(static_cast<uint8_t>(vykcom_ColorComponentToByte(spec.opacityPercent)));
         changed = true;
     }
