@@ -124,6 +124,27 @@ void vykcom_RunScene(fw::Scene* scene)
         fw::log("Old scene %s not finished!", oldName.c_str());
 }
 
+namespace {
+
+// Whether the physics of the scene pushed under another ran at the push.
+bool& physicsRanBeforePush()
+{
+    static bool ran = true;
+    return ran;
+}
+
+} // namespace
+
+vyk_Scene* vykcom_PushScene(fw::Scene* scene)
+{
+    vyk_Scene* current = vykcom_GetCurrentScene();
+    if (current != nullptr) physicsRanBeforePush() = current->SetPhysicsSpeed(false, 0.0f);
+    vyk_Scene::TakeCurrentScene();
+    if (fw::Director* director = fw::Director::getInstance(); director != nullptr && scene != nullptr)
+        director->pushScene(scene);
+    return current;
+}
+
 void vykcom_PopSceneAndRedraw()
 {
     fw::Director* director = fw::Director::getInstance();
@@ -135,8 +156,9 @@ void vykcom_PopSceneAndRedraw()
     vyk_Scene::SetCurrentScene(scene);
     vykcom_RebuildCharacterList();
     vykcom_ClearActivePlaceMarks();
-    // Speed 0 with the factor: back to the scene's own physics speed.
-    scene->SetPhysicsSpeed(true, 0.0f);
+    // Speed 0 with the factor: back to the scene's own physics speed, unless it was stopped.
+    scene->SetPhysicsSpeed(physicsRanBeforePush(), 0.0f);
+    physicsRanBeforePush() = true;
 }
 
 int vykcom_CreatePlaceNode(const std::string& name, fw::Node* parent, int z)

@@ -17,6 +17,7 @@ class ParticleSystem;
 class Scene;
 class Sprite;
 } // namespace fw
+class vyk_Scene;
 
 // A sprite from an image file; ".png" is appended when the name does not contain it. Null
 // for an empty name, and for a missing file ("Can't load sprite %s").
@@ -39,8 +40,13 @@ fw::ParticleSystem* vykcom_CreateParticles(const std::string& file, fw::Node* no
 // replaced scene's name was not reported as finished) or runs it as the first, then draws
 // one frame at once.
 void vykcom_RunScene(fw::Scene* scene);
-// Pops the running scene and draws once; an engine game scene now running becomes current
-// and its place marks are cleared.
+// Pushes scene over the running one: the current engine scene's physics stops (whether it
+// was running is kept for the matching pop) and the scene stops being current. Answers the
+// scene that was current, null when none was.
+vyk_Scene* vykcom_PushScene(fw::Scene* scene);
+// Pops the running scene and draws once; an engine game scene now running becomes current,
+// its place marks are cleared and its physics runs again at its own speed when it was
+// running at the last push (else it stays stopped).
 void vykcom_PopSceneAndRedraw();
 
 // A new engine node named name under parent (the scene's root layer when null) at z, with a

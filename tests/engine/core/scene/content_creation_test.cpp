@@ -116,19 +116,30 @@ TEST_F(ContentCreationTest, CopyValueMapAndStopActionsByTag)
     EXPECT_EQ(vykcom_StopActionsByTag(nullptr, 7), 0);
 }
 
-TEST_F(ContentCreationTest, PopSceneMakesTheGameSceneBelowCurrentAgain)
+TEST_F(ContentCreationTest, PushAndPopStopAndRestoreTheGameScene)
 {
     vyk_Scene* scene = load("touches");
     ASSERT_NE(scene, nullptr);
     headless->frame();
-    fw::Director::getInstance()->pushScene(fw::Scene::create());
-    headless->frame();
-    vykcom_SetCurrentScene(nullptr);
-    placeNamed("pad")->contactCount = 3;
-    vykcom_PopSceneAndRedraw();
-    EXPECT_EQ(fw::Director::getInstance()->getRunningScene(), scene);
-    EXPECT_EQ(vykcom_GetCurrentScene(), scene);
-    EXPECT_EQ(placeNamed("pad")->contactCount, 0) << "the place marks are cleared";
+    const float ownSpeed = scene->GetPhysicsSpeed();
+    ASSERT_GT(ownSpeed, 0.0f);
+    for (const bool stoppedBefore : {false, true}) {
+        SCOPED_TRACE(stoppedBefore ? "physics stopped before the push" : "physics running");
+        if (stoppedBefore) scene->SetPhysicsSpeed(false, 0.0f);
+        fw::Scene* over = fw::Scene::create();
+        EXPECT_EQ(vykcom_PushScene(over), scene);
+        EXPECT_EQ(vykcom_GetCurrentScene(), nullptr);
+        EXPECT_EQ(scene->GetPhysicsSpeed(), 0.0f);
+        headless->frame();
+        EXPECT_EQ(fw::Director::getInstance()->getRunningScene(), over);
+
+        placeNamed("pad")->contactCount = 3;
+        vykcom_PopSceneAndRedraw();
+        EXPECT_EQ(fw::Director::getInstance()->getRunningScene(), scene);
+        EXPECT_EQ(vykcom_GetCurrentScene(), scene);
+        EXPECT_EQ(placeNamed("pad")->contactCount, 0) << "the place marks are cleared";
+        EXPECT_EQ(scene->GetPhysicsSpeed(), stoppedBefore ? 0.0f : ownSpeed);
+    }
 }
 
 } // namespace
