@@ -113,7 +113,8 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation* animat
     }
     TrackEntry* entry = newEntry(trackIndex, animation, loop);
     setCurrent(trackIndex, entry);
-    return entry;
+    // A start listener may already have replaced it; it is freed as this call returns.
+    return entry->retired ? nullptr : entry;
 }
 
 TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation* animation, bool loop, float delay)

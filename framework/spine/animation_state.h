@@ -71,7 +71,8 @@ public:
     float getDefaultMix() const { return _defaultMix; }
     void setDefaultMix(float duration) { _defaultMix = duration; }
 
-    // Animations must belong to this state's skeleton data.
+    // Animations must belong to this state's skeleton data. setAnimation returns null when a
+    // listener replaced the new entry before the call returned.
     TrackEntry* setAnimation(int trackIndex, const Animation* animation, bool loop);
     TrackEntry* addAnimation(int trackIndex, const Animation* animation, bool loop, float delay);
     TrackEntry* getCurrent(int trackIndex) const;

@@ -61,7 +61,8 @@ public:
     virtual bool initWithData(std::shared_ptr<SkeletonData> data);
 
     // ---- Animation ------------------------------------------------------------------------
-    // Null when the animation is unknown (names are case-sensitive) or there is no skeleton.
+    // Null when the animation is unknown (names are case-sensitive), there is no skeleton, or
+    // a start listener already replaced the new entry.
     TrackEntry* setAnimation(int trackIndex, const std::string& name, bool loop);
     TrackEntry* addAnimation(int trackIndex, const std::string& name, bool loop, float delay = 0.0f);
     TrackEntry* getCurrent(int trackIndex = 0) const;

@@ -269,6 +269,19 @@ TEST_F(SpineNodeListeners, AnEndListenerPlaysTheNextAnimation)
     EXPECT_EQ(log, "start a|complete a|end a|start b|");
 }
 
+TEST_F(SpineNodeListeners, AStartListenerReplacesTheNewEntry)
+{
+    node->setStartListener([this](int track) {
+        log += "start " + name(track) + "|";
+        if (name(track) == "a") node->setAnimation(track, "b", false);
+    });
+    // The entry of "a" is gone by the time the call returns.
+    EXPECT_EQ(node->setAnimation(0, "a", false), nullptr);
+    ASSERT_NE(node->getCurrent(0), nullptr);
+    EXPECT_EQ(node->getCurrent(0)->animation->name, "b");
+    EXPECT_EQ(log, "start a|start b|");
+}
+
 TEST(SpineNodeRemoval, ListenersRemoveTheNodeWhileItRunsThem)
 {
     // Between calls the autorelease pool is emptied, so that only the parent holds the node
