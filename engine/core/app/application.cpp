@@ -19,6 +19,7 @@
 #include "engine/gameplay/characters/character_key_sockets.h"
 #include "engine/gameplay/effects/armature_services.h"
 #include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/places/place_collisions.h"
 #include "engine/gameplay/places/touch_dispatch.h"
 #include "engine/gameplay/procs/builtin_procs.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -108,6 +109,7 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
     installApplicationServices();
     vykcom_RegisterBuiltinProcs();
     if (launch) launch();
+    vykcom_InstallPlaceContactServices();
 }
 
 vyk_Application::~vyk_Application()

@@ -127,3 +127,12 @@ float vykcom_SumScaleToAncestor(const fw::Node* node, const fw::Node* ancestor)
         sum += up->getScaleX();
     return sum;
 }
+float vykcom_SumRotationToAncestor(const fw::Node* node, const fw::Node* ancestor)
+{
+    if (!vykcom_IsAncestor(node, ancestor)) return 0.0f;
+    float sum = 0.0f;
+    for (const fw::Node* up = node; up != ancestor; up = up->getParent())
+        sum += up->getRotation();
+    return sum;
+}
+

@@ -51,3 +51,6 @@ bool vykcom_AreRelated(const fw::Node* a, const fw::Node* b);
 // Sum of the x scale of node and of its parents below ancestor; 0 when ancestor is not above
 // node.
 float vykcom_SumScaleToAncestor(const fw::Node* node, const fw::Node* ancestor);
+// Sum of the rotation (degrees, clockwise) of node and of its parents below ancestor; 0 when
+// ancestor is not above node.
+float vykcom_SumRotationToAncestor(const fw::Node* node, const fw::Node* ancestor);

@@ -9,6 +9,7 @@
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/nodes/vyk_slot.h"
 #include "engine/core/scene/content_physics.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
 #include "framework/physics/physics_body.h"
 #include "framework/scene/clipping_node.h"
@@ -218,6 +219,14 @@ bool vyk_Node::CopyPositionFrom(fw::Node* source)
     if (!source || source->getParent() != getParent()) return false;
     if (vykutils_IsEngineNode(source))
         SetPositionDeferred(source->getPosition());
+void vyk_Node::SetPhysicsDynamicDeferred(bool dynamic, uint32_t mask)
+{
+    _pendingPhysicsSet = true;
+    _pendingPhysicsDynamic = dynamic;
+    _pendingPhysicsMask = mask;
+    _deferralCounter = kDeferredVisits;
+}
+
     else
         setPosition(source->getPosition());
     return true;
@@ -244,6 +253,11 @@ void vyk_Node::update(float delta)
         // this node alive when the callback removes it from its parent.
         std::function<void(vyk_Node*)> callback = std::move(_pendingCallback);
         _pendingCallback = nullptr;
+    if (_pendingPhysicsSet) {
+        _pendingPhysicsSet = false;
+        if (vyk_ActivePlace* owner = vykcom_GetActivePlace(_ownerId))
+            owner->SetPhysicsDynamic(_pendingPhysicsDynamic, _pendingPhysicsMask, false);
+    }
         retain();
         callback(this);
         release();

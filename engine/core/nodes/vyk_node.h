@@ -73,6 +73,8 @@ public:
     // ---- Deferred settings ------------------------------------------------------------------
     void SetPositionDeferred(const fw::Vec2& position);
     void SetCallbackDeferred(std::function<void(vyk_Node*)> callback);
+    // The owner place's SetPhysicsDynamic (dynamic, mask, not direct), deferred like the others.
+    void SetPhysicsDynamicDeferred(bool dynamic, uint32_t mask);
     // Takes the position of source, which must have the same parent as this node: deferred
     // when source is an engine node, at once otherwise. False for a null source or one with
     // another parent.
@@ -81,7 +83,8 @@ public:
     // Runs the framework's visit, then counts the visit: a positive counter goes down by one;
     // at 0 the pending settings are applied through update(0).
     void visit(fw::Renderer* renderer, const fw::Mat4& parentTransform, uint32_t parentFlags) override;
-    // The framework's update, then the pending position and the pending callback, each once.
+    // The framework's update, then the pending position, the pending physics setting (on the
+    // owner place, when there is one) and the pending callback, each once.
     void update(float delta) override;
 
     // ---- State ------------------------------------------------------------------------------
@@ -132,6 +135,9 @@ protected:
     bool _pendingPositionSet = false;
     fw::Vec2 _pendingPosition;
     std::function<void(vyk_Node*)> _pendingCallback;
+    bool _pendingPhysicsSet = false;
+    bool _pendingPhysicsDynamic = false;
+    uint32_t _pendingPhysicsMask = 0;
     // Bit 0: paused through PauseNode.
     uint64_t _nodeFlags = 0;
     vyk_Slot* _enclosingSlot = nullptr;

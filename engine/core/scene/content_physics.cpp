@@ -35,14 +35,14 @@ bool hasSize(const fw::Size& size)
     return size.width > smallestSize && size.height > smallestSize;
 }
 
-fw::PhysicsBody* makeSizedBody(const fw::Node* node, vykcom_PhysicsShapeRecord& record,
+fw::PhysicsBody* makeSizedBody(const fw::Node* node, vyk_PhysicsBodyDesc& record,
                                const fw::Vec2& anchorOffset)
 {
-    fw::Size size = record.size;
     if (record.shape == vykShape_Circle) {
-        const float diameter = std::min(size.width, size.height);
-        size = fw::Size(diameter, diameter);
+        const float diameter = std::min(record.size.width, record.size.height);
+        record.size = fw::Size(diameter, diameter);
     }
+    const fw::Size size = record.size;
     if (!hasSize(size)) return nullptr;
     if (record.fromNode) record.offset = offsetFromNode(node, size, anchorOffset);
     switch (record.shape) {
@@ -58,7 +58,7 @@ fw::PhysicsBody* makeSizedBody(const fw::Node* node, vykcom_PhysicsShapeRecord& 
     }
 }
 
-fw::PhysicsBody* makePointBody(const fw::Node* node, vykcom_PhysicsShapeRecord& record,
+fw::PhysicsBody* makePointBody(const fw::Node* node, vyk_PhysicsBodyDesc& record,
                                const fw::Vec2& anchorOffset)
 {
     if (record.fromNode) record.offset = offsetFromNode(node, record.size, anchorOffset);
@@ -88,7 +88,7 @@ fw::PhysicsWorld* currentWorld()
 
 } // namespace
 
-bool vykcom_CreatePhysicsBody(fw::Node* node, vykcom_PhysicsShapeRecord& record, const fw::Vec2& anchorOffset)
+bool vykcom_CreatePhysicsBody(fw::Node* node, vyk_PhysicsBodyDesc& record, const fw::Vec2& anchorOffset)
 {
     if (node == nullptr || vykcom_GetCurrentScene() == nullptr) return false;
     const fw::PhysicsBody* previous = node->getPhysicsBody();

@@ -18,8 +18,9 @@ class PhysicsShape;
 class PhysicsWorld;
 } // namespace fw
 
-// The shape and settings of a body, as the place parameters fill them in.
-struct vykcom_PhysicsShapeRecord
+// The body description of a place: the shape and settings that the place parameters fill in
+// and from which its body is built again whenever one of them asks for a new body.
+struct vyk_PhysicsBodyDesc
 {
     int32_t shape = 0;     // 0 none, 1 Box, 2 ABox, 3 EdgeBox, 4 Circle, 5 Polygon, 6 Chain, 7 Segment
     bool fromNode = false; // centred on the node's content: the offset is recomputed
@@ -27,16 +28,18 @@ struct vykcom_PhysicsShapeRecord
     float border = 1.0f;   // edge width of an edge box
     fw::Size size;         // box and circle size
     fw::Vec2 offset;
-    fw::PhysicsMaterial material;
+    fw::PhysicsMaterial material{0.1f, 0.5f, 0.5f};
     bool dynamic = false;
     bool gravity = true;
     bool rotation = true;
     float linearDamping = 0.0f;
     float angularDamping = 0.0f;
-    float velocityLimit = 0.0f;
+    float velocityLimit = 3000.0f;
     uint32_t category = 1;
     uint32_t contactTest = 1;
     uint32_t collision = 1;
+    // One-way direction of a static body (a unit vector, or (0, 0) for both ways).
+    fw::Vec2 collisionDir;
 };
 
 // The shape ids of the record.
@@ -56,7 +59,7 @@ enum : int32_t {
 // than two points, a segment two), with the record's settings and bit masks; the body keeps
 // the enabled state of the node's previous body. With fromNode the offset is recomputed as
 // size * ((0.5, 0.5) - anchor) + anchorOffset and stored back. False when no body was made.
-bool vykcom_CreatePhysicsBody(fw::Node* node, vykcom_PhysicsShapeRecord& record,
+bool vykcom_CreatePhysicsBody(fw::Node* node, vyk_PhysicsBodyDesc& record,
                               const fw::Vec2& anchorOffset);
 
 // Joint parameters: two anchors, a third point and two numbers.

@@ -168,15 +168,15 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "FollowInterval", 0, 0, 0, fw::Value(1.0f), 2, checked<vykcom_PlaceParamFollowInterval>, 0,
      0},                                                                                         // 98
     {1, 1, "FollowProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamFollowProc>, 0, 0}, // 99
-    {1, 1, "PhysicsBodyVertexArray", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                  // 100
-    {1, 1, "PhysicsBody", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                            // 101
-    {2, 1, "PhysicsJoint", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                           // 102
-    {2, 1, "PhysicsJointRot", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                        // 103
-    {1, 1, "PhysicsDynamic", 0, 0, 0, fw::Value(false), 3, nullptr, 0, 2},                       // 104
-    {1, 1, "PhysicsGravityEnabled", 0, 0, 0, fw::Value(true), 3, nullptr, 0, 2},                 // 105
-    {1, 1, "PhysicsCanRotation", 0, 0, 0, fw::Value(true), 3, nullptr, 0, 2},                    // 106
-    {1, 1, "PhysicsDamping", 0, 0, 0, fw::Value("0.3,0.3"), 0, nullptr, 0, 2},                   // 107
-    {1, 1, "PhysicsSpeedLimit", 0, 0, 0, fw::Value(3000.0f), 2, nullptr, 0, 2},                  // 108
+    {1, 1, "PhysicsBodyVertexArray", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsBodyVertexArray>, 0, 2}, // 100
+    {1, 1, "PhysicsBody", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsBody>, 0, 10},   // 101
+    {2, 1, "PhysicsJoint", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsJoint>, 0, 10}, // 102
+    {2, 1, "PhysicsJointRot", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsJointRot>, 0, 10}, // 103
+    {1, 1, "PhysicsDynamic", 0, 0, 0, fw::Value(false), 3, checked<vykcom_PlaceParamPhysicsDynamic>, 0, 2}, // 104
+    {1, 1, "PhysicsGravityEnabled", 0, 0, 0, fw::Value(true), 3, checked<vykcom_PlaceParamPhysicsGravityEnabled>, 0, 2}, // 105
+    {1, 1, "PhysicsCanRotation", 0, 0, 0, fw::Value(true), 3, checked<vykcom_PlaceParamPhysicsCanRotation>, 0, 2}, // 106
+    {1, 1, "PhysicsDamping", 0, 0, 0, fw::Value("0.3,0.3"), 0, checked<vykcom_PlaceParamPhysicsDamping>, 0, 2}, // 107
+    {1, 1, "PhysicsSpeedLimit", 0, 0, 0, fw::Value(3000.0f), 2, checked<vykcom_PlaceParamPhysicsSpeedLimit>, 0, 2}, // 108
     {1, 1, "Durability", 0, 0, 0, fw::Value(2147483647.0), 0, checked<vykcom_PlaceParamDurability>, 0, 2},                    // 109
     {1, 1, "DurabilityChangedProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDurabilityChangedProc>, 0, 2},                   // 110
     {1, 1, "DurabilityChanged+Proc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDurabilityIncreaseProc>, 0, 2},                  // 111
@@ -196,26 +196,26 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "LifeHealthLessThenProc_%d", 2, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLifeHealthLessThenProc>, 0, 2},               // 125
     {1, 1, "LifeDiedProc_%d", 1, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLifeDiedProc>, 0, 2},                         // 126
     {1, 1, "LifeAndNotEnabledProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamLifeAndNotEnabledProc>, 0, 2},                   // 127
-    {1, 1, "PhysicsEnabledProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                     // 128
-    {1, 1, "PhysicsDisabledProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                    // 129
-    {1, 1, "PhysicsCollisionFilter", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                 // 130
-    {1, 1, "PhysicsCollisionInterval", 0, 0, 0, fw::Value(-1.0f), 2, nullptr, 0, 10},            // 131
-    {1, 1, "PhysicsCollisionProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                   // 132
-    {1, 1, "PhysicsCollisionBegProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                // 133
-    {1, 1, "PhysicsCollisionEndProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                // 134
-    {1, 1, "PhysicsCategoryBitmask", 0, 0, 0, fw::Value(1), 1, nullptr, 0, 10},                  // 135
-    {1, 1, "PhysicsContactBitmask", 0, 0, 0, fw::Value(1), 1, nullptr, 0, 10},                   // 136
-    {1, 1, "PhysicsCollisionBitmask", 0, 0, 0, fw::Value(1), 1, nullptr, 0, 10},                 // 137
-    {1, 1, "PhysicsCollisionDir", 0, 0, 0, fw::Value("0,0"), 0, nullptr, 0, 10},                 // 138
-    {1, 1, "PhysicsRayCastInterval", 0, 0, 0, fw::Value(-1.0f), 2, nullptr, 0, 10},              // 139
-    {1, 1, "PhysicsRayCastVertexArray", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},              // 140
-    {1, 1, "PhysicsRayCastProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                     // 141
-    {1, 1, "PhysicsRadarInterval", 0, 0, 0, fw::Value(-1.0f), 2, nullptr, 0, 10},                // 142
-    {1, 1, "PhysicsRadarSize", 0, 0, 0, fw::Value("0,0"), 0, nullptr, 0, 10},                    // 143
-    {1, 1, "PhysicsRadarPos", 0, 0, 0, fw::Value("0,0"), 0, nullptr, 0, 10},                     // 144
-    {1, 1, "PhysicsRadarFilter", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                     // 145
-    {1, 1, "PhysicsRadarProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                       // 146
-    {1, 1, "PhysicsRadarNothingProc", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                // 147
+    {1, 1, "PhysicsEnabledProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsEnabledProc>, 0, 10}, // 128
+    {1, 1, "PhysicsDisabledProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsDisabledProc>, 0, 10}, // 129
+    {1, 1, "PhysicsCollisionFilter", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsCollisionFilter>, 0, 10}, // 130
+    {1, 1, "PhysicsCollisionInterval", 0, 0, 0, fw::Value(-1.0f), 2, checked<vykcom_PlaceParamPhysicsCollisionInterval>, 0, 10}, // 131
+    {1, 1, "PhysicsCollisionProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsCollisionProc>, 0, 10}, // 132
+    {1, 1, "PhysicsCollisionBegProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsCollisionBegProc>, 0, 10}, // 133
+    {1, 1, "PhysicsCollisionEndProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsCollisionEndProc>, 0, 10}, // 134
+    {1, 1, "PhysicsCategoryBitmask", 0, 0, 0, fw::Value(1), 1, checked<vykcom_PlaceParamPhysicsCategoryBitmask>, 0, 10}, // 135
+    {1, 1, "PhysicsContactBitmask", 0, 0, 0, fw::Value(1), 1, checked<vykcom_PlaceParamPhysicsContactBitmask>, 0, 10}, // 136
+    {1, 1, "PhysicsCollisionBitmask", 0, 0, 0, fw::Value(1), 1, checked<vykcom_PlaceParamPhysicsCollisionBitmask>, 0, 10}, // 137
+    {1, 1, "PhysicsCollisionDir", 0, 0, 0, fw::Value("0,0"), 0, checked<vykcom_PlaceParamPhysicsCollisionDir>, 0, 10}, // 138
+    {1, 1, "PhysicsRayCastInterval", 0, 0, 0, fw::Value(-1.0f), 2, checked<vykcom_PlaceParamPhysicsRayCastInterval>, 0, 10}, // 139
+    {1, 1, "PhysicsRayCastVertexArray", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsRayCastVertexArray>, 0, 10}, // 140
+    {1, 1, "PhysicsRayCastProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsRayCastProc>, 0, 10}, // 141
+    {1, 1, "PhysicsRadarInterval", 0, 0, 0, fw::Value(-1.0f), 2, checked<vykcom_PlaceParamPhysicsRadarInterval>, 0, 10}, // 142
+    {1, 1, "PhysicsRadarSize", 0, 0, 0, fw::Value("0,0"), 0, checked<vykcom_PlaceParamPhysicsRadarSize>, 0, 10}, // 143
+    {1, 1, "PhysicsRadarPos", 0, 0, 0, fw::Value("0,0"), 0, checked<vykcom_PlaceParamPhysicsRadarPos>, 0, 10}, // 144
+    {1, 1, "PhysicsRadarFilter", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsRadarFilter>, 0, 10}, // 145
+    {1, 1, "PhysicsRadarProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsRadarProc>, 0, 10}, // 146
+    {1, 1, "PhysicsRadarNothingProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsRadarNothingProc>, 0, 10}, // 147
     {1, 1, "Onlays", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 0},                                  // 148
     {1, 1, "ActiveOnlays", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 0},                            // 149
     {1, 1, "Weapons", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                                 // 150

@@ -326,7 +326,11 @@ public:
     void SetMaterialProperties(fw::Ref* properties);
 
     // ---- Music (vyk_scene_music.cpp) ---------------------------------------------------------
+    // Plays file (none: the slot's file again) looping in the main or temporary slot. A start
+    // that the music profile refuses for its minimum delay is tried again by UpdateMusicFade.
     int PlayMusic(const std::string* file, bool temporary, float time);
+    // The 0.1 s music tick: a refused start is tried again, and the temporary track falls back
+    // to the main one when its time is over.
     void UpdateMusicFade(float delta);
     void PauseMusic();
     void ResumeMusic();
@@ -427,6 +431,8 @@ private:
     uint8_t _playingTemporaryMusic = 0;
     float _musicTimer = -1.0f;
     int _musicId = -1;
+    // Seconds left to try again a start that the music profile refused (one start a second).
+    float _musicRetryTime = 0.0f;
     fw::ValueMap _parameterMap;
     uint8_t _placeTouchLock = 1;
     int32_t _touchMode = 1;

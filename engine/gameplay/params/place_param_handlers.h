@@ -117,3 +117,38 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTint);
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamOpaquePercent);
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamClipper);
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamAnimPlay); // start animation, then the anchor again
+
+// ---- Physics body and joints (rows 100 to 103) -------------------------------------------------
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsBodyVertexArray);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsBody); // builds the body, re-applies its rows
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsJoint);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsJointRot); // takes the held joint away
+
+// ---- Physics state, bit masks and collisions (rows 104 to 108, 128 to 138) ---------------------
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsDynamic);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsGravityEnabled);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCanRotation);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsDamping);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsSpeedLimit);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsEnabledProc);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsDisabledProc);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCollisionFilter);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCollisionInterval);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCollisionProc);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCollisionBegProc);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCollisionEndProc);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCategoryBitmask);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsContactBitmask);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCollisionBitmask);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCollisionDir);
+
+// ---- Ray casts and radar (rows 139 to 147) -----------------------------------------------------
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsRayCastInterval);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsRayCastVertexArray);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsRayCastProc); // "rc" timer, needs a character
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsRadarInterval);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsRadarSize);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsRadarPos);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsRadarFilter);
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsRadarProc); // "ra" timer while the interval >= 0
+VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsRadarNothingProc);

@@ -174,7 +174,7 @@ void vyk_ActivePlace::Clear(float globalScale)
     footfallNames[0].clear();
     footfallNames[1].clear();
 
-    physics = vyk_ActivePlacePhysics();
+    physics = vyk_PhysicsBodyDesc();
     lifeDamage = 0.0f;
     durability = initialDurability = previousDurability = 100.0f;
     durabilityIncreaseProc.Clear();
@@ -201,7 +201,7 @@ void vyk_ActivePlace::Clear(float globalScale)
     lifeWords[0] = lifeWords[1] = 0;
     lifeMaps[0].clear();
     lifeMaps[1].clear();
-    collisionFilter.Clear();
+    collisionFilter = vykcom_KindFilter();
     collisionInterval = 0.0f;
     collisionIntervalMap.clear();
     collisionProc.Clear();
@@ -223,6 +223,7 @@ void vyk_ActivePlace::Clear(float globalScale)
     contactCount = 0;
     rayCastsEnabled = 1;
     rayCastInterval = 1.0f;
+    rayCasts.clear();
     rayCastProc.Clear();
     radar = vyk_ActivePlaceRadar();
     for (vyk_PlaceProc& proc : useProcs)

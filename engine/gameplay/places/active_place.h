@@ -16,6 +16,9 @@
 #include "engine/core/nodes/node_places.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/nodes/scene_coordinates.h"
+#include "engine/core/scene/content_physics.h"
+#include "engine/core/data/kind_filter.h"
+#include "engine/gameplay/places/place_ray_cast.h"
 #include "engine/gameplay/procs/proc_registry.h"
 #include "engine/gameplay/procs/proc_runner.h"
 #include "framework/base/color.h"
@@ -24,11 +27,13 @@
 
 namespace fw {
 class Node;
+class PhysicsBody;
 class PhysicsJoint;
 class PointArray;
 } // namespace fw
 class vyk_Armature;
 class vyk_Character;
+class vyk_Scene;
 
 // What the places need of the current scene. The scene code installs a source; without one
 // (or between scenes) every field is null and the places act as if there were no scene.
@@ -84,19 +89,6 @@ struct vyk_ActivePlaceTextRec
     std::string thirdText;
 };
 
-// Two double-ended queues of names (the collision filter lists).
-struct vyk_ActivePlaceDequePair
-{
-    std::deque<std::string> first;
-    std::deque<std::string> second;
-
-    void Clear()
-    {
-        first.clear();
-        second.clear();
-    }
-};
-
 // A link from a place to another place (ten per place).
 struct vyk_ActivePlaceWay
 {
@@ -108,25 +100,13 @@ struct vyk_ActivePlaceWay
     uint32_t word = 0;
 };
 
-// The body description read by the PhysicsBody row and the physics setters.
-struct vyk_ActivePlacePhysics
+// One side of a contact as the scene's contact dispatch hands it to a place: the place's own
+// body and node and the other body.
+struct vyk_PlaceContact
 {
-    uint8_t flags[5] = {0, 0, 0, 0, 0};
-    std::string bodyText;
-    float factor = 1.0f;
-    fw::Size size;
-    fw::Vec2 offset;
-    float density = 0.1f;
-    float restitution = 0.5f;
-    float friction = 0.5f;
-    uint16_t dynamic = 0;     // PhysicsDynamic
-    uint16_t canRotation = 0; // PhysicsCanRotation
-    uint32_t words[2] = {0, 0};
-    float speedLimit = 3000.0f; // PhysicsSpeedLimit
-    uint32_t categoryBitmask = 1;
-    uint32_t contactBitmask = 1;
-    uint32_t collisionBitmask = 1;
-    fw::Vec2 point;
+    fw::PhysicsBody* selfBody = nullptr;
+    fw::PhysicsBody* otherBody = nullptr;
+    fw::Node* selfNode = nullptr;
 };
 
 // The radar of a place.
@@ -136,7 +116,7 @@ struct vyk_ActivePlaceRadar
     float interval = 1.0f;
     fw::Size size;
     fw::Vec2 position;
-    std::vector<std::string> filter;
+    vykcom_KindFilter filter;
     vyk_PlaceProc foundProc;   // PhysicsRadarProc
     vyk_PlaceProc nothingProc; // PhysicsRadarNothingProc
 };
@@ -363,6 +343,56 @@ public:
     // View-check mode of the base node, then UpdateSoundVolume(1.0).
     void SetNodeSoundMode(int mode);
 
+    // ---- Physics (place_physics.cpp) -----------------------------------------------------------
+    // The node that carries the place's body: the character node, else the base node.
+    fw::Node* GetBodyNode() const;
+    // When the body's dynamic flag differs from dynamic, the description takes it and the body
+    // is built again. Answers and keeps the body's flag; false without a body.
+    bool SyncPhysicsDynamic(bool dynamic);
+    // Builds the body again from the description at the touch offset and makes the joint of
+    // the joint row again; false when no body was made.
+    bool RebuildBody();
+    // Direct: the body node's deferred physics setting (applied on a later visit) for this
+    // place and every place hanging in its "Base" slot. Otherwise mask 1 or 2 syncs this
+    // place and mask 8 the places in the "Base" slot; true when all succeeded.
+    bool SetPhysicsDynamic(bool dynamic, uint32_t mask, bool direct);
+    // The body's gravity flag, read back into the description; false without a body.
+    bool SetGravityEnabled(bool enabled);
+    // The body's collision and contact-test masks; nothing without a body.
+    void SetCollisionBitmask(uint32_t mask);
+    void SetContactTestBitmask(uint32_t mask);
+    // Makes the joint of the joint row kept in the scene's adjust data again.
+    void RemakeJoint();
+    // Holds made (or none) as the place's joint; the holder is cleared when the framework
+    // destroys the joint, whatever destroys it.
+    void HoldJoint(fw::PhysicsJoint* made);
+
+    // ---- Collisions (place_collisions.cpp) ------------------------------------------------------
+    // A contact with another object: phase 1 at its beginning and its repeats, -1 at its end;
+    // damage lets a character take the other place's LifeDamage. Only for the current scene.
+    void OnCollision(vyk_Scene* scene, int phase, const fw::Vec2& direction, const vyk_PlaceContact& contact,
+                     int otherId, fw::Node* otherNode, bool collide, bool damage);
+    // The begin or end proc of a contact, once per contact.
+    void OnCollisionOnce(vyk_Scene* scene, const fw::Vec2& direction, const vyk_PlaceContact& contact,
+                         int otherId, fw::Node* otherNode, bool begin);
+    // The character's damage from touching other (its LifeDamage), unless the teams are equal.
+    void DamageByContact(vyk_ActivePlace* other, fw::Node* otherNode, bool damage);
+
+    // ---- Rays and radar (place_rays.cpp, place_radar.cpp) ---------------------------------------
+    // Appends a ray in the place's own coordinates; the number of rays.
+    int AddRayCast(float x1, float y1, float x2, float y2);
+    // One ray for each consecutive pair of points; a lone last point is ignored.
+    void SetRayCasts(const fw::Vec2* points, int count);
+    void ClearRayCasts();
+    // Copies ray i into out; false for i outside the list, true without copy for a null out.
+    bool GetRayCast(vyk_activeplace_RayCast* out, int i) const;
+    // Casts every ray through the physics world, keeping the nearest hit and all hits.
+    void UpdateRayCasts();
+    // The "rc" timer: with ray casts on and a ray-cast proc, casts the rays and calls the proc.
+    void RayCastStep(float time, uint32_t code);
+    // The "ra" timer: queries the radar rectangle and calls the radar or nothing proc.
+    void RadarStep(float time, uint32_t code);
+
     // ---- Identity and state -----------------------------------------------------------------
     uint32_t flags = 0;
     uint32_t clearedWord0 = 0;
@@ -462,7 +492,7 @@ public:
     std::string footfallNames[2];
 
     // ---- Physics, durability and life -------------------------------------------------------
-    vyk_ActivePlacePhysics physics;
+    vyk_PhysicsBodyDesc physics;
     float lifeDamage = 0.0f;
     float durability = 100.0f;
     float initialDurability = 100.0f;
@@ -483,7 +513,7 @@ public:
     std::string placeArrivalAnimation;     // AnimPlaceWhenArr (kept for scripts)
     uint32_t lifeWords[2] = {0, 0};
     fw::ValueMap lifeMaps[2];
-    vyk_ActivePlaceDequePair collisionFilter;
+    vykcom_KindFilter collisionFilter;
     float collisionInterval = 0.0f;
     fw::ValueMap collisionIntervalMap;
     vyk_PlaceProc collisionProc;
@@ -505,6 +535,7 @@ public:
     int contactCount = 0;
     uint8_t rayCastsEnabled = 1;
     float rayCastInterval = 1.0f;
+    std::vector<vyk_activeplace_RayCast> rayCasts;
     vyk_PlaceProc rayCastProc;
     vyk_ActivePlaceRadar radar;
     vyk_PlaceProc useProcs[UseProcCount];

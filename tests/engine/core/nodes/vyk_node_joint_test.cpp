@@ -22,7 +22,7 @@ protected:
         vyk_Node* node = vyk_Node::create();
         node->setPosition(position);
         scene->GetRootLayer()->addChild(node);
-        vykcom_PhysicsShapeRecord record;
+        vyk_PhysicsBodyDesc record;
         record.shape = vykShape_Box;
         record.size = fw::Size(20, 20);
         record.dynamic = true;

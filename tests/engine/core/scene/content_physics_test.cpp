@@ -27,9 +27,9 @@ protected:
         b = placeNamed("far")->baseNode;
     }
 
-    static vykcom_PhysicsShapeRecord box(bool dynamic)
+    static vyk_PhysicsBodyDesc box(bool dynamic)
     {
-        vykcom_PhysicsShapeRecord record;
+        vyk_PhysicsBodyDesc record;
         record.shape = vykShape_Box;
         record.size = fw::Size(20, 20);
         record.dynamic = dynamic;
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ContentPhysicsTest, CircleTakesTheSmallerSideAndFromNodeCentresTheShape)
 {
-    vykcom_PhysicsShapeRecord record;
+    vyk_PhysicsBodyDesc record;
     record.shape = vykShape_Circle;
     record.size = fw::Size(40, 20);
     record.fromNode = true;
@@ -58,7 +58,7 @@ TEST_F(ContentPhysicsTest, CircleTakesTheSmallerSideAndFromNodeCentresTheShape)
 
 TEST_F(ContentPhysicsTest, PointShapesNeedEnoughPoints)
 {
-    vykcom_PhysicsShapeRecord record;
+    vyk_PhysicsBodyDesc record;
     record.shape = vykShape_Polygon;
     record.points = "0,0;10,0";
     EXPECT_FALSE(vykcom_CreatePhysicsBody(a, record, fw::Vec2()));
@@ -76,7 +76,7 @@ TEST_F(ContentPhysicsTest, PointShapesNeedEnoughPoints)
 
 TEST_F(ContentPhysicsTest, ANewBodyKeepsThePreviousEnabledStateAndTakesTheSettings)
 {
-    vykcom_PhysicsShapeRecord record = box(true);
+    vyk_PhysicsBodyDesc record = box(true);
     record.category = 4;
     record.contactTest = 8;
     record.collision = 16;
@@ -95,8 +95,8 @@ TEST_F(ContentPhysicsTest, ANewBodyKeepsThePreviousEnabledStateAndTakesTheSettin
 
 TEST_F(ContentPhysicsTest, JointsNeedADynamicFirstBodyAndSpringsTwo)
 {
-    vykcom_PhysicsShapeRecord staticBox = box(false);
-    vykcom_PhysicsShapeRecord dynamicBox = box(true);
+    vyk_PhysicsBodyDesc staticBox = box(false);
+    vyk_PhysicsBodyDesc dynamicBox = box(true);
     ASSERT_TRUE(vykcom_CreatePhysicsBody(a, staticBox, fw::Vec2()));
     ASSERT_TRUE(vykcom_CreatePhysicsBody(b, dynamicBox, fw::Vec2()));
     fw::LogCapture log;
@@ -127,7 +127,7 @@ TEST_F(ContentPhysicsTest, RotateToTargetTurnsAtOnceOrOverTime)
 
 TEST_F(ContentPhysicsTest, PushReachesTheShapesInTheRectangleOnly)
 {
-    vykcom_PhysicsShapeRecord record = box(true);
+    vyk_PhysicsBodyDesc record = box(true);
     ASSERT_TRUE(vykcom_CreatePhysicsBody(a, record, fw::Vec2()));
     headless->frame();
     static int pushed;

@@ -1,0 +1,253 @@
+// Collisions, rays and the radar of places on the physics fixture scene: collision calls for a
+// scene that is not current, contact damage by team, the sentry's rays (pairs of points, the
+// nearer of two places, its own nodes, a rotated parent, the one-off cast) and its radar (its
+// own tree, the filter, the nodes found, a negative interval).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/param_tables.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/places/place_ray_cast.h"
+#include "engine/loaded_scene_fixture.h"
+#include "framework/base/log_capture.h"
+#include "framework/physics/physics_body.h"
+#include "framework/runtime/director.h"
+#include "framework/runtime/scheduler.h"
+
+namespace {
+
+using vyktest::LoadedSceneTest;
+
+constexpr float step = 1.0f / 64.0f;
+
+// The nodes handed to the last radar call.
+std::vector<fw::Node*>& radarNodes()
+{
+    static std::vector<fw::Node*> nodes;
+    return nodes;
+}
+
+int32_t radarSpy(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t found, intptr_t,
+                 intptr_t)
+{
+    radarNodes() = *reinterpret_cast<const std::vector<fw::Node*>*>(found);
+    return vykProcResult_True;
+}
+
+class PlaceCollisionsRaysTest : public LoadedSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadedSceneTest::SetUp();
+        spy = std::make_unique<vyktest::ProcHook>("radarspy", radarSpy);
+        scene = load("physics");
+        ASSERT_NE(scene, nullptr);
+        sentry = placeNamed("sentry");
+        ASSERT_NE(sentry, nullptr);
+        ASSERT_NE(sentry->character, nullptr);
+    }
+
+    void TearDown() override
+    {
+        LoadedSceneTest::TearDown();
+        spy.reset();
+    }
+
+    void set(vyk_ActivePlace* place, const char* row, const char* value)
+    {
+        vykcom_SetActivePlaceParamByName(place->baseNode, row, value);
+    }
+
+    void runFor(float seconds)
+    {
+        probeCalls().clear();
+        radarNodes().clear();
+        headless->frames(static_cast<int>(std::lround(seconds / step)), step);
+    }
+
+    std::unique_ptr<vyktest::ProcHook> spy;
+    vyk_Scene* scene = nullptr;
+    vyk_ActivePlace* sentry = nullptr;
+};
+
+TEST_F(PlaceCollisionsRaysTest, ACollisionForASceneThatIsNotCurrentOnlyLogs)
+{
+    vyk_ActivePlace* crate = placeNamed("crate");
+    fw::LogCapture log;
+    crate->OnCollision(nullptr, 1, fw::Vec2(), vyk_PlaceContact(), sentry->index, sentry->baseNode, true,
+                       true);
+    vyk_Scene* other = vyk_Scene::create("other", nullptr);
+    other->SetSceneName("other");
+    crate->OnCollision(other, 1, fw::Vec2(), vyk_PlaceContact(), sentry->index, sentry->baseNode, true, true);
+    EXPECT_EQ(log.count("Calliser called for not curent scene (scene == 0)!"), 1u);
+    EXPECT_EQ(log.count("Calliser called for not curent scene other"), 1u);
+    EXPECT_TRUE(callsLabelled("crate").empty());
+
+    crate->OnCollision(scene, 1, fw::Vec2(), vyk_PlaceContact(), -1, nullptr, true, true);
+    EXPECT_EQ(log.count("Colliser of crate error - SubActivePlace and SubNode = 0"), 1u);
+    crate->OnCollision(scene, 1, fw::Vec2(), vyk_PlaceContact(), sentry->index, sentry->baseNode, true, true);
+    ASSERT_EQ(callsLabelled("crate").size(), 1u);
+    EXPECT_EQ(callsLabelled("crate")[0].code, 132u);
+}
+
+TEST_F(PlaceCollisionsRaysTest, ContactDamageTakesTheOtherPlacesLifeDamageUnlessTheTeamsAgree)
+{
+    vyk_ActivePlace* crate = placeNamed("crate");
+    struct Case
+    {
+        const char* name;
+        const char* selfTeam;
+        const char* otherTeam;
+        float lifeDamage;
+        bool damageFlag;
+        bool otherDisabled;
+        float lost;
+    };
+    const Case cases[] = {
+        {"other team", "guards", "boxes", 10, true, false, 10},
+        {"same team, any case", "guards", "GUARDS", 10, true, false, 0},
+        {"both empty", "", "", 10, true, false, 0},
+        {"no life damage", "guards", "boxes", 0, true, false, 0},
+        {"an end of contact", "guards", "boxes", 10, false, false, 0},
+        {"a disabled damaging place", "guards", "boxes", 10, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sentry->team = c.selfTeam;
+        crate->team = c.otherTeam;
+        crate->lifeDamage = c.lifeDamage;
+        crate->flags = c.otherDisabled ? vyk_ActivePlace::FlagDisabled : 0;
+        const float before = sentry->character->GetLife();
+        sentry->DamageByContact(crate, crate->baseNode, c.damageFlag);
+        EXPECT_FLOAT_EQ(before - sentry->character->GetLife(), c.lost);
+    }
+
+    // Through the scene: the crate falls on the sentry, whose life drops once.
+    sentry->team = "guards";
+    crate->team = "boxes";
+    crate->flags = 0;
+    crate->lifeDamage = 7;
+    const float before = sentry->character->GetLife();
+    crate->baseNode->setPosition(sentry->GetBodyNode()->getPosition() + fw::Vec2(0, 40));
+    runFor(2.0f);
+    EXPECT_FLOAT_EQ(before - sentry->character->GetLife(), 7.0f);
+}
+
+TEST_F(PlaceCollisionsRaysTest, RaysHitTheNearerPlaceListEveryHitAndPassOverTheirOwnNodes)
+{
+    // "0,0;300,0;0,0;0,-300;7": two rays, the lone last point left out.
+    ASSERT_EQ(sentry->rayCasts.size(), 2u);
+    vyk_activeplace_RayCast copy;
+    EXPECT_TRUE(sentry->GetRayCast(&copy, 1));
+    EXPECT_EQ(copy.second, fw::Vec2(0, -300));
+    EXPECT_FALSE(sentry->GetRayCast(&copy, 2));
+    EXPECT_TRUE(sentry->GetRayCast(nullptr, 0));
+
+    // The door waits behind the target on the first ray.
+    vyk_ActivePlace* door = placeNamed("door");
+    door->baseNode->setPosition(fw::Vec2(350, 700));
+    headless->frame(step);
+    sentry->UpdateRayCasts();
+    const vyk_activeplace_RayCast& right = sentry->rayCasts[0];
+    EXPECT_EQ(right.hitIndex, placeNamed("target")->index);
+    std::vector<int> listed;
+    for (const auto& hit : right.hits)
+        listed.push_back(hit.index);
+    std::sort(listed.begin(), listed.end());
+    std::vector<int> expected = {placeNamed("target")->index, door->index};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    // The downward ray starts inside the sentry's own body and meets nothing else.
+    EXPECT_EQ(sentry->rayCasts[1].hitIndex, -1);
+    EXPECT_TRUE(sentry->rayCasts[1].hits.empty());
+
+    // The one-off cast: the nearest place, or the next one when the filter refuses it.
+    const fw::Vec2 from = right.firstWorld;
+    const fw::Vec2 to = right.secondWorld;
+    EXPECT_EQ(vykcom_RayCastFirstActivePlace(sentry, from, to, nullptr, nullptr), placeNamed("target"));
+    std::vector<vyk_activeplace_RayCast::Hit> hits;
+    const vyk_ActivePlace* target = placeNamed("target");
+    EXPECT_EQ(vykcom_RayCastFirstActivePlace(
+                  sentry, from, to,
+                  [target](vyk_ActivePlace* place, fw::PhysicsBody*) { return place != target; }, &hits),
+              door);
+    EXPECT_EQ(hits.size(), 1u);
+
+    // The timer calls the ray proc every 0.25 s with event 141.
+    runFor(1.0f);
+    const auto calls = callsLabelled("rays");
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].code, 141u);
+}
+
+TEST_F(PlaceCollisionsRaysTest, RaysTurnWithTheSumOfTheRotationsAbove)
+{
+    vyk_ActivePlace* probe = placeNamed("probe");
+    vyk_Node* holder = vyk_Node::create();
+    holder->setPosition(fw::Vec2(600, 600));
+    holder->setRotation(60.0f);
+    holder->setScale(2.0f);
+    scene->GetRootLayer()->addChild(holder);
+    probe->baseNode->retain();
+    probe->baseNode->removeFromParent();
+    holder->addChild(probe->baseNode);
+    probe->baseNode->release();
+    probe->baseNode->setPosition(fw::Vec2());
+    probe->baseNode->setRotation(30.0f);
+
+    ASSERT_EQ(probe->AddRayCast(0, 0, 100, 0), 1);
+    const vyk_activeplace_RayCast& ray = probe->rayCasts[0];
+    // 90 degrees clockwise: the ray points down, whatever the scales.
+    const fw::Vec2 along = ray.secondWorld - ray.firstWorld;
+    EXPECT_NEAR(along.x, 0.0f, 1e-3);
+    EXPECT_NEAR(along.y, -100.0f, 1e-3);
+
+    // A place without character gets no ray timer.
+    set(probe, "PhysicsRayCastProc", "paramprobe:{label=probe-rays}");
+    EXPECT_FALSE(fw::Director::getInstance()->getScheduler()->isScheduled("rc", probe));
+    EXPECT_TRUE(fw::Director::getInstance()->getScheduler()->isScheduled("rc", sentry));
+}
+
+TEST_F(PlaceCollisionsRaysTest, RadarReportsTheNodesItFindsOutsideItsOwnTree)
+{
+    set(sentry, "PhysicsRadarProc", "radarspy:{}");
+    runFor(0.5f);
+    ASSERT_EQ(radarNodes().size(), 1u);
+    EXPECT_EQ(radarNodes()[0], placeNamed("target")->baseNode);
+
+    // A filter that the target does not pass leaves the sentry's own tree only.
+    set(sentry, "PhysicsRadarFilter", "Char");
+    runFor(0.75f);
+    EXPECT_TRUE(radarNodes().empty());
+    EXPECT_GE(callsLabelled("radar-nothing").size(), 2u);
+    set(sentry, "PhysicsRadarFilter", "AP");
+    runFor(0.75f);
+    EXPECT_EQ(radarNodes().size(), 1u);
+
+    // The target gone far away: the nothing proc.
+    placeNamed("target")->baseNode->setPosition(fw::Vec2(1200, 100));
+    headless->frame(step);
+    runFor(0.75f);
+    EXPECT_TRUE(radarNodes().empty());
+    EXPECT_GE(callsLabelled("radar-nothing").size(), 2u);
+    for (const auto& call : callsLabelled("radar-nothing"))
+        EXPECT_EQ(call.code, 146u);
+
+    // A negative interval keeps the radar off whatever proc is set; the nothing proc stays.
+    set(sentry, "PhysicsRadarInterval", "-1");
+    EXPECT_FALSE(fw::Director::getInstance()->getScheduler()->isScheduled("ra", sentry));
+    runFor(0.5f);
+    EXPECT_TRUE(callsLabelled("radar-nothing").empty());
+    EXPECT_NE(sentry->radar.nothingProc.handler, nullptr);
+    set(sentry, "PhysicsRadarInterval", "0.25");
+    EXPECT_TRUE(fw::Director::getInstance()->getScheduler()->isScheduled("ra", sentry));
+}
+
+} // namespace
