@@ -270,26 +270,25 @@ fw::Vec2 vyk_Character::GetPhysicsVelocity() const
     return body ? body->getVelocity() : fw::Vec2::ZERO;
 }
 
-void vyk_Character::SetColor(const fw::Color3B& colour)
+void vyk_Character::forEachLookNode(const std::function<void(fw::Node*)>& apply) const
 {
     for (int i = 0; i < PoseCount; ++i) {
-        if (_bodies[i]) _bodies[i]->GetNode()->setColor(colour);
-        if (_heads[i]) _heads[i]->GetNode()->setColor(colour);
+        if (_bodies[i]) apply(_bodies[i]->GetNode());
+        if (_heads[i]) apply(_heads[i]->GetNode());
     }
     for (const auto& entry : _weapons)
-        if (entry.second.weapon) entry.second.weapon->GetNode()->setColor(colour);
-    if (_place && _place->baseNode) _place->baseNode->setColor(colour);
+        if (entry.second.weapon) apply(entry.second.weapon->GetNode());
+    if (_place && _place->baseNode) apply(_place->baseNode);
+}
+
+void vyk_Character::SetColor(const fw::Color3B& colour)
+{
+    forEachLookNode([&colour](fw::Node* node) { node->setColor(colour); });
 }
 
 void vyk_Character::SetOpacity(uint8_t opacity)
 {
-    for (int i = 0; i < PoseCount; ++i) {
-        if (_bodies[i]) _bodies[i]->GetNode()->setOpacity(opacity);
-        if (_heads[i]) _heads[i]->GetNode()->setOpacity(opacity);
-    }
-    for (const auto& entry : _weapons)
-        if (entry.second.weapon) entry.second.weapon->GetNode()->setOpacity(opacity);
-    if (_place && _place->baseNode) _place->baseNode->setOpacity(opacity);
+    forEachLookNode([opacity](fw::Node* node) { node->setOpacity(opacity); });
 }
 
 void vyk_Character::SetAnchorPoint(float x, float y)

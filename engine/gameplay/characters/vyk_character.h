@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -251,6 +252,8 @@ private:
     void checkThresholds();
     void callDeathProcs();
     void releaseWeapons();
+    // The pose armatures, the weapons and the place's node: what colour and opacity reach.
+    void forEachLookNode(const std::function<void(fw::Node*)>& apply) const;
     void applyWeaponScale();
 
     int32_t _stateWord = 0;

@@ -36,14 +36,6 @@ bool timeRunOut(float remaining)
     return remaining < 0.0f;
 }
 
-// The common end check of the waits with a callback: the lock goes down once; without a
-// callback the wait is done, otherwise the callback decides.
-bool finishWith(fw::Action* action, vykcom_CharacterLockHold& hold, const vykcom_WaitCallback& callback)
-{
-    hold.Release();
-    return !callback || callback(action);
-}
-
 vyk_Armature* armatureOfNode(fw::Node* node)
 {
     return dynamic_cast<vyk_Armature*>(node);
@@ -80,7 +72,33 @@ void vykcom_CharacterLockHold::Release()
     if (_character) _character->LowerLock();
 }
 
-// ---- WaitOutView --------------------------------------------------------------------------------
+// ---- Place waits -------------------------------------------------------------------------------
+
+void vykAction_PlaceWait::initWait(vyk_ActivePlace* place, vykcom_WaitCallback callback, float time)
+{
+    _place = place;
+    _remaining = time;
+    _callback = std::move(callback);
+}
+
+void vykAction_PlaceWait::startWithTarget(fw::Node* target)
+{
+    fw::Action::startWithTarget(target);
+    _hold.Take(_place ? _place->character : nullptr);
+}
+
+bool vykAction_PlaceWait::isDone() const
+{
+    if (!waitOver()) return false;
+    _hold.Release();
+    return !_callback || _callback(const_cast<vykAction_PlaceWait*>(this));
+}
+
+void vykAction_PlaceWait::step(float dt)
+{
+    _remaining -= dt;
+    _elapsed += dt;
+}
 
 vykAction_WaitOutView* vykAction_WaitOutView::create(vyk_ActivePlace* place, vykcom_WaitCallback callback,
                                                      float time)
@@ -90,11 +108,9 @@ vykAction_WaitOutView* vykAction_WaitOutView::create(vyk_ActivePlace* place, vyk
         return nullptr;
     }
     auto* action = new vykAction_WaitOutView();
-    action->_place = place;
-    action->_remaining = time;
+    action->initWait(place, std::move(callback), time);
     action->_watched = place->character ? static_cast<fw::Node*>(place->character) : place->baseNode;
     retainIfAny(action->_watched);
-    action->_callback = std::move(callback);
     action->autorelease();
     return action;
 }
@@ -111,27 +127,11 @@ vykAction_WaitOutView* vykAction_WaitOutView::clone() const
     return copy;
 }
 
-void vykAction_WaitOutView::startWithTarget(fw::Node* target)
-{
-    fw::Action::startWithTarget(target);
-    _hold.Take(_place ? _place->character : nullptr);
-}
-
-bool vykAction_WaitOutView::isDone() const
+bool vykAction_WaitOutView::waitOver() const
 {
     const auto* engineNode = dynamic_cast<const vyk_Node*>(_watched);
-    const bool outOfView = engineNode != nullptr && !engineNode->IsInView();
-    if (!outOfView && !timeRunOut(_remaining)) return false;
-    return finishWith(const_cast<vykAction_WaitOutView*>(this), _hold, _callback);
+    return (engineNode != nullptr && !engineNode->IsInView()) || timeRunOut(_remaining);
 }
-
-void vykAction_WaitOutView::step(float dt)
-{
-    _remaining -= dt;
-    _elapsed += dt;
-}
-
-// ---- WaitTime -----------------------------------------------------------------------------------
 
 vykAction_WaitTime* vykAction_WaitTime::create(vyk_ActivePlace* place, vykcom_WaitCallback callback,
                                                float time)
@@ -141,9 +141,7 @@ vykAction_WaitTime* vykAction_WaitTime::create(vyk_ActivePlace* place, vykcom_Wa
         return nullptr;
     }
     auto* action = new vykAction_WaitTime();
-    action->_place = place;
-    action->_remaining = time;
-    action->_callback = std::move(callback);
+    action->initWait(place, std::move(callback), time);
     action->autorelease();
     return action;
 }
@@ -155,22 +153,9 @@ vykAction_WaitTime* vykAction_WaitTime::clone() const
     return copy;
 }
 
-void vykAction_WaitTime::startWithTarget(fw::Node* target)
+bool vykAction_WaitTime::waitOver() const
 {
-    fw::Action::startWithTarget(target);
-    _hold.Take(_place ? _place->character : nullptr);
-}
-
-bool vykAction_WaitTime::isDone() const
-{
-    if (!timeRunOut(_remaining)) return false;
-    return finishWith(const_cast<vykAction_WaitTime*>(this), _hold, _callback);
-}
-
-void vykAction_WaitTime::step(float dt)
-{
-    _remaining -= dt;
-    _elapsed += dt;
+    return timeRunOut(_remaining);
 }
 
 // ---- WaitArmatureAnimation ------------------------------------------------------------------------

@@ -47,8 +47,33 @@ private:
     bool _held = false;
 };
 
+// The waits run on a place: they hold the place's character, count their time down and,
+// once waitOver answers true, lower the lock and ask the callback (none: done).
+class vykAction_PlaceWait : public fw::Action
+{
+public:
+    void startWithTarget(fw::Node* target) override;
+    bool isDone() const override;
+    void step(float dt) override;
+
+    float GetRemainingTime() const { return _remaining; }
+    float GetElapsedTime() const { return _elapsed; }
+
+protected:
+    vykAction_PlaceWait() = default;
+    void initWait(vyk_ActivePlace* place, vykcom_WaitCallback callback, float time);
+    // True once the wait's condition holds.
+    virtual bool waitOver() const = 0;
+
+    vyk_ActivePlace* _place = nullptr;
+    float _remaining = 0.0f;
+    float _elapsed = 0.0f;
+    vykcom_WaitCallback _callback;
+    mutable vykcom_CharacterLockHold _hold;
+};
+
 // Waits for a place's character (or base node) to leave the view, or for its time.
-class vykAction_WaitOutView : public fw::Action
+class vykAction_WaitOutView : public vykAction_PlaceWait
 {
 public:
     // Null (logged) without a place; autoreleased.
@@ -56,49 +81,27 @@ public:
     ~vykAction_WaitOutView() override;
 
     vykAction_WaitOutView* clone() const override;
-    void startWithTarget(fw::Node* target) override;
-    bool isDone() const override;
-    void step(float dt) override;
-
-    float GetRemainingTime() const { return _remaining; }
-    float GetElapsedTime() const { return _elapsed; }
 
 protected:
     vykAction_WaitOutView() = default;
+    bool waitOver() const override;
 
 private:
-    vyk_ActivePlace* _place = nullptr;
-    float _remaining = 0.0f;
-    float _elapsed = 0.0f;
     fw::Node* _watched = nullptr; // retained
-    vykcom_WaitCallback _callback;
-    mutable vykcom_CharacterLockHold _hold;
 };
 
 // Waits for a time.
-class vykAction_WaitTime : public fw::Action
+class vykAction_WaitTime : public vykAction_PlaceWait
 {
 public:
     // Null (logged) without a place; autoreleased.
     static vykAction_WaitTime* create(vyk_ActivePlace* place, vykcom_WaitCallback callback, float time);
 
     vykAction_WaitTime* clone() const override;
-    void startWithTarget(fw::Node* target) override;
-    bool isDone() const override;
-    void step(float dt) override;
-
-    float GetRemainingTime() const { return _remaining; }
-    float GetElapsedTime() const { return _elapsed; }
 
 protected:
     vykAction_WaitTime() = default;
-
-private:
-    vyk_ActivePlace* _place = nullptr;
-    float _remaining = 0.0f;
-    float _elapsed = 0.0f;
-    vykcom_WaitCallback _callback;
-    mutable vykcom_CharacterLockHold _hold;
+    bool waitOver() const override;
 };
 
 // Waits for an armature's animation to complete (or for its time); the base of the weapon's

@@ -9,6 +9,7 @@
 #include "engine/core/scene/param_tables.h"
 #include "engine/gameplay/characters/character_support.h"
 #include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/places/touch_dispatch.h"
 #include "framework/base/ref.h"
 
 namespace {
@@ -123,6 +124,37 @@ TEST_F(CharacterSceneTest, ReleasingThePlaceRemovesItsCharacter)
     headless->frame();
     // foe's target went with the character.
     EXPECT_EQ(characterOf("foe")->GetTarget(), nullptr);
+}
+
+TEST_F(CharacterSceneTest, TouchFriendTestUsesTheCurrentCharacter)
+{
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    scene->SetPlaceTouchLock(false);
+    vyk_ActivePlace* gate = placeNamed("gate");
+    const fw::Vec2 point = vyk_ActivePlace::GetWorldPos(gate);
+    vykcom_DispatchTouch(scene, point, point, 255, true);
+    EXPECT_EQ(events(), (std::vector<std::string>{"pass@gate", "gate@gate"}));
+
+    // Without the friend bonus heroa's level 1 is below the gate's 3.
+    probeCalls().clear();
+    vykcom_SetActivePlaceParamByName(heroPlace->baseNode, "TestFrendAdd", "0");
+    vykcom_DispatchTouch(scene, point, point, 255, true);
+    EXPECT_EQ(events(), (std::vector<std::string>{"fail@gate"}));
+}
+
+TEST_F(CharacterSceneTest, OwnerLifeReachesTheCharacterOrTheDurability)
+{
+    hero->SetLife(1, 50.0f, 0.0f, true);
+    vyk_Node* onHero = vyk_Node::create();
+    onHero->SetOwnerId(heroPlace->index);
+    onHero->AddOwnerLife(-20.0f);
+    EXPECT_FLOAT_EQ(hero->Life().health, 30.0f);
+
+    vyk_ActivePlace* crate = placeNamed("crate");
+    vyk_Node* onCrate = vyk_Node::create();
+    onCrate->SetOwnerId(crate->index);
+    onCrate->AddOwnerLife(-5.0f);
+    EXPECT_FLOAT_EQ(crate->durability, 45.0f);
 }
 
 } // namespace
