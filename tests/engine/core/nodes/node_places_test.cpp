@@ -1,6 +1,6 @@
 // Node operations through the node's active place: removal releases a place or removes a
 // plain node, enabling reaches the place of the node, body removal and motion records, kind
-// filters by type, team and family, and the player count.
+// filters by type, team and family, armature activity, and the player count.
 #include "engine/core/nodes/node_places.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,10 @@
 #include "engine/core/data/kind_filter.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/active_place_table.h"
+#include "engine/loaded_scene_fixture.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/physics/physics_body.h"
 #include "framework/scene/node.h"
@@ -166,6 +168,25 @@ TEST_F(NodePlacesTest, RemovingABodyForgetsThePlacesMotion)
     EXPECT_EQ(plain->getPhysicsBody(), nullptr);
     EXPECT_EQ(vykcom_RemoveBodyOfNode(plain), 1);
     EXPECT_EQ(vykcom_RemoveBodyOfNode(nullptr), 0);
+}
+
+using NodeActivityTest = vyktest::LoadedSceneTest;
+
+TEST_F(NodeActivityTest, AnArmatureIsActiveWhileItPlays)
+{
+    vykcom_AddSearchPath((std::string(VYK_FIXTURES_DIR) + "/armature").c_str());
+    vyk_Armature* armature = vyk_Armature::Load(nullptr, nullptr, "probe", "", 1.0f, 1.0f, 1.0f, false);
+    ASSERT_NE(armature, nullptr);
+    armature->retain();
+    EXPECT_FALSE(vykcom_IsNodeActive(armature)) << "nothing played yet";
+    ASSERT_TRUE(armature->SetAnimation("wave", 0, 1.0f, 0, 0));
+    EXPECT_TRUE(vykcom_IsNodeActive(armature));
+    // A one-shot animation ends by itself in the update after the one that completed it.
+    armature->update(60.0f);
+    armature->update(0.01f);
+    EXPECT_FALSE(vykcom_IsNodeActive(armature));
+    EXPECT_FALSE(vykcom_IsNodeActive(nullptr));
+    armature->release();
 }
 
 TEST(PlayerCount, LocalPlayersPlusTheFirstIndex)
