@@ -65,7 +65,9 @@ struct Timeline
     // valuesPerKey(type) values per key, key after key. Compress and stretch are 0 or 1;
     // bendDirection is 1 or -1.
     std::vector<float> values;
-    std::vector<Curve> curves; // one per key for the types with values (the last key's is unused)
+    // One per key for the types with values and for deform keys (the last key's is unused);
+    // attachment, draw-order and event keys switch at their time and have none.
+    std::vector<Curve> curves;
 
     // Attachment keys: the attachment to show from that key on; empty for none.
     std::vector<std::string> attachmentNames;
