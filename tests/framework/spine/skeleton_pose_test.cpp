@@ -139,6 +139,53 @@ TEST(SpinePose, IkBendsBothWaysAndMixes)
     }
 }
 
+TEST(SpinePose, TransformConstraintsMixTowardTheirTarget)
+{
+    // Bone "a" at the origin with a child 5 along its x axis; the target stands at (10, 0)
+    // turned 90 degrees.
+    const struct
+    {
+        const char* name;
+        bool local;
+        float rotateMix, translateMix;
+        float worldX, worldY, rotation, childX, childY;
+    } cases[] = {
+        // Half the turn (45 degrees), all the way to the target's position; the child follows.
+        {"world", false, 0.5f, 1, 10, 0, 45, 13.53553f, 3.53553f},
+        {"local", true, 1, 0.5f, 5, 0, 90, 5, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkeletonBuilder builder;
+        builder.bone("a");
+        builder.bone("child", 0).x = 5;
+        BoneData& target = builder.bone("target");
+        target.x = 10;
+        target.rotation = 90;
+        auto data = builder.build();
+        TransformConstraintData constraint;
+        constraint.bones = {0};
+        constraint.target = 2;
+        constraint.rotateMix = c.rotateMix;
+        constraint.translateMix = c.translateMix;
+        constraint.scaleMix = 0;
+        constraint.shearMix = 0;
+        constraint.local = c.local;
+        data->transformConstraints.push_back(constraint);
+
+        Skeleton skeleton(data);
+        skeleton.updateWorldTransform();
+        const Bone& a = *skeleton.findBone("a");
+        const Bone& child = *skeleton.findBone("child");
+        EXPECT_NEAR(a.worldX, c.worldX, EPS);
+        EXPECT_NEAR(a.worldY, c.worldY, EPS);
+        EXPECT_NEAR(a.getWorldRotationX(), c.rotation, 1e-3f);
+        EXPECT_NEAR(a.getWorldScaleX(), 1, EPS);
+        EXPECT_NEAR(child.worldX, c.childX, EPS);
+        EXPECT_NEAR(child.worldY, c.childY, EPS);
+    }
+}
+
 TEST(SpinePose, WeightedMeshVerticesFollowTheirBonesAndDeform)
 {
     SkeletonBuilder builder;
@@ -274,6 +321,44 @@ TEST(SpinePose, TimelinesPoseBonesAndSlotsBetweenKeys)
         ASSERT_NE(slot.getAttachment(), nullptr);
         EXPECT_EQ(slot.getAttachment()->name, c.attachment);
     }
+}
+
+TEST(SpinePose, DeformAndDrawOrderKeys)
+{
+    SkeletonBuilder builder;
+    builder.bone("root");
+    builder.slot("back", 0);
+    builder.slot("mesh", 0, "mesh");
+    builder.slot("front", 0);
+    auto& mesh = builder.attach<MeshAttachment>("default", 1, "mesh");
+    mesh.vertices = {0, 0, 10, 0};
+    mesh.worldVerticesLength = 4;
+    Animation& animation = builder.animation("bend", 1);
+    Timeline& deform = SkeletonBuilder::timeline(animation, TimelineType::Deform, 1, {0, 1}, {});
+    deform.attachment = &mesh;
+    // Unweighted keys hold the positions themselves; an empty key stands for the setup.
+    deform.deform = {{}, {0, 4, 10, 8}};
+    Timeline& order = SkeletonBuilder::timeline(animation, TimelineType::DrawOrder, -1, {0.5f, 1}, {});
+    order.drawOrders = {{2, 1, 0}, {}};
+    auto data = builder.build();
+
+    Skeleton skeleton(data);
+    skeleton.updateWorldTransform();
+    const Slot& slot = *skeleton.findSlot("mesh");
+    std::vector<float> world;
+    applyAnimation(data->animations[0], skeleton, -1, 0.5f, false, nullptr);
+    Skeleton::computeWorldVertices(slot, mesh, world);
+    ASSERT_EQ(world.size(), 4u);
+    EXPECT_NEAR(world[1], 2, EPS);
+    EXPECT_NEAR(world[3], 4, EPS);
+    EXPECT_EQ(skeleton.getDrawOrder()[0]->getData().name, "front");
+    EXPECT_EQ(skeleton.getDrawOrder()[2]->getData().name, "back");
+
+    applyAnimation(data->animations[0], skeleton, 0.5f, 1.0f, false, nullptr);
+    Skeleton::computeWorldVertices(slot, mesh, world);
+    EXPECT_NEAR(world[1], 4, EPS);
+    EXPECT_NEAR(world[3], 8, EPS);
+    EXPECT_EQ(skeleton.getDrawOrder()[0]->getData().name, "back");
 }
 
 TEST(SpinePose, SkinsSwapAttachmentsByNameAndFallBackToTheDefault)
