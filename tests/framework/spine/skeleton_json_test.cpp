@@ -378,6 +378,26 @@ void expectSameData(const SkeletonData& a, const SkeletonData& b)
     }
 }
 
+TEST(SpineSkeletonJson, MeshUVsFollowARotatedRegion)
+{
+    // A mesh whose vertices are the image corners top-left, top-right, bottom-right, bottom-left,
+    // over the rotated "arm" region: each lands where the region attachment puts that corner.
+    const std::string text = R"({"skeleton":{"spine":"3.8.99"},"bones":[{"name":"root"}],
+"slots":[{"name":"s","bone":"root"}],
+"skins":[{"name":"default","attachments":{"s":{"r":{"path":"arm","width":4,"height":12},
+ "m":{"type":"mesh","path":"arm","uvs":[0,0,1,0,1,1,0,1],"triangles":[0,1,2,2,3,0],"vertices":[0,0,1,0,1,1,0,1]}}}}]})";
+    const auto data = readSkeletonJson(text, fwtest::loadFigureAtlas(), 1, "rotated.json");
+    ASSERT_NE(data, nullptr);
+    const auto& mesh = attachmentAs<MeshAttachment>(*data, "default", "s", "m");
+    EXPECT_EQ(mesh.uvs, (std::vector<float>{0.5f, 0.125f, 0.5f, 0, 0.875f, 0, 0.875f, 0.125f}));
+    const auto& region = attachmentAs<RegionAttachment>(*data, "default", "s", "r");
+    const int cornerOfVertex[4] = {1, 2, 3, 0}; // top-left, top-right, bottom-right, bottom-left
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(mesh.uvs[2 * i], region.uvs[2 * cornerOfVertex[i]]) << i;
+        EXPECT_EQ(mesh.uvs[2 * i + 1], region.uvs[2 * cornerOfVertex[i] + 1]) << i;
+    }
+}
+
 TEST(SpineSkeletonJson, BothFormsGiveTheSameData)
 {
     const auto older = fwtest::loadFigure("3.7");
