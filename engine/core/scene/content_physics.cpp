@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/data/text_parsers.h"
+#include "engine/core/nodes/node_places.h"
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/content_creation.h"
 #include "engine/core/scene/vyk_scene.h"
@@ -113,6 +114,8 @@ bool vykcom_CreatePhysicsBody(fw::Node* node, vyk_PhysicsBodyDesc& record, const
     body->setCategoryBitmask(record.category);
     body->setContactTestBitmask(record.contactTest);
     body->setCollisionBitmask(record.collision);
+    // The old body took its joints with it: the place forgets them.
+    vykcom_ResetPlaceMotion(node);
     body->setEnabled(wasEnabled);
     return true;
 }

@@ -1,6 +1,6 @@
 // Physics content on a loaded scene: bodies from shape records (sizes, offsets from the node,
-// point shapes, kept enabled state, settings), joints and their refusals, and turning a node
-// toward a target.
+// point shapes, kept enabled state, settings, the place's motion forgotten), joints and their
+// refusals, and turning a node toward a target.
 #include "engine/core/scene/content_physics.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,14 @@ TEST_F(ContentPhysicsTest, ANewBodyKeepsThePreviousEnabledStateAndTakesTheSettin
     record.velocityLimit = 123.0f;
     ASSERT_TRUE(vykcom_CreatePhysicsBody(a, record, fw::Vec2()));
     a->getPhysicsBody()->setEnabled(false);
+    vyk_ActivePlace* pad = placeNamed("pad");
+    pad->jointDesc.type = 1;
+    pad->jointDesc.otherNode = b;
+    pad->jointsWord = 2;
     ASSERT_TRUE(vykcom_CreatePhysicsBody(a, record, fw::Vec2()));
+    EXPECT_EQ(pad->jointDesc.type, -1) << "the place's motion records are reset";
+    EXPECT_EQ(pad->jointDesc.otherNode, nullptr);
+    EXPECT_EQ(pad->jointsWord, 0u);
     fw::PhysicsBody* body = a->getPhysicsBody();
     EXPECT_FALSE(body->isEnabled());
     EXPECT_TRUE(body->isDynamic());
