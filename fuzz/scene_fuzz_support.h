@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,8 +37,10 @@ inline void setUpOnce()
     vykcom_SetAppState(vykAppState_Running);
 }
 
-// Builds the tree of nodes, prepares the scene with adjust, then tears it all down.
-inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust)
+// Builds the tree of nodes, prepares the scene with adjust, runs whilePrepared on it when
+// given, then tears it all down.
+inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
+                            const std::function<void(vyk_Scene*)>& whilePrepared = {})
 {
     setUpOnce();
     vyk_MLayer* layer = nullptr;
@@ -50,6 +53,7 @@ inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust)
     scene->FreeNodesList();
     scene->GetAdjustMap() = std::move(adjust);
     if (!vykcom_PrepareScene(scene, layer, "")) std::abort();
+    if (whilePrepared) whilePrepared(scene);
 
     vykcom_TeardownScene(scene);
     vykcom_SetCurrentScene(nullptr);
