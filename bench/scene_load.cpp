@@ -1,7 +1,8 @@
 // Scene loading of a generated scene of 2500 places, each with a value for every index pair of
 // every one of the 160 place rows in its adjust file: the whole load (teardown of the previous
 // load, node tree, both parameter passes, start on the director) beside the bare read and
-// unpack of the same two files.
+// unpack of the same two files. The same places chained, each the parent of the next (and so
+// hung into the "Base" slot of the one before), load beside them: nesting should cost little.
 //
 // The loader's fixed 0.2 s settle wait is a deliberate pause, not work: the bench gives it a
 // clock that has always run out, so it draws no frame.
@@ -35,14 +36,18 @@ namespace fs = std::filesystem;
 constexpr int kPlaceCount = vykcom_ActivePlaceSlotCount;
 constexpr int kFirstTag = 1000;
 
-// The node list: 2500 plain nodes under the root, node i with place i and tag 1000 + i.
-std::string makeNodes()
+// The node list: 2500 plain nodes, node i with place i and tag 1000 + i; under the root, or
+// chained: node i the child of node i - 1.
+std::string makeNodes(bool chained)
 {
     std::string nodes;
     for (int index = 0; index < kPlaceCount; ++index) {
         if (index) nodes += ';';
+        const std::string parent = chained && index > 0 ? std::to_string(kFirstTag + index - 1) + ",Place" +
+                                                              std::to_string(index - 1)
+                                                        : "-1,";
         nodes += "Place" + std::to_string(index) + ":" + std::to_string(index) + "," +
-                 std::to_string(kFirstTag + index) + "," + std::to_string(index % 7) + ",-1,,0";
+                 std::to_string(kFirstTag + index) + "," + std::to_string(index % 7) + "," + parent + ",0";
     }
     return nodes;
 }
@@ -103,14 +108,19 @@ struct Fixture
         });
 
         std::size_t placeKeys = 0;
-        const fw::ValueMap scene{{"Nodes", fw::Value(makeNodes())}};
+        const fw::ValueMap scene{{"Nodes", fw::Value(makeNodes(false))}};
+        const fw::ValueMap chainedScene{{"Nodes", fw::Value(makeNodes(true))}};
         const fw::ValueMap adjust = makeAdjust(placeKeys);
         fw::Data sceneData;
+        fw::Data chainedSceneData;
         fw::Data adjustData;
         vykutils_ValueMapToData(&scene, sceneData, true, false);
+        vykutils_ValueMapToData(&chainedScene, chainedSceneData, true, false);
         vykutils_ValueMapToData(&adjust, adjustData, true, false);
         fw::FileUtils::getInstance()->writeDataToFile(sceneData, scenePath);
         fw::FileUtils::getInstance()->writeDataToFile(adjustData, adjustPath);
+        fw::FileUtils::getInstance()->writeDataToFile(chainedSceneData, folder + "/scenes/benchchain.rlub");
+        fw::FileUtils::getInstance()->writeDataToFile(adjustData, folder + "/r1280x800/benchchain.adjb");
         std::fprintf(stderr, "%d places, %zu place values (%zu per place); files %zu + %zu bytes\n", kPlaceCount,
                      placeKeys, placeKeys / kPlaceCount, sceneData.getSize(), adjustData.getSize());
 
@@ -135,17 +145,29 @@ void settle()
     vykcom_RunPollCallback();
 }
 
-void LoadScene(benchmark::State& state)
+void loadRepeatedly(benchmark::State& state, const char* name)
 {
     fixture();
     for (auto _ : state) {
-        vyk_Scene* scene = vykcom_LoadScene("bench", "rlub", false, nullptr, nullptr);
+        vyk_Scene* scene = vykcom_LoadScene(name, "rlub", false, nullptr, nullptr);
         if (!scene || !vykcom_GetActivePlace(kPlaceCount - 1)) state.SkipWithError("the scene did not load");
         benchmark::DoNotOptimize(scene);
         state.PauseTiming();
         settle();
         state.ResumeTiming();
     }
+}
+
+void LoadScene(benchmark::State& state)
+{
+    loadRepeatedly(state, "bench");
+}
+
+void LoadChainedScene(benchmark::State& state)
+{
+    loadRepeatedly(state, "benchchain");
+    const vyk_ActivePlace* last = vykcom_GetActivePlace(kPlaceCount - 1);
+    if (!last || last->parentIndex != kPlaceCount - 2) state.SkipWithError("the places were not chained");
 }
 
 void BareReadAndUnpack(benchmark::State& state)
@@ -170,6 +192,7 @@ void BareReadAndUnpack(benchmark::State& state)
 } // namespace
 
 BENCHMARK(LoadScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LoadChainedScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BareReadAndUnpack)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 #include "engine/core/nodes/node_search.h"
 
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "engine/core/scene/vyk_scene.h"
@@ -9,21 +10,48 @@
 
 namespace {
 
+// One level of the walk: a retained copy of a node's child list (predicates may change the
+// tree), the next child to visit, and the level's scratch copy of the user data.
+struct WalkLevel
+{
+    fw::Vector<fw::Node*> children;
+    std::size_t next = 0;
+    std::vector<unsigned char> scratch;
+};
+
+// Depth first, with a stack of levels instead of recursion, so any depth of tree is walked.
+// The children of a node start from the data its predicate left; each sibling starts again
+// from the data its parent's level was given.
 int walkChildren(fw::Node* node, vykcom_WalkPredicate predicate, std::size_t size, const void* callerData,
                  void* out, intptr_t key, intptr_t extra)
 {
-    std::vector<unsigned char> scratch(size);
-    if (size != 0) std::memcpy(scratch.data(), callerData, size);
-    void* data = size != 0 ? scratch.data() : const_cast<void*>(callerData);
-    // Predicates may change the tree: walk a retained copy of the child list.
-    const fw::Vector<fw::Node*> children = node->getChildren();
-    for (fw::Node* child : children) {
+    // A deque keeps its elements in place as levels are pushed and popped.
+    std::deque<WalkLevel> levels;
+    const auto push = [&](fw::Node* parent, const void* data) {
+        WalkLevel& level = levels.emplace_back();
+        level.children = parent->getChildren();
+        if (size != 0) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            level.scratch.assign(bytes, bytes + size);
+        }
+    };
+    push(node, callerData);
+    while (!levels.empty()) {
+        WalkLevel& level = levels.back();
+        if (level.next == level.children.size()) {
+            levels.pop_back();
+            continue;
+        }
+        void* data = const_cast<void*>(callerData);
+        if (size != 0) {
+            const void* given = levels.size() > 1 ? levels[levels.size() - 2].scratch.data() : callerData;
+            if (level.next != 0) std::memcpy(level.scratch.data(), given, size);
+            data = level.scratch.data();
+        }
+        fw::Node* child = level.children.at(level.next++);
         const int result = predicate(child, data, out, key, extra);
         if (result == vykcom_WalkFound) return vykcom_WalkFound;
-        if (result != vykcom_WalkSkip &&
-            walkChildren(child, predicate, size, data, out, key, extra) == vykcom_WalkFound)
-            return vykcom_WalkFound;
-        if (size != 0) std::memcpy(scratch.data(), callerData, size);
+        if (result != vykcom_WalkSkip) push(child, data);
     }
     return vykcom_WalkContinue;
 }

@@ -79,13 +79,18 @@ void vyk_Node::addChild(fw::Node* child, int localZOrder)
 
 void vyk_Node::PassEnclosingSlot(fw::Node* node, vyk_Slot* slot)
 {
-    if (!vykutils_IsEngineNode(node)) return;
-    // A node carrying an active place may be a plain framework node: only a real vyk_Node
-    // has the field.
-    if (auto* engineNode = dynamic_cast<vyk_Node*>(node)) engineNode->_enclosingSlot = slot;
-    const fw::Vector<fw::Node*> children = node->getChildren();
-    for (fw::Node* child : children)
-        PassEnclosingSlot(child, slot);
+    // Down through the engine nodes of the subtree with a stack instead of recursion, so a
+    // subtree of any depth is passed; a framework node stops the way down below it.
+    std::vector<fw::Node*> pending{node};
+    while (!pending.empty()) {
+        fw::Node* at = pending.back();
+        pending.pop_back();
+        if (!vykutils_IsEngineNode(at)) continue;
+        // A node carrying an active place may be a plain framework node: only a real vyk_Node
+        // has the field.
+        if (auto* engineNode = dynamic_cast<vyk_Node*>(at)) engineNode->_enclosingSlot = slot;
+        pending.insert(pending.end(), at->getChildren().begin(), at->getChildren().end());
+    }
 }
 
 vyk_Node*& vyk_Node::slotPointer(int kind)
@@ -214,11 +219,6 @@ void vyk_Node::SetCallbackDeferred(std::function<void(vyk_Node*)> callback)
     _deferralCounter = kDeferredVisits;
 }
 
-bool vyk_Node::CopyPositionFrom(fw::Node* source)
-{
-    if (!source || source->getParent() != getParent()) return false;
-    if (vykutils_IsEngineNode(source))
-        SetPositionDeferred(source->getPosition());
 void vyk_Node::SetPhysicsDynamicDeferred(bool dynamic, uint32_t mask)
 {
     _pendingPhysicsSet = true;
@@ -227,6 +227,11 @@ void vyk_Node::SetPhysicsDynamicDeferred(bool dynamic, uint32_t mask)
     _deferralCounter = kDeferredVisits;
 }
 
+bool vyk_Node::CopyPositionFrom(fw::Node* source)
+{
+    if (!source || source->getParent() != getParent()) return false;
+    if (vykutils_IsEngineNode(source))
+        SetPositionDeferred(source->getPosition());
     else
         setPosition(source->getPosition());
     return true;
@@ -248,16 +253,16 @@ void vyk_Node::update(float delta)
         _pendingPositionSet = false;
         setPosition(_pendingPosition);
     }
-    if (_pendingCallback) {
-        // Taken out first, so the callback may defer a new one; the extra reference keeps
-        // this node alive when the callback removes it from its parent.
-        std::function<void(vyk_Node*)> callback = std::move(_pendingCallback);
-        _pendingCallback = nullptr;
     if (_pendingPhysicsSet) {
         _pendingPhysicsSet = false;
         if (vyk_ActivePlace* owner = vykcom_GetActivePlace(_ownerId))
             owner->SetPhysicsDynamic(_pendingPhysicsDynamic, _pendingPhysicsMask, false);
     }
+    if (_pendingCallback) {
+        // Taken out first, so the callback may defer a new one; the extra reference keeps
+        // this node alive when the callback removes it from its parent.
+        std::function<void(vyk_Node*)> callback = std::move(_pendingCallback);
+        _pendingCallback = nullptr;
         retain();
         callback(this);
         release();

@@ -2,9 +2,13 @@
 // the parallax nodes and layers, and the rules of which node may hang under which.
 #include "engine/core/scene/node_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/data/string_utils.h"
 #include "engine/core/nodes/node_search.h"
@@ -62,6 +66,128 @@ void parseEntry(const std::string& entry, vyk_NodeRecord& record)
         record.ratioX = fieldFloat(fields[7]);
         record.ratioY = fieldFloat(fields[8]);
     }
+}
+
+// Finds the nodes below a top node by tag while the node list hangs its nodes under their
+// parents. A tag that one node holds is answered from an index made once (moving nodes keeps
+// their tags); a tag held by several nodes is searched in the tree each time, since which of
+// them comes first depends on the tree as it is then.
+class TagLookup
+{
+public:
+    explicit TagLookup(fw::Node* top) : _top(top)
+    {
+        vykcom_WalkNodeTree(top, indexTag, 0, nullptr, this, 0, 0);
+    }
+
+    fw::Node* find(int tag) const
+    {
+        auto found = _byTag.find(tag);
+        if (found == _byTag.end()) return nullptr;
+        return found->second ? found->second : vykcom_FindChildByTag(_top, tag);
+    }
+
+private:
+    static int indexTag(fw::Node* node, void*, void* out, intptr_t, intptr_t)
+    {
+        auto inserted = static_cast<TagLookup*>(out)->_byTag.emplace(node->getTag(), node);
+        if (!inserted.second) inserted.first->second = nullptr;
+        return vykcom_WalkContinue;
+    }
+
+    fw::Node* _top;
+    std::unordered_map<int, fw::Node*> _byTag; // null: several nodes hold the tag
+};
+
+// While the node list hangs its nodes under their parents, the depth and the node-to-world
+// transform of every node met are kept, so a long chain costs a step a node instead of a
+// walk to the top of the tree for each. An entry holds while nothing above its node moves:
+// each move forgets the moved subtree.
+class HangingMemo
+{
+public:
+    int depth(const fw::Node* node) { return known(node).depth; }
+
+    // The node's position in scene coordinates, as vykcom_NodeToScenePositionAR finds it.
+    fw::Vec2 scenePosition(const fw::Node* node, const vykcom_SceneLayers& layers)
+    {
+        if (!layers.inputLayer || !layers.worldLayer) return fw::Vec2();
+        fw::Vec2 screen = node->getPosition();
+        if (const fw::Node* parent = node->getParent()) {
+            const fw::Vec2 local = screen + parent->getAnchorPointInPoints();
+            fw::Vec3 point(local.x, local.y, 0.0f);
+            known(parent).toWorld.transformPoint(&point);
+            screen = fw::Vec2(point.x, point.y);
+        }
+        return vykcom_WorldToScene(screen, layers.worldLayer);
+    }
+
+    void forgetBelow(const fw::Node* node)
+    {
+        std::vector<const fw::Node*> pending{node};
+        while (!pending.empty()) {
+            const fw::Node* at = pending.back();
+            pending.pop_back();
+            if (_known.erase(at) == 0 && at != node) continue; // nothing below it was met either
+            pending.insert(pending.end(), at->getChildren().begin(), at->getChildren().end());
+        }
+    }
+
+private:
+    struct Known
+    {
+        int depth;
+        fw::Mat4 toWorld;
+    };
+
+    const Known& known(const fw::Node* node)
+    {
+        std::vector<const fw::Node*> path;
+        const fw::Node* at = node;
+        auto found = _known.end();
+        for (; at; at = at->getParent()) {
+            found = _known.find(at);
+            if (found != _known.end()) break;
+            path.push_back(at);
+        }
+        const Known* above = at ? &found->second : nullptr;
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            const fw::Mat4& local = (*it)->getNodeToParentTransform();
+            Known entry{above ? above->depth + 1 : 0, above ? above->toWorld * local : local};
+            above = &_known.insert_or_assign(*it, entry).first->second;
+        }
+        return *above;
+    }
+
+    std::unordered_map<const fw::Node*, Known> _known;
+};
+
+// The memo of the node list being hung now; null outside of it.
+HangingMemo* hangingMemo = nullptr;
+
+// Levels of parents above node, counted up to limit.
+int depthOf(const fw::Node* node, int limit)
+{
+    if (hangingMemo) return std::min(hangingMemo->depth(node), limit);
+    int depth = 0;
+    for (const fw::Node* up = node->getParent(); up && depth < limit; up = up->getParent())
+        ++depth;
+    return depth;
+}
+
+// Levels of nodes below node (0 for a node without children); a stack instead of recursion.
+int heightOf(const fw::Node* node)
+{
+    int height = 0;
+    std::vector<std::pair<const fw::Node*, int>> pending{{node, 0}};
+    while (!pending.empty()) {
+        const auto [at, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        for (const fw::Node* child : at->getChildren())
+            pending.emplace_back(child, level + 1);
+    }
+    return height;
 }
 
 } // namespace
@@ -145,16 +271,23 @@ void vyk_Scene::HandleNodeList()
         if (record.placeId != -1) vykcom_AttachActivePlace(node, nullptr, record.placeId, vyk_NodeType::ActivePlace, false);
     }
 
+    const TagLookup tagged(_worldLayer);
+    HangingMemo memo;
+    const struct MemoInUse
+    {
+        explicit MemoInUse(HangingMemo& memo) { hangingMemo = &memo; }
+        ~MemoInUse() { hangingMemo = nullptr; }
+    } memoInUse(memo);
     for (int32_t i = 0; i < _nodeRecordCount; ++i) {
         const vyk_NodeRecord& record = records[i];
         if (record.kind != vykNodeKind_Plain || record.parentTag == -1) continue;
         // A record without a tag made no node; any untagged node of the tree would match it.
-        fw::Node* node = record.tag == -1 ? nullptr : vykcom_FindChildByTag(_worldLayer, record.tag);
+        fw::Node* node = record.tag == -1 ? nullptr : tagged.find(record.tag);
         if (node == nullptr) {
             fw::log("Can't found node tag %d name %s when set parent", record.tag, record.name);
             continue;
         }
-        fw::Node* parent = vykcom_FindChildByTag(_worldLayer, record.parentTag);
+        fw::Node* parent = tagged.find(record.parentTag);
         if (parent == nullptr) continue;
         if (!MoveNodeToLayer(node, parent, true)) continue;
         vyk_ActivePlace* place = vykcom_GetActivePlaceOfNode(node);
@@ -222,11 +355,20 @@ bool vyk_Scene::CheckLayerParent(fw::Node* node, fw::Node* parent)
     if (GetNodeLayerKind(node) == vykLayerKind_Node &&
         (parentKind == vykLayerKind_Node || parentKind == vykLayerKind_Root ||
          parentKind == vykLayerKind_ParallaxLayer)) {
-        // Hanging a node under its own descendant would make the tree a loop.
-        if (!vykcom_IsAncestor(parent, node)) return true;
-        fw::log("Node %s cannot be a child of its own descendant %s", node->getName().c_str(),
-                parent->getName().c_str());
-        return false;
+        // Hanging a node under its own descendant would make the tree a loop; a node without
+        // children has no descendants.
+        if (node->getChildrenCount() != 0 && vykcom_IsAncestor(parent, node)) {
+            fw::log("Node %s cannot be a child of its own descendant %s", node->getName().c_str(),
+                    parent->getName().c_str());
+            return false;
+        }
+        const int parentDepth = depthOf(parent, vykcom_MaxNodeDepth);
+        if (parentDepth + 1 + heightOf(node) > vykcom_MaxNodeDepth) {
+            fw::log("Node %s would hang deeper than %d levels under %s: it stays where it is",
+                    node->getName().c_str(), vykcom_MaxNodeDepth, parent->getName().c_str());
+            return false;
+        }
+        return true;
     }
     fw::log("Node %s can be child of Root or Parallax layers only", node->getName().c_str());
     return false;
@@ -238,14 +380,17 @@ bool vyk_Scene::MoveNodeToLayer(fw::Node* node, fw::Node* newParent, bool keepPo
     fw::Vec2 offset;
     if (keepPosition) {
         const vykcom_SceneLayers layers = vykcom_CurrentSceneLayers(this);
-        offset = vykcom_NodeToScenePositionAR(node, false, fw::Vec2(), layers) -
-                 vykcom_NodeToScenePositionAR(newParent, false, fw::Vec2(), layers);
+        offset = hangingMemo ? hangingMemo->scenePosition(node, layers) -
+                                   hangingMemo->scenePosition(newParent, layers)
+                             : vykcom_NodeToScenePositionAR(node, false, fw::Vec2(), layers) -
+                                   vykcom_NodeToScenePositionAR(newParent, false, fw::Vec2(), layers);
     }
     node->retain();
     node->removeFromParentAndCleanup(false);
     newParent->addChild(node);
     node->release();
     if (keepPosition) node->setPosition(offset);
+    if (hangingMemo) hangingMemo->forgetBelow(node);
     return true;
 }
 

@@ -28,6 +28,12 @@ enum : int32_t {
     vykLayerKind_ParallaxLayer = 3,  // a child of a parallax node
 };
 
+// The deepest a node of a scene may hang: levels of parents above it, the scene included.
+// Moves that would nest a node deeper are refused (logged), since the framework's tree walks
+// (drawing, entering and leaving the scene) recurse once a level. 2500 places each hung into
+// the "Base" slot of the one before take a little over 5000 levels.
+constexpr int vykcom_MaxNodeDepth = 8192;
+
 // One entry of the node list.
 struct vyk_NodeRecord
 {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 #include <utility>
+#include <vector>
 
 #include "engine/core/nodes/node_types.h"
 #include "engine/gameplay/places/active_place_table.h"
@@ -147,11 +148,8 @@ fw::Value vykcom_GetAdjParamValue(fw::ValueMap& map, const char* pattern, int ro
 {
     char key[vykcom_ParamKeySize];
     vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
-    auto found = map.find(key);
-    if (found != map.end()) return found->second;
-    const fw::Value& fallback = table[row].defaultValue;
-    map.emplace(key, fallback);
-    return fallback;
+    // One look-up finds the value or puts the row's default in its place.
+    return map.try_emplace(key, table[row].defaultValue).first->second;
 }
 
 void vykcom_CallParamHandler(fw::Node* node, fw::Value& value, std::string* outKey, fw::ValueMap* map,
@@ -241,18 +239,31 @@ void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, i
 
 namespace {
 
+// Every node below parent in depth-first order, without recursion: each level holds a
+// retained copy of its child list, since the handlers may add or remove children.
 void placePassBelow(fw::Node* parent, uint32_t mask, fw::ValueMap* map,
                     const std::function<bool(const fw::Node*)>& isSceneStructure)
 {
-    // The handlers may add or remove children; walk a retained copy of the child list.
-    fw::Vector<fw::Node*> children = parent->getChildren();
-    for (fw::Node* child : children) {
+    struct Level
+    {
+        fw::Vector<fw::Node*> children;
+        std::size_t next = 0;
+    };
+    std::vector<Level> levels;
+    levels.push_back({parent->getChildren(), 0});
+    while (!levels.empty()) {
+        if (levels.back().next == levels.back().children.size()) {
+            levels.pop_back();
+            continue;
+        }
+        Level& level = levels.back();
+        fw::Node* child = level.children.at(level.next++);
         const bool structure = isSceneStructure && isSceneStructure(child);
         const uint32_t type = vykutils_GetNodeType(child);
         if (!structure && (type & (vyk_NodeType::Plain | vyk_NodeType::ActivePlace)) != 0)
             vykcom_HandleParamTable(mask, child, map, vykcom_ActivePlaceParamCount,
                                     vykcom_ActivePlaceParams());
-        placePassBelow(child, mask, map, isSceneStructure);
+        levels.push_back({child->getChildren(), 0});
     }
 }
 

@@ -54,6 +54,21 @@ void reserveIndexedPlaces(fw::ValueMap& adjustMap)
     }
 }
 
+// Both passes put a value for every row and index of every place into the adjust map; room
+// for all of them is made at once instead of the map growing step by step.
+void reserveParamKeys(fw::ValueMap& adjustMap)
+{
+    std::size_t keysPerPlace = 0;
+    const vyk_ParamDesc* table = vykcom_ActivePlaceParams();
+    for (int row = 0; row < vykcom_ActivePlaceParamCount && table[row].name != nullptr; ++row)
+        keysPerPlace +=
+            static_cast<std::size_t>(table[row].maxI + 1) * static_cast<std::size_t>(table[row].maxJ + 1);
+    std::size_t places = 0;
+    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+        if (vykcom_GetActivePlace(index)) ++places;
+    adjustMap.reserve(adjustMap.size() + places * keysPerPlace);
+}
+
 } // namespace
 
 bool vykcom_SceneAdjFile(vyk_Scene* scene, std::string& outPath)
@@ -122,6 +137,7 @@ bool vykcom_PrepareScene(vyk_Scene* scene, vyk_MLayer*, const std::string& image
     if (!scene) return false;
     fw::ValueMap& adjustMap = scene->GetAdjustMap();
     reserveIndexedPlaces(adjustMap);
+    reserveParamKeys(adjustMap);
     vykcom_LogUnknownParamKeys(adjustMap);
     fw::log("Prepare scene %s", imageFolder.c_str());
     vykcom_ClearGGList();

@@ -9,6 +9,7 @@
 
 #include "framework/scene/node.h"
 #include "tests/support/headless_director.h"
+#include "tests/support/node_chain.h"
 
 namespace {
 
@@ -123,6 +124,23 @@ TEST_F(NodeSearchTest, PredicateMayRemoveTheNodeItIsGiven)
     EXPECT_EQ(vykcom_WalkNodeTree(root, removeEach, 0, nullptr, &visited, 0, 0), 2);
     EXPECT_EQ(root->getChildrenCount(), 0u);
     EXPECT_EQ(visited, (std::vector<int>{1, 5, 7, 3, 9}));
+}
+
+// A tree far deeper than a scene may nest is walked to its bottom without running out of
+// stack, the user data handed down the whole way.
+TEST_F(NodeSearchTest, TheWalkReachesTheBottomOfAVeryDeepChain)
+{
+    constexpr int depth = 100000;
+    const fwtest::NodeChain chain(b1, depth, [](int i) { return NodeSearchTest::make("deep", 1000 + i); });
+    EXPECT_EQ(vykcom_FindChildByTag(root, 1000 + depth - 1), chain.bottom());
+    EXPECT_EQ(vykcom_FindChildMaxValue(root), 1000 + depth - 1);
+    EXPECT_TRUE(vykcom_NodeExists(chain.bottom(), root));
+    Depth caller{0};
+    std::vector<std::pair<int, int>> seen;
+    vykcom_WalkNodeTree(root, recordDepth, sizeof(Depth), &caller, &seen, 0, 0);
+    ASSERT_EQ(seen.size(), 5u + depth);
+    // b is at depth 0, b1 at 1, the chain's first node at 2.
+    EXPECT_EQ(seen.back(), std::make_pair(1000 + depth - 1, depth + 1));
 }
 
 TEST_F(NodeSearchTest, FindByNameAndTag)

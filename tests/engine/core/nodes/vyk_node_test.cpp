@@ -14,6 +14,7 @@
 #include "framework/scene/clipping_node.h"
 #include "framework/scene/scene.h"
 #include "tests/support/headless_director.h"
+#include "tests/support/node_chain.h"
 
 namespace {
 
@@ -268,6 +269,21 @@ TEST_F(VykNodeTest, EnclosingSlotIsHandedDownThroughEngineNodesOnly)
     EXPECT_EQ(late->GetEnclosingSlot(), slot);
     // Slots made on first use too.
     EXPECT_EQ(late->GetSlot(vyk_Node::SlotBase)->GetEnclosingSlot(), slot);
+}
+
+// A subtree far deeper than a scene may nest takes the slot down to its bottom without
+// running out of stack (kept out of the running scene, whose entering recurses).
+TEST_F(VykNodeTest, EnclosingSlotReachesTheBottomOfAVeryDeepSubtree)
+{
+    vyk_Slot* slot = vyk_Slot::create();
+    slot->retain();
+    vyk_Node* top = vyk_Node::create();
+    {
+        const fwtest::NodeChain chain(top, 100000, [](int) -> fw::Node* { return vyk_Node::create(); });
+        slot->addChild(top);
+        EXPECT_EQ(static_cast<vyk_Node*>(chain.bottom())->GetEnclosingSlot(), slot);
+    }
+    slot->release();
 }
 
 TEST_F(VykNodeTest, AddChildWithoutZUsesZeroForVykNodeAndOwnZForSlot)

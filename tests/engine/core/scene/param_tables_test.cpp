@@ -14,6 +14,7 @@
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
 #include "framework/scene/node.h"
+#include "tests/support/node_chain.h"
 
 using fw::Value;
 
@@ -453,6 +454,34 @@ TEST_F(ParamTablesTest, PlacePassWalksTheTreeDepthFirstSkippingStructureAndEngin
     vykcom_HandlePlaceParamPass(vykParamPass_First, scene, nullptr, nullptr);
     vykcom_HandlePlaceParamPass(vykParamPass_Second, scene, &map, nullptr);
     EXPECT_TRUE(calls.empty());
+}
+
+// The pass reaches the bottom of a tree far deeper than a scene may nest without running out
+// of stack: a chain of engine nodes (which take no place rows) over one plain node.
+TEST_F(ParamTablesTest, PlacePassReachesTheBottomOfAVeryDeepTree)
+{
+    constexpr int depth = 100000;
+    count(vykcom_ActivePlaceParams(), vykParamRow_Name);
+    fw::Node* scene = taggedNode(100);
+    scene->retain();
+    {
+        const fwtest::NodeChain chain(scene, depth, [](int i) -> fw::Node* {
+            if (i == depth - 1) return taggedNode(7);
+            vyk_Node* node = vyk_Node::create();
+            node->setTag(1000 + i);
+            return node;
+        });
+        fw::ValueMap map;
+        int visited = 0;
+        vykcom_HandlePlaceParamPass(vykParamPass_First, scene, &map, [&visited](const fw::Node*) {
+            ++visited;
+            return false;
+        });
+        EXPECT_EQ(visited, depth);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].key, "7_Name");
+    }
+    scene->release();
 }
 
 TEST_F(ParamTablesTest, AdjustKeysThatNameNoParameterAreLogged)

@@ -1,0 +1,118 @@
+// Scene loads of deep trees, made by the test as scene and adjust files: a chain of places,
+// each the parent of the next, and a chain of plain nodes far deeper than a scene may nest.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/nodes/node_search.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/node_list.h"
+#include "engine/loaded_scene_fixture.h"
+#include "framework/base/file_utils.h"
+#include "framework/base/log_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DeepSceneLoadTest : public vyktest::LoadedSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        LoadedSceneTest::TearDown();
+        if (!folder.empty()) fs::remove_all(folder);
+    }
+
+    // Writes the scene <name>.rlu of count nodes N0, N1, ..., node i the child of node i - 1
+    // (tag 1000 + i); with places, node i carries place i, named "p<i>".
+    void writeChain(const std::string& name, int count, bool places)
+    {
+        folder =
+            (fs::temp_directory_path() /
+             ("deep_scene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                .string();
+        fs::create_directories(folder + "/scenes");
+        fs::create_directories(folder + "/r1280x800");
+        vykcom_AddSearchPath((folder + "/scenes").c_str());
+        std::string nodes;
+        fw::ValueVector index;
+        fw::ValueMap adjust{{"SceneName", fw::Value(name)}, {"Scene_SceneName", fw::Value(name)}};
+        for (int i = 0; i < count; ++i) {
+            const int tag = 1000 + i;
+            const std::string parent =
+                i == 0 ? "-1," : std::to_string(tag - 1) + ",N" + std::to_string(i - 1);
+            nodes += "N" + std::to_string(i) + ":" + (places ? std::to_string(i) : "-1") + "," +
+                     std::to_string(tag) + ",0," + parent + ",0;";
+            if (!places) continue;
+            index.emplace_back(tag);
+            adjust[std::to_string(tag) + "_Name"] = fw::Value("p" + std::to_string(i));
+        }
+        adjust["Index"] = fw::Value(index);
+        fw::FileUtils* files = fw::FileUtils::getInstance();
+        ASSERT_TRUE(
+            files->writeValueMapToFile({{"Nodes", fw::Value(nodes)}}, folder + "/scenes/" + name + ".rlu"));
+        ASSERT_TRUE(files->writeValueMapToFile(adjust, folder + "/r1280x800/" + name + ".adj"));
+    }
+
+    static int depthOf(const fw::Node* node)
+    {
+        int depth = 0;
+        for (const fw::Node* up = node->getParent(); up; up = up->getParent())
+            ++depth;
+        return depth;
+    }
+
+    std::string folder;
+};
+
+// Every place of the table, each hung into the "Base" slot of the one before: over 5000 levels.
+TEST_F(DeepSceneLoadTest, ChainedPlacesHangEachIntoTheBaseSlotOfTheOneBefore)
+{
+    writeChain("placechain", vykcom_ActivePlaceSlotCount, true);
+    vyk_Scene* scene = load("placechain");
+    ASSERT_NE(scene, nullptr);
+    for (int i = 1; i < vykcom_ActivePlaceSlotCount; ++i) {
+        const vyk_ActivePlace* place = vykcom_GetActivePlace(i);
+        auto* before = dynamic_cast<vyk_Node*>(vykcom_GetActivePlace(i - 1)->baseNode);
+        ASSERT_TRUE(place && before) << i;
+        ASSERT_EQ(place->baseNode->getParent(), before->GetSlot(vyk_Node::SlotBase)) << i;
+        ASSERT_EQ(place->parentIndex, i - 1) << i;
+        ASSERT_EQ(place->layer, scene->GetRootLayer()) << i;
+    }
+    EXPECT_GT(depthOf(vykcom_GetActivePlace(vykcom_ActivePlaceSlotCount - 1)->baseNode), 5000);
+    headless->frame();
+}
+
+// 100,000 plain nodes, each asked to hang under the one before: chains are built up to the
+// deepest level a scene allows, the node that would go deeper stays under the root (logged)
+// and starts the next chain. The scene is drawn and replaced without running out of stack.
+TEST_F(DeepSceneLoadTest, NodesNestedPastTheDeepestLevelStayWhereTheyAre)
+{
+    constexpr int count = 100000;
+    writeChain("nodechain", count, false);
+    fw::LogCapture log;
+    vyk_Scene* scene = load("nodechain");
+    ASSERT_NE(scene, nullptr);
+    const int rootDepth = depthOf(scene->GetRootLayer());
+    // The root's first child N0 is one level below the root; a chain holds the levels below.
+    const int chainLength = vykcom_MaxNodeDepth - rootDepth;
+    EXPECT_EQ(log.count("would hang deeper than 8192 levels"),
+              static_cast<std::size_t>((count - 1) / chainLength));
+    const fw::Node* deepest =
+        vykcom_FindChildByName(scene->GetRootLayer(), "N" + std::to_string(chainLength - 1));
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(depthOf(deepest), vykcom_MaxNodeDepth);
+    const fw::Node* nextStart =
+        vykcom_FindChildByName(scene->GetRootLayer(), "N" + std::to_string(chainLength));
+    ASSERT_NE(nextStart, nullptr);
+    EXPECT_EQ(nextStart->getParent(), scene->GetRootLayer());
+    EXPECT_EQ(vykcom_FindChildByName(scene->GetRootLayer(), "N99999")->getParent()->getName(), "N99998");
+
+    headless->frames(3, 1.0f / 60.0f);
+    ASSERT_NE(vykcom_LoadScene("level1", "rlu", false, nullptr, nullptr), nullptr);
+    headless->frames(3, 1.0f / 60.0f);
+}
+
+} // namespace
