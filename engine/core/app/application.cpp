@@ -101,6 +101,7 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
     vykcom_InstallActivePlaceServices();
     vykcom_InstallSceneServices();
     vykcom_InstallTouchDispatch();
+    vykcom_InstallPlaceContactServices();
     vykcom_InstallCharacterServices();
     vykcom_InstallSceneLoadServices();
     vykcom_InstallArmatureServices();
@@ -109,7 +110,6 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
     installApplicationServices();
     vykcom_RegisterBuiltinProcs();
     if (launch) launch();
-    vykcom_InstallPlaceContactServices();
 }
 
 vyk_Application::~vyk_Application()
