@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     node->update(step);
                     node->draw(&renderer, fw::Mat4::IDENTITY, 0);
                     renderer.clean();
-                    // Untextured slots are not drawn; the box still walks every vertex.
+                    // The box walks every attachment's vertices once more.
                     node->getBoundingBox();
                 }
             }
