@@ -24,7 +24,7 @@ bool validPose(int i)
 
 bool sameIgnoringCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+    return a.size() == b.size() && (a == b || strcasecmp(a.c_str(), b.c_str()) == 0);
 }
 
 // The part of text before the first sep, and the rest after it (empty without sep).

@@ -23,10 +23,12 @@ struct Registry
     std::map<std::string, vyk_ActivePlace*> gg;
 };
 
+// Lives to the end of the process: characters freed by the last autorelease pool at exit
+// still unregister themselves.
 Registry& registry()
 {
-    static Registry instance;
-    return instance;
+    static Registry* const instance = new Registry();
+    return *instance;
 }
 
 void eraseFirst(std::vector<vyk_Character*>& list, const vyk_Character* character)

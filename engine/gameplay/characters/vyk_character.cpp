@@ -73,12 +73,20 @@ vyk_Character::~vyk_Character()
     if (_blinking) _blinking->ForgetCharacter();
     releaseWeapons();
     vykcom_UnregisterCharacter(this);
-    // No character keeps this one as its target, and no place as its character.
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
-        vyk_ActivePlace* place = vykcom_GetActivePlaceRecord(index);
-        if (place->character == this) place->character = nullptr;
-        if (place->character && place->character->_target == this) place->character->_target = nullptr;
+    SetTarget(nullptr);
+    for (vyk_Character* holder : _targetedBy)
+        holder->_target = nullptr;
+    if (_place && _place->character == this) _place->character = nullptr;
+}
+
+void vyk_Character::SetTarget(vyk_Character* target)
+{
+    if (_target) {
+        auto& holders = _target->_targetedBy;
+        holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
     }
+    _target = target;
+    if (_target) _target->_targetedBy.push_back(this);
 }
 
 void vyk_Character::SetOpposerTeams(std::vector<std::string> teams, bool allTeams)
@@ -130,7 +138,10 @@ void vyk_Character::choosePose(float dt)
         _poseTimer = static_cast<float>(static_cast<double>(_poseTimer) - dt);
         return;
     }
-    if (SetPoseForDirection(GetPhysicsVelocity(), true) != -1) _poseTimer = poseChoiceInterval;
+    const fw::Vec2 velocity = GetPhysicsVelocity();
+    // Standing still keeps the pose that is shown.
+    if (velocity == fw::Vec2::ZERO && _curPose != -1) return;
+    if (SetPoseForDirection(velocity, true) != -1) _poseTimer = poseChoiceInterval;
 }
 
 void vyk_Character::playIdle()
@@ -372,6 +383,8 @@ void vykcom_RemoveCharacter(vyk_Character* character)
             vykcom_RemoveNodeOrTag(child);
     }
     vykcom_UnregisterCharacter(character);
+    // A removed character belongs to no place any more: what still holds it finds no place.
+    character->_place = nullptr;
     dropNode(character);
 }
 

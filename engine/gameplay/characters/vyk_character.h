@@ -146,7 +146,7 @@ public:
     float GetSoundFactor() const { return _soundFactor; }
     void SetIdleAnimation(const std::string& name) { _idleAnimation = name; }
     // The opponent character (null for none); cleared when that character goes.
-    void SetTarget(vyk_Character* target) { _target = target; }
+    void SetTarget(vyk_Character* target);
     vyk_Character* GetTarget() const { return _target; }
     // The teams this character opposes; allTeams set by a leading "*!".
     void SetOpposerTeams(std::vector<std::string> teams, bool allTeams);
@@ -245,6 +245,7 @@ protected:
 
 private:
     friend class vyk_CharBlinking;
+    friend void vykcom_RemoveCharacter(vyk_Character* character);
     void recoveryStep(float dt);
     void choosePose(float dt);
     void playIdle();
@@ -265,6 +266,8 @@ private:
     fw::Node* _owner = nullptr;
     vyk_ActivePlace* _place = nullptr;
     vyk_Character* _target = nullptr;
+    // The characters whose target this one is.
+    std::vector<vyk_Character*> _targetedBy;
     std::vector<std::string> _opposerTeams;
     bool _opposesAllTeams = false;
     int _compassMode = 0;
