@@ -16,6 +16,18 @@ namespace {
 
 std::atomic<std::size_t> s_liveSkeletons{0};
 
+// A constraint instance over its setup data: the bones it moves and its target.
+template <typename Constraint, typename Data>
+Constraint makeConstraint(const Data& data, const std::vector<std::unique_ptr<Bone>>& bones)
+{
+    Constraint constraint;
+    constraint.data = &data;
+    for (int bone : data.bones)
+        constraint.bones.push_back(bones[bone].get());
+    constraint.target = bones[data.target].get();
+    return constraint;
+}
+
 } // namespace
 
 // ---- Bone ---------------------------------------------------------------------------------------
@@ -253,21 +265,11 @@ Skeleton::Skeleton(std::shared_ptr<SkeletonData> data) : _data(std::move(data))
     for (const SlotData& slotData : _data->slots)
         _slots.push_back(std::make_unique<Slot>(slotData, *_bones[slotData.bone]));
     for (const IkConstraintData& ikData : _data->ikConstraints) {
-        IkConstraint ik;
-        ik.data = &ikData;
-        for (int bone : ikData.bones)
-            ik.bones.push_back(_bones[bone].get());
-        ik.target = _bones[ikData.target].get();
-        _ikConstraints.push_back(ik);
+        _ikConstraints.push_back(makeConstraint<IkConstraint>(ikData, _bones));
         _constraintOrder.push_back({ikData.order, true, static_cast<int>(_ikConstraints.size() - 1)});
     }
     for (const TransformConstraintData& tcData : _data->transformConstraints) {
-        TransformConstraint tc;
-        tc.data = &tcData;
-        for (int bone : tcData.bones)
-            tc.bones.push_back(_bones[bone].get());
-        tc.target = _bones[tcData.target].get();
-        _transformConstraints.push_back(tc);
+        _transformConstraints.push_back(makeConstraint<TransformConstraint>(tcData, _bones));
         _constraintOrder.push_back({tcData.order, false, static_cast<int>(_transformConstraints.size() - 1)});
     }
     std::stable_sort(_constraintOrder.begin(), _constraintOrder.end(),
