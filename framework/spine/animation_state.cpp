@@ -258,9 +258,12 @@ void AnimationState::apply(Skeleton& skeleton)
         if (replaced) continue;
 
         const float endTime = current->endTime;
-        const bool completed =
-            current->loop ? endTime > 0 && std::fmod(current->lastTime, endTime) > std::fmod(time, endTime)
-                          : current->lastTime < endTime && time >= endTime;
+        // A loop completes each time it passes a multiple of its duration, also several in one
+        // long frame; going back (a seek) completes nothing.
+        const bool completed = current->loop
+                                   ? endTime > 0 && std::floor(std::max(current->lastTime, 0.0f) / endTime) <
+                                                        std::floor(time / endTime)
+                                   : current->lastTime < endTime && time >= endTime;
         if (completed) {
             fireComplete(trackIndex, endTime > 0 ? static_cast<int>(time / endTime) : 1);
             if (getCurrent(trackIndex) != current) continue;
