@@ -867,6 +867,33 @@ private:
         if (!timeline.times.empty()) animation.timelines.push_back(std::move(timeline));
     }
 
+    // Walks {item name: {timeline name: [keys]}}: finds each item's index with `find` and calls
+    // `read` (index, timeline name, keys) for each of its timelines.
+    template <typename Find, typename Read>
+    bool readNamedTimelines(object group, const char* what, Find find, Read read)
+    {
+        for (auto itemField : group) {
+            const std::string itemName(itemField.key);
+            const int index = find(itemName);
+            if (index < 0)
+                return fail("animation \"%s\": %s \"%s\" not found", _animationName.c_str(), what,
+                            itemName.c_str());
+            object timelines;
+            if (!asObject(itemField.value, what, timelines)) return false;
+            for (auto field : timelines) {
+                array keys;
+                if (!asArray(field.value, "a timeline", keys) || !read(index, field.key, keys)) return false;
+            }
+        }
+        return true;
+    }
+
+    bool unknownTimeline(const char* what, std::string_view name)
+    {
+        return fail("animation \"%s\": unknown %s timeline \"%.*s\"", _animationName.c_str(), what,
+                    static_cast<int>(name.size()), name.data());
+    }
+
     bool readBoneTimelines(object bones, Animation& animation)
     {
         static const char* const angle[] = {"angle"};
@@ -875,69 +902,50 @@ private:
         static const float one[] = {1, 1};
         static const float unscaled[] = {1, 1};
         const float scaled[] = {_scale, _scale};
-        for (auto boneField : bones) {
-            const std::string boneName(boneField.key);
-            const int bone = _data->findBoneIndex(boneName);
-            if (bone < 0)
-                return fail("animation \"%s\": bone \"%s\" not found", _animationName.c_str(),
-                            boneName.c_str());
-            object timelines;
-            if (!asObject(boneField.value, "bone timelines", timelines)) return false;
-            for (auto field : timelines) {
+        return readNamedTimelines(
+            bones, "bone", [&](const std::string& name) { return _data->findBoneIndex(name); },
+            [&](int bone, std::string_view name, array keys) {
                 Timeline timeline;
                 timeline.target = bone;
-                array keys;
-                if (!asArray(field.value, "a timeline", keys)) return false;
                 bool ok = false;
-                if (field.key == "rotate") {
+                if (name == "rotate") {
                     timeline.type = TimelineType::Rotate;
                     ok = readValueKeys(keys, timeline, angle, zero, unscaled);
-                } else if (field.key == "translate") {
+                } else if (name == "translate") {
                     timeline.type = TimelineType::Translate;
                     ok = readValueKeys(keys, timeline, xy, zero, scaled);
-                } else if (field.key == "scale") {
+                } else if (name == "scale") {
                     timeline.type = TimelineType::Scale;
                     ok = readValueKeys(keys, timeline, xy, one, unscaled);
-                } else if (field.key == "shear") {
+                } else if (name == "shear") {
                     timeline.type = TimelineType::Shear;
                     ok = readValueKeys(keys, timeline, xy, zero, unscaled);
                 } else {
-                    return fail("animation \"%s\": unknown bone timeline \"%.*s\"", _animationName.c_str(),
-                                static_cast<int>(field.key.size()), field.key.data());
+                    return unknownTimeline("bone", name);
                 }
-                if (!ok) return false;
-                addTimeline(animation, std::move(timeline));
-            }
-        }
-        return true;
+                if (ok) addTimeline(animation, std::move(timeline));
+                return ok;
+            });
     }
 
     bool readSlotTimelines(object slots, Animation& animation)
     {
-        for (auto slotField : slots) {
-            const std::string slotName(slotField.key);
-            const int slot = _data->findSlotIndex(slotName);
-            if (slot < 0)
-                return fail("animation \"%s\": slot \"%s\" not found", _animationName.c_str(),
-                            slotName.c_str());
-            object timelines;
-            if (!asObject(slotField.value, "slot timelines", timelines)) return false;
-            for (auto field : timelines) {
+        return readNamedTimelines(
+            slots, "slot", [&](const std::string& name) { return _data->findSlotIndex(name); },
+            [&](int slot, std::string_view name, array keys) {
                 Timeline timeline;
                 timeline.target = slot;
-                array keys;
-                if (!asArray(field.value, "a timeline", keys)) return false;
-                if (field.key == "attachment") {
+                if (name == "attachment") {
                     timeline.type = TimelineType::Attachment;
                     for (element value : keys) {
                         object key;
-                        std::string name;
+                        std::string attachmentName;
                         if (!asObject(value, "a key", key) || !readTime(key, timeline) ||
-                            !optString(key, "name", std::string(), name))
+                            !optString(key, "name", std::string(), attachmentName))
                             return false;
-                        timeline.attachmentNames.push_back(std::move(name));
+                        timeline.attachmentNames.push_back(std::move(attachmentName));
                     }
-                } else if (field.key == "color") {
+                } else if (name == "color") {
                     timeline.type = TimelineType::Color;
                     for (element value : keys) {
                         object key;
@@ -950,17 +958,15 @@ private:
                         timeline.values.insert(timeline.values.end(), {color.r, color.g, color.b, color.a});
                         if (!readCurve(key, timeline)) return false;
                     }
-                } else if (field.key == "twoColor") {
+                } else if (name == "twoColor") {
                     skipOnce("two-colour timelines");
-                    continue;
+                    return true;
                 } else {
-                    return fail("animation \"%s\": unknown slot timeline \"%.*s\"", _animationName.c_str(),
-                                static_cast<int>(field.key.size()), field.key.data());
+                    return unknownTimeline("slot", name);
                 }
                 addTimeline(animation, std::move(timeline));
-            }
-        }
-        return true;
+                return true;
+            });
     }
 
     bool readConstraintTimelines(object constraints, TimelineType type, Animation& animation)
