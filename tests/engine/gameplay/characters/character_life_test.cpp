@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scene/param_tables.h"
@@ -186,6 +187,12 @@ public:
         if (on == 0) ++*_cleared;
         return vyk_Character::SetInvulnerable(on);
     }
+    void OnLifeCountChanged(int32_t oldCount, int32_t newCount) override
+    {
+        countChanges.emplace_back(oldCount, newCount);
+    }
+
+    std::vector<std::pair<int, int>> countChanges;
 
 private:
     CountingCharacter(vyk_ActivePlace* place, int* cleared)
@@ -202,6 +209,11 @@ TEST_F(CharacterSceneTest, BlinkBlocksDamageAndEndsOnce)
     CountingCharacter* blinker = CountingCharacter::make(plain, &cleared);
     plain->character = blinker;
     heroPlace->baseNode->getParent()->addChild(blinker);
+    blinker->SetLife(1, 50.0f, 0.0f, true);
+    // A lost life reports its count change once.
+    blinker->countChanges.clear();
+    blinker->SetLife(1, -5.0f, -55.0f, false);
+    EXPECT_EQ(blinker->countChanges, (std::vector<std::pair<int, int>>{{1, 0}}));
     blinker->SetLife(1, 50.0f, 0.0f, true);
 
     blinker->Blink(1.0f, 4);

@@ -12,6 +12,8 @@
 #include "engine/gameplay/characters/character_support.h"
 #include "engine/gameplay/characters/character_weapon.h"
 #include "engine/gameplay/characters/pose_armature.h"
+#include "engine/gameplay/characters/wait_actions.h"
+#include "engine/gameplay/effects/vyk_armature.h"
 #include "framework/base/log_capture.h"
 #include "framework/scene/node.h"
 
@@ -300,6 +302,32 @@ TEST_F(CharacterPosesTest, WeaponSlotFiresAndCostsTheActiveWeapons)
     hero->RemoveWeapons(0);
     EXPECT_TRUE(hero->GetWeapons().empty());
     EXPECT_FLOAT_EQ(hero->GetActiveWeaponsCost(0), 0.0f);
+}
+
+TEST_F(CharacterPosesTest, AnimationAfterAnimationWaitsForTheSkeleton)
+{
+    setRow(heroPlace, 31, 0, "stick");
+    auto* armature = dynamic_cast<vyk_Armature*>(hero->GetCurPoseArmature()->GetNode());
+    ASSERT_NE(armature, nullptr);
+    ASSERT_TRUE(play("walk", vyk_Character::AnimBody, false, false, false, false));
+
+    // A tagged wait without character: a second one with the tag is refused.
+    EXPECT_TRUE(vykcom_RunAnimAfterArmatureAnimation(7, armature, "idle", 5.0f));
+    EXPECT_FALSE(vykcom_RunAnimAfterArmatureAnimation(7, armature, "idle", 5.0f));
+    EXPECT_EQ(vykAction_AnimAfterArmatureAnimation::create(hero, nullptr, "idle", 1.0f), nullptr);
+    headless->frames(40, 1.0f / 60.0f);
+    EXPECT_EQ(armature->getActionByTag(7), nullptr);
+    EXPECT_EQ(armature->GetCurrentAnimationName(), "idle");
+
+    // With the character: the lock holds it until the walk completes, then it plays on.
+    ASSERT_TRUE(play("walk", vyk_Character::AnimBody, false, true, false, false));
+    armature->runAction(vykAction_AnimAfterArmatureAnimation::create(hero, armature, "idle", 5.0f));
+    EXPECT_EQ(hero->GetLockWord(), 1);
+    EXPECT_TRUE(play("jump", vyk_Character::AnimAll, false, false, false, false));
+    EXPECT_EQ(hero->GetLastAnimation(), "walk");
+    headless->frames(40, 1.0f / 60.0f);
+    EXPECT_EQ(hero->GetLockWord(), 0);
+    EXPECT_EQ(hero->GetLastAnimation(), "idle");
 }
 
 } // namespace
