@@ -1,8 +1,9 @@
-// The skeleton node without a window: loading that fails cleanly, lookups by name, the
-// bounding box and content size in node space (which the anchor follows), and the
-// scheduled update that the scheduler pauses with its target.
+// The skeleton node without a window: loading that fails cleanly, lookups by name, runs of
+// triangles by blend mode with premultiplied colour, the bounding box and content size in node space (which
+// the anchor follows), and the scheduled update that the scheduler pauses with its target.
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log_capture.h"
+#include "framework/render/renderer.h"
 #include "framework/runtime/scheduler.h"
 #include "framework/scene/scene.h"
 #include "framework/spine/skeleton.h"
@@ -11,6 +12,7 @@
 #include "framework/spine/spine_test_support.h"
 #include "support/headless_director.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -109,6 +111,57 @@ TEST(SpineNode, BoxAndContentSizeAreTheAttachmentsInNodeSpace)
     node->getSkeleton()->setAttachment("body", "");
     node->getSkeleton()->setAttachment("arm", "");
     EXPECT_FLOAT_EQ(node->getBoundingBox().size.width, 0);
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(SpineNode, DrawsRunsByBlendModeWithPremultipliedColour)
+{
+    // Six slots over one page: normal, additive, additive, multiply, screen, normal.
+    const BlendMode modes[] = {BlendMode::Normal,   BlendMode::Additive, BlendMode::Additive,
+                               BlendMode::Multiply, BlendMode::Screen,   BlendMode::Normal};
+    std::shared_ptr<Atlas> atlas = fwtest::loadFigureAtlas();
+    ASSERT_NE(atlas, nullptr);
+    SkeletonBuilder builder;
+    builder.bone("root");
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        builder.slot(name, 0, name).blendMode = modes[i];
+        RegionAttachment& region = builder.attach<RegionAttachment>("default", i, name);
+        region.region = atlas->findRegion("body");
+        const float corners[8] = {0, 0, 0, 10, 10, 10, 10, 0};
+        std::copy(corners, corners + 8, region.offset);
+    }
+    auto data = builder.build();
+    data->atlas = atlas;
+    SkeletonAnimation* node = SkeletonAnimation::createWithData(data);
+    ASSERT_NE(node, nullptr);
+    node->getSkeleton()->findSlot("s5")->color = fw::Color4F(1, 0.5f, 0, 0.5f);
+    node->setColor(fw::Color3B(255, 255, 128));
+    node->setBlendFunc(fw::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+
+    fw::Renderer renderer;
+    node->draw(&renderer, fw::Mat4(), 0);
+    renderer.render();
+    const fw::BlendFunc expected[] = {fw::BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                      {GL_ONE, GL_ONE},
+                                      {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA},
+                                      {GL_ONE, GL_ONE_MINUS_SRC_COLOR},
+                                      fw::BlendFunc::ALPHA_NON_PREMULTIPLIED};
+    const std::vector<fw::RenderRecord>& records = renderer.getRecordedCommands();
+    ASSERT_EQ(records.size(), 5u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(records[i].blendFunc == expected[i]);
+        EXPECT_EQ(records[i].indexCount, i == 1 ? 12 : 6); // the two additive slots share a run
+        EXPECT_NE(records[i].texture, nullptr);
+    }
+    // The last run: slot colour (1, 0.5, 0, 0.5) times the node's (1, 1, 0.5), by its alpha.
+    ASSERT_EQ(renderer.getLastBatchVertexCount(), 4u);
+    const fw::Color4B colour = renderer.getLastBatchVertexData()[0].colors;
+    EXPECT_EQ(colour.r, 128);
+    EXPECT_EQ(colour.g, 64);
+    EXPECT_EQ(colour.b, 0);
+    EXPECT_EQ(colour.a, 128);
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
