@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <deque>
 #include <utility>
 
@@ -61,11 +62,14 @@ void applySetUsed(vyk_UsedCounter& counter, const std::string& text)
 void vykcom_StepUsedCounter(vyk_UsedCounter& counter)
 {
     counter.previous = counter.value;
-    counter.value += counter.step;
-    if (counter.value > counter.maximum)
+    // Summed wide: a step past the int range lands on the bound it crossed.
+    const int64_t next = static_cast<int64_t>(counter.value) + counter.step;
+    if (next > counter.maximum)
         counter.value = counter.maximum;
-    else if (counter.value < counter.minimum)
+    else if (next < counter.minimum)
         counter.value = counter.minimum;
+    else
+        counter.value = static_cast<int>(next);
 }
 
 vykcom_ProcRunnerServices vykcom_SetProcRunnerServices(vykcom_ProcRunnerServices installed)

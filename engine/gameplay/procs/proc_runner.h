@@ -38,7 +38,8 @@ struct vyk_UsedCounter
     int previous = 0;
 };
 
-// previous = value; value += step, then held to the maximum, else to the minimum.
+// previous = value; value += step (summed without overflow), then held to the maximum, else
+// to the minimum.
 void vykcom_StepUsedCounter(vyk_UsedCounter& counter);
 
 // What the runner needs of the rest of the engine; the active-place table and the scene code

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -326,8 +327,16 @@ TEST_F(ProcRunnerTest, StepHoldsTheCounterInsideItsBounds)
         vyk_UsedCounter before;
         int value;
     } cases[] = {
-        {{0, 1, 1, 0, 0}, 1},  {{1, 1, 1, 0, 0}, 1},   {{0, -1, 1, 0, 0}, 0},
-        {{3, 2, 10, 0, 0}, 5}, {{5, -9, 10, 2, 0}, 2},
+        {{0, 1, 1, 0, 0}, 1},
+        {{1, 1, 1, 0, 0}, 1},
+        {{0, -1, 1, 0, 0}, 0},
+        {{3, 2, 10, 0, 0}, 5},
+        {{5, -9, 10, 2, 0}, 2},
+        // Steps past the int range land on the bound they crossed.
+        {{INT_MAX, 1, INT_MAX, 0, 0}, INT_MAX},
+        {{INT_MAX, INT_MAX, INT_MAX, 0, 0}, INT_MAX},
+        {{INT_MIN, -1, 0, INT_MIN, 0}, INT_MIN},
+        {{-5, INT_MIN, 0, -10, 0}, -10},
     };
     for (const auto& c : cases) {
         vyk_UsedCounter counter = c.before;
