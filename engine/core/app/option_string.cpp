@@ -1,6 +1,7 @@
 // The option string's parser and the handlers of its options.
 #include "engine/core/app/option_string.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -85,8 +86,14 @@ void badParameter(char letter, const std::string& value)
                              value);
 }
 
-// The number at the start of a scale or zoom value (1 when none), or false when the value is
-// empty or the number is not a usable factor (zero, negative, infinite).
+// The range of content scales and frame zooms that still give a picture: outside it the
+// window shrinks to nothing or the content grows far past it.
+constexpr float kSmallestFactor = 0.1f;
+constexpr float kLargestFactor = 10.0f;
+
+// The number at the start of a scale or zoom value (1 when none), held to the drawable range,
+// or false when the value is empty or the number is not a usable factor (zero, negative,
+// infinite).
 bool readFactor(const std::string& value, float& factor)
 {
     if (value.empty()) return false;
@@ -94,7 +101,11 @@ bool readFactor(const std::string& value, float& factor)
     char* end = nullptr;
     const float read = std::strtof(value.c_str(), &end);
     if (end != value.c_str()) factor = read;
-    return std::isfinite(factor) && factor > 0.0f;
+    if (!std::isfinite(factor) || factor <= 0.0f) return false;
+    const float bounded = std::clamp(factor, kSmallestFactor, kLargestFactor);
+    if (bounded != factor) fw::log("Factor %s held to %g", value.c_str(), bounded);
+    factor = bounded;
+    return true;
 }
 
 bool sceneRunning(fw::Director* director)
@@ -114,6 +125,8 @@ public:
     void run()
     {
         const bool adjustEdit = has('A') && startsWith(value('A'), "DJEDIT");
+        // Pop-ups are switched off before any option can show one.
+        if (has('N') && startsWith(value('N'), "OPOPUPMSG")) disablePopups();
         if (has('N') && startsWith(value('N'), "OLOWINPUT")) vykcom_Settings().rawInputEnabled = false;
         window(adjustEdit);
         if (has('C')) factor('C');
@@ -197,10 +210,14 @@ private:
             // "AME", one separator character, then the name; a value that ends before the
             // name gives an empty name.
             (*_view)->setViewName(text.size() > 4 ? trimmed(text.substr(4)) : std::string());
-        } else if (startsWith(text, "OPOPUPMSG")) {
-            vykcom_Settings().messageFlags &= ~vykcom_MessagePopup;
-            fw::log("Popup message disabled");
         }
+    }
+
+    static void disablePopups()
+    {
+        vykcom_Settings().messageFlags &= ~vykcom_MessagePopup;
+        platform::setMessageBoxesEnabled(false);
+        fw::log("Popup message disabled");
     }
 
     void debug()
@@ -375,6 +392,12 @@ private:
         const std::string text = value('R');
         const int row = vykcom_FindResolution(text.c_str());
         if (row >= 0) {
+            // A set without its folder would draw nothing: the current set stays.
+            if (!vykcom_ResourceFolderExists(row)) {
+                fw::log("Resource folder %s not found, resource set kept",
+                        vykcom_ResolutionTable()[row].folderName);
+                return;
+            }
             if (vykcom_SelectResolution(row)) relaunch();
             return;
         }

@@ -7,6 +7,7 @@
 #include "framework/runtime/director.h"
 #include "framework/scene/node.h"
 #include "framework/scene/scene.h"
+#include "platform/message_box.h"
 #include "platform/swap_interval.h"
 
 namespace {
@@ -49,6 +50,8 @@ void vykcom_ResetOptionSettings()
 {
     settingsStore() = vykcom_EngineSettings();
     servicesStore() = vykcom_OptionServices();
+    // Pop-ups follow the message flags, which start with them on.
+    platform::setMessageBoxesEnabled(true);
 }
 
 bool vykcom_SetVSync(bool on)

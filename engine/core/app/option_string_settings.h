@@ -75,7 +75,8 @@ struct vykcom_OptionServices
 void vykcom_SetOptionServices(vykcom_OptionServices services);
 const vykcom_OptionServices& vykcom_GetOptionServices();
 
-// Settings back to their start values and no services (tests call it between cases).
+// Settings back to their start values (message boxes on again) and no services (tests call
+// it between cases).
 void vykcom_ResetOptionSettings();
 
 // Turns vertical sync on or off on the game window's GL context (the swap interval); logs

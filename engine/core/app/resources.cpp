@@ -185,12 +185,17 @@ int vykcom_FindResolution(const char* name)
     return -1;
 }
 
+bool vykcom_ResourceFolderExists(int row)
+{
+    if (row < 0 || row >= vykcom_ResolutionCount) return false;
+    return fw::FileUtils::getInstance()->isDirectoryExist(std::string("/") + state().rows[row].folderName);
+}
+
 void vykcom_ProbeResourceFolders()
 {
-    fw::FileUtils* files = fw::FileUtils::getInstance();
     for (int row = 1; row < vykcom_ResolutionCount; ++row) {
         vykcom_ResolutionRecord& record = state().rows[row];
-        record.available = files->isDirectoryExist(std::string("/") + record.folderName);
+        record.available = vykcom_ResourceFolderExists(row);
         fw::log("%s Resource %s (%s)", record.available ? "(X)" : "( )", record.folderName,
                 record.deviceNote);
     }

@@ -108,8 +108,11 @@ void vykcom_AddFileUtilsSearchPath(const char* name, const char* parent = nullpt
 // The first row whose folder name equals name over 12 characters without regard to case;
 // -1 for none or a null name.
 int vykcom_FindResolution(const char* name);
-// Marks rows 1 to 12 available when the file utilities find their folder ("/" + name), and
-// logs each row. Row 0 is never probed.
+// True when the file utilities find the row's folder ("/" + name); false for a row outside
+// 0 to 12.
+bool vykcom_ResourceFolderExists(int row);
+// Marks rows 1 to 12 available when their folder exists, and logs each row. Row 0 is never
+// probed.
 void vykcom_ProbeResourceFolders();
 // Picks the available row that fits the view's frame size best (exact, same height, same
 // width, the smallest larger, the largest smaller) and selects it. Without one: the "Note"

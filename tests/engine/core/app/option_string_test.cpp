@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/core/app/language.h"
@@ -295,7 +297,12 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
          {},
          {},
          "Popup message disabled",
-         [](fw::GLView*) { EXPECT_EQ(vykcom_Settings().messageFlags, 0u); }},
+         [](fw::GLView*) {
+             EXPECT_EQ(vykcom_Settings().messageFlags, 0u);
+             EXPECT_FALSE(platform::areMessageBoxesEnabled());
+         }},
+        // The switch holds for boxes of options tested before it.
+        {"@F0X0@NOPOPUPMSG", kNothing, {defaultWindow}, {}, "Popup message disabled", nullptr},
         // Content scale and frame zoom
         {"@C2", kWindow, {}, {}, "Set 2 Result - Content scale:2.0", contentScale(2.0f)},
         {"@C0.5X", kWindow, {}, {}, nullptr, contentScale(0.5f)},
@@ -309,6 +316,11 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
         {"@Z", kWindow, {}, {"|Parameter:z not correct "}, nullptr, frameZoom(1.0f)},
         {"@Z0", kWindow, {}, {"0|Parameter:z not correct 0"}, nullptr, frameZoom(1.0f)},
         {"@Z-1", kWindow, {}, {"-1|Parameter:z not correct -1"}, nullptr, frameZoom(1.0f)},
+        // Factors that would draw nothing are held to the range that draws.
+        {"@Z0.0001", kWindow, {}, {}, "Set 0.0001 Result - Frame zoom:0.1", frameZoom(0.1f)},
+        {"@Z1E9", kWindow, {}, {}, nullptr, frameZoom(10.0f)},
+        {"@C0.0001", kWindow, {}, {}, nullptr, contentScale(0.1f)},
+        {"@C500", kWindow, {}, {}, nullptr, contentScale(10.0f)},
         // Debug
         {"@DEBUG2",
          kWindow,
@@ -577,9 +589,50 @@ int32_t appLaunchHook(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, int
     return 0;
 }
 
+TEST_F(Options, PopupSwitchTypedInTheConsoleHoldsForTheNextBox)
+{
+    prepare(kWindow);
+    run("@NOPOPUPMSG");
+    run("@Z");
+    run("@C");
+    EXPECT_TRUE(_boxes.empty());
+}
+
+// A resource tree in a temporary folder holding the folders of the given sets.
+class ResourceTree
+{
+public:
+    explicit ResourceTree(const std::vector<std::string>& folders)
+        : _root(::testing::TempDir() + "option_sets_" + std::to_string(::getpid()))
+    {
+        for (const std::string& folder : folders)
+            std::filesystem::create_directories(_root + "/" + folder);
+        // Choosing a set replaces the search paths: the tree is the resource root instead.
+        fw::FileUtils::getInstance()->setDefaultResourceRootPath(_root + "/");
+    }
+    ~ResourceTree() { std::filesystem::remove_all(_root); }
+
+private:
+    std::string _root;
+};
+
+TEST_F(Options, ResourceSetWithoutItsFolderIsRefused)
+{
+    prepare(kResources);
+    ResourceTree tree({"r1920x1080"});
+    ProcHook hook("applaunch", appLaunchHook);
+    run("@RR960X640");
+    EXPECT_EQ(vykcom_Screen().resourceRoot, "r1024x768");
+    EXPECT_TRUE(logged("Resource folder r960x640 not found, resource set kept"));
+    EXPECT_TRUE(_calls.empty()) << "no relaunch";
+    run("@RR1920X1080");
+    EXPECT_EQ(vykcom_Screen().resourceRoot, "r1920x1080");
+}
+
 TEST_F(Options, NewResourceSetRelaunchesTheGame)
 {
     prepare(kScene);
+    ResourceTree tree({"r1920x1080", "r960x640", "rSRC"});
     run("@RR1920X1080");
     EXPECT_EQ(vykcom_Screen().resourceRoot, "r1920x1080");
     EXPECT_TRUE(logged("...AppLaunch not found.") || logged("...AppLaunch found."));
