@@ -35,6 +35,11 @@ bool setConsoleCloseHandler(ConsoleCloseHandler handler)
 
 void requestConsoleClose() { closeRequested.store(true); }
 
+bool isConsoleCloseRequested()
+{
+    return closeRequested.load();
+}
+
 bool pollConsoleClose()
 {
     if (!closeRequested.exchange(false)) return false;

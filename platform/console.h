@@ -28,4 +28,7 @@ void requestConsoleClose();
 // Returns true when it ran.
 bool pollConsoleClose();
 
+// True while a close request waits for pollConsoleClose (the request is left in place).
+bool isConsoleCloseRequested();
+
 } // namespace platform

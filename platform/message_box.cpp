@@ -3,13 +3,29 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/console.h"
 
 namespace platform {
 
 namespace {
 bool enabled = true;
+
+// How often the waiting thread looks for a stop request, and how long it waits for an ended
+// box to return once its helper process was stopped.
+constexpr auto kStopPollInterval = std::chrono::milliseconds(20);
+constexpr auto kBoxEndGrace = std::chrono::seconds(1);
 
 MessageBoxHandler& customHandler()
 {
@@ -24,10 +40,68 @@ bool hasDisplay()
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
+// One box shown on a thread of its own, so that the program's thread can give up waiting.
+struct ShownBox
+{
+    std::atomic<bool> done{false};
+    std::atomic<pid_t> thread{0};
+};
+
+// Ends the helper processes the box's thread started (SDL shows its boxes through a dialog
+// program where one is installed), so that no box outlives the wait.
+void stopBoxProcesses(pid_t thread)
+{
+    if (thread == 0) return;
+    std::ifstream children("/proc/self/task/" + std::to_string(thread) + "/children");
+    for (long pid = 0; children >> pid;)
+        if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
+}
+
+template <typename Predicate> bool waitFor(Predicate done, std::chrono::steady_clock::duration limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(kStopPollInterval);
+    }
+    return true;
+}
+
+// Shows the box and waits until the user closes it or a stop (a console close request) comes.
+// On a stop the box is taken down where that can be done, and the close request is handled
+// at once, so the program ends by its usual path instead of going on behind the box.
+void showAndWait(const std::string& text, const std::string& title)
+{
+    auto box = std::make_shared<ShownBox>();
+    std::thread shower([box, text, title] {
+        // Stop signals go to the waiting thread, which decides what becomes of the box.
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int signal : {SIGHUP, SIGTERM, SIGINT})
+            sigaddset(&stops, signal);
+        pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+        box->thread = static_cast<pid_t>(::syscall(SYS_gettid));
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+        box->done = true;
+    });
+    const auto forever = std::chrono::steady_clock::duration::max() / 2;
+    waitFor([&box] { return box->done.load() || isConsoleCloseRequested(); }, forever);
+    if (!box->done) {
+        stopBoxProcesses(box->thread);
+        waitFor([&box] { return box->done.load(); }, kBoxEndGrace);
+    }
+    // A box that could not be taken down stays with its thread until the program ends.
+    if (box->done)
+        shower.join();
+    else
+        shower.detach();
+    if (isConsoleCloseRequested()) pollConsoleClose();
+}
+
 void showDefault(const std::string& text, const std::string& title)
 {
     std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
-    if (hasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+    if (hasDisplay()) showAndWait(text, title);
 }
 } // namespace
 
@@ -41,9 +115,15 @@ void showMessageBox(const std::string& text, const std::string& title)
     showDefault(text, title);
 }
 
-void setMessageBoxesEnabled(bool on) { enabled = on; }
+void setMessageBoxesEnabled(bool on)
+{
+    enabled = on;
+}
 
-bool areMessageBoxesEnabled() { return enabled; }
+bool areMessageBoxesEnabled()
+{
+    return enabled;
+}
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)
 {

@@ -1,7 +1,9 @@
 // Message boxes for start-up failures and data errors that must reach the user.
 // With a display, SDL's simple message box is shown; without one, the text goes to standard
-// error. Pop-ups can be turned off altogether, and a program or test may install its own
-// handler in place of both.
+// error. A box waits for the user, but a stop signal (a console close request) ends the wait:
+// the box is taken down and the console's close handler runs before showMessageBox returns.
+// Pop-ups can be turned off altogether, and a program or test may install its own handler in
+// place of both.
 #pragma once
 
 #include <functional>

@@ -23,6 +23,7 @@
 #include "engine/gameplay/places/touch_dispatch.h"
 #include "engine/gameplay/procs/builtin_procs.h"
 #include "engine/gameplay/procs/proc_runner.h"
+#include "engine/gameplay/procs/proc_text.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/runtime/director.h"
 #include "framework/window/glview.h"
@@ -85,6 +86,12 @@ void installApplicationServices()
     vykcom_SceneContactServices contacts = vykcom_GetSceneContactServices();
     contacts.applicationState = [] { return static_cast<int>(vykcom_AppState); };
     vykcom_SetSceneContactServices(std::move(contacts));
+
+    // "%RES%" names the folder of the chosen resource set ("???" while none is chosen).
+    vykcom_SetResMacroSource([] {
+        const std::string& root = vykcom_Screen().resourceRoot;
+        return root.empty() ? std::string("???") : root;
+    });
 }
 
 } // namespace
@@ -228,6 +235,9 @@ bool vykcom_ApplicationLaunch(const char** sceneName, const char** sceneType, co
 
     vykcom_ProbeResourceFolders();
     result = vykcom_ChooseResolution();
+    // A stop that came while a message box of the launch was up has shut down already: the
+    // game's launch hook must not run after its close hook.
+    if (vykcom_IsShutDown()) return result;
 
     if (procs.launch) {
         vykutils_Log("AppLaunch proc present...");

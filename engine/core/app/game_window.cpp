@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "engine/core/app/application.h"
 #include "engine/core/app/resources.h"
 #include "engine/core/input/key_sockets.h"
 #include "engine/core/input/raw_input_devices.h"
@@ -46,7 +47,8 @@ vyk_GLViewImpl* vyk_GLViewImpl::createWithRect(const std::string& name, const fw
 
 bool vyk_GLViewImpl::windowShouldClose()
 {
-    return fw::GLViewImpl::windowShouldClose() || _closeRequest;
+    // After the shutdown nothing of the game may run, whatever window is open by then.
+    return fw::GLViewImpl::windowShouldClose() || _closeRequest || vykcom_IsShutDown();
 }
 
 vyk_GLViewImpl::vyk_GLViewImpl()
@@ -107,5 +109,6 @@ void vykcom_RunPollCallback()
 {
     std::function<void()> pending = std::move(pollCallbackSlot());
     pollCallbackSlot() = nullptr;
-    if (pending) pending();
+    // Work deferred before a shutdown (a scene start, a load) would run on released state.
+    if (pending && !vykcom_IsShutDown()) pending();
 }

@@ -30,7 +30,8 @@ public:
     static vyk_GLViewImpl* createWithRect(const std::string& name, const fw::Rect& rect, float frameZoom,
                                           bool adjustEdit);
 
-    // True when the user closed the window or the application asked it to close.
+    // True when the user closed the window, the application asked it to close or the
+    // application has shut down.
     bool windowShouldClose() override;
     // The framework's event poll, the raw key records, then the console close requests, then
     // the one-shot callback.
@@ -66,6 +67,7 @@ void vykcom_SetPollCallback(std::function<void()> callback);
 // True while a callable waits in the slot.
 bool vykcom_HasPollCallback();
 // Takes the pending callable out of the slot and calls it; nothing when the slot is empty.
-// The game window calls it after each event poll; a headless run calls it from its view's
+// After the application's shutdown the callable is dropped without being called. The game
+// window calls it after each event poll; a headless run calls it from its view's
 // poll hook.
 void vykcom_RunPollCallback();

@@ -402,6 +402,8 @@ vyk_Scene* vykcom_LoadScene(const char* name, const char* type, bool newEmpty, c
                             const char* expectedName)
 {
     if (!name) return nullptr;
+    // After the shutdown no scene is made and no scene hook runs.
+    if (shutDownMeanwhile(name)) return nullptr;
     if (*name) fw::log("Load scene %s", name);
     if (!isSupportedType(type)) {
         fw::log("Not support scene file: %s type: %s", name, type ? type : "(null)");

@@ -22,7 +22,8 @@ class vyk_MLayer;
 // instead of reading a file. parameters (may be null) are copied into the new scene's
 // parameter map. expectedName (may be null) must equal the scene's name and the adjust
 // file's "SceneName", else the director is ended after a log line. Returns the new scene,
-// or null when nothing was loaded (also when the load was deferred to the next poll).
+// or null when nothing was loaded (also when the load was deferred to the next poll, and
+// always after the application has shut down).
 vyk_Scene* vykcom_LoadScene(const char* name, const char* type, bool newEmpty, const fw::ValueMap* parameters,
                             const char* expectedName);
 

@@ -23,6 +23,7 @@
 #include "engine/core/scene/scene_loading.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/procs/proc_text.h"
 #include "engine/proc_hook.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log_capture.h"
@@ -90,6 +91,13 @@ int32_t recordSceneLoaded(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intp
                           intptr_t)
 {
     calls.push_back("sceneloaded" + stateNote());
+    return 0;
+}
+
+int32_t recordBeforeScene(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+                          intptr_t)
+{
+    calls.push_back("beforecene" + stateNote());
     return 0;
 }
 
@@ -420,6 +428,50 @@ TEST_F(ApplicationTest, LaunchResetsTheKeySocketsAndTheShutdownReleasesTheHandle
         platform::setRawInputBackend(nullptr);
         SetUp();
     }
+}
+
+// The game window's event poll handles a stop signal (the console close) before the one-shot
+// callback; work deferred before the stop (the scene's start, a load) must not run after it.
+TEST_F(ApplicationTest, AStopMeetingDeferredWorkInOnePollRunsNothingAfterTheShutdown)
+{
+    extraHooks.emplace_back("beforecene", recordBeforeScene);
+    makeApplication();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    EXPECT_EQ(vykutils_GetResMacro(), "r1280x800") << "%RES% names the chosen resource set";
+
+    vykcom_SetPollCallback([] { vykcom_LoadScene("start", "rlub", false, nullptr, nullptr); });
+    calls.clear();
+    vykcom_ConsoleCloseHandler(vykcom_ConsoleCloseEvent);
+    vykcom_RunPollCallback();
+    EXPECT_EQ(calls, std::vector<std::string>{"appclose state 7"});
+    EXPECT_EQ(vykcom_AppState, vykAppState_Closed);
+
+    EXPECT_EQ(vykcom_LoadScene("start", "rlub", false, nullptr, nullptr), nullptr);
+    EXPECT_EQ(calls.size(), 1u) << "a load asked for after the shutdown calls no hook";
+    EXPECT_EQ(vykcom_AppState, vykAppState_Closed);
+    EXPECT_EQ(vykcom_GetCurrentScene(), nullptr);
+}
+
+// A stop that comes while a launch message box is up is answered by the box with the
+// console's close handler (as the platform's box does): the launch ends there.
+TEST_F(ApplicationTest, AStopDuringALaunchBoxEndsTheLaunchThere)
+{
+    useEmptyResourceRoot();
+    platform::setMessageBoxHandler([this](const std::string& text, const std::string& title) {
+        boxes.push_back(title + ": " + text);
+        vykcom_ConsoleCloseHandler(vykcom_ConsoleCloseEvent);
+    });
+    makeApplication();
+
+    EXPECT_TRUE(app->applicationDidFinishLaunching());
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Note: ", 0), 0u);
+    const std::vector<std::string> expected = {"[idprog] state 0", "appbeforelaunch state 1",
+                                               "appclose state 7"};
+    EXPECT_EQ(calls, expected) << "no launch hook and no scene after the close hook";
+    EXPECT_EQ(vykcom_AppState, vykAppState_Closed);
+    EXPECT_EQ(vykcom_GetCurrentScene(), nullptr);
 }
 
 } // namespace
