@@ -11,8 +11,8 @@
 // The bounding box and content size are those of the attachments in node space (the
 // skeleton's own coordinates, before the node's position, scale and anchor). Listeners run
 // inside update() and inside the node's set, add and clear calls, and may seek, replace or
-// clear tracks or remove the node: those calls keep the node alive until the frame ends, so
-// prefer them to the state's own.
+// clear tracks or remove the node: when a listener lets go of the node, those calls keep it
+// alive until the frame ends, so prefer them to the state's own.
 #pragma once
 
 #include "framework/base/color.h"
