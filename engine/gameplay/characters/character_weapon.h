@@ -39,10 +39,22 @@ public:
     // Plays an animation on the weapon's armature (idle: only when it is not playing).
     virtual bool PlayAnimation(const std::string& name, int loopMode, float timeScale, bool idle) = 0;
     virtual bool SetSkin(const std::string& name, bool temporary) = 0;
-    virtual int GetBulletKind() const = 0;
+    // The current bullet kind, 0 to 15; -1 for none.
+    virtual int GetCurrentKind() const = 0;
     // Makes kind (0 to 15) current; false for another value.
-    virtual bool SelectBulletKind(int kind) = 0;
+    virtual bool SetCurrentKind(int kind) = 0;
+    // Makes the first kind whose bullet carries the name (without regard to case) current;
+    // false when none does.
+    virtual bool SelectBulletKind(const std::string& name) = 0;
 };
+
+struct vyk_WeaponRecord;
+
+// Null-safe forwarders to a weapon: its current kind (-1 without weapon) and the choice of a
+// kind by its bullet's name (false without weapon).
+int vykcom_GetWeaponBulletKind(const vyk_CharacterWeapon* weapon);
+bool vykcom_SelectBulletKind(vyk_CharacterWeapon* weapon, const std::string& name);
+bool vykcom_SelectBulletKindOfParams(const vyk_WeaponRecord* record, const std::string& name);
 
 // Makes a weapon from a weapon file with optional overrides; null when it cannot be made.
 using vyk_CharacterWeaponFactory =

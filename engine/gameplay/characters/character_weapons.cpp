@@ -157,3 +157,24 @@ bool vyk_Character::FireActiveWeapon(int slot, int kind)
     const vyk_WeaponRecord* record = GetActiveWeaponParams(slot, nullptr);
     return record != nullptr && record->weapon->Shot(kind);
 }
+
+bool vyk_Character::SetCurrentWeaponSlot(vyk_CharacterWeapon* weapon, int kind)
+{
+    if (weapon == nullptr || kind < 0 || kind >= vyk_CharacterWeapon::KindCount) return false;
+    return weapon->SetCurrentKind(kind);
+}
+
+int vykcom_GetWeaponBulletKind(const vyk_CharacterWeapon* weapon)
+{
+    return weapon ? weapon->GetCurrentKind() : -1;
+}
+
+bool vykcom_SelectBulletKind(vyk_CharacterWeapon* weapon, const std::string& name)
+{
+    return weapon != nullptr && weapon->SelectBulletKind(name);
+}
+
+bool vykcom_SelectBulletKindOfParams(const vyk_WeaponRecord* record, const std::string& name)
+{
+    return record != nullptr && vykcom_SelectBulletKind(record->weapon, name);
+}

@@ -237,6 +237,8 @@ public:
     float GetActiveWeaponsCost(int slot) const;
     // Fires the first active weapon (kind -3: its current kind); false when none is active.
     bool FireActiveWeapon(int slot, int kind);
+    // Makes kind (0 to 15) the weapon's current kind; false for no weapon or another kind.
+    bool SetCurrentWeaponSlot(vyk_CharacterWeapon* weapon, int kind);
     // The weapons of slot 0 by name.
     const std::map<std::string, vyk_WeaponRecord>& GetWeapons() const { return _weapons; }
 

@@ -90,11 +90,16 @@ public:
         return true;
     }
     bool SetSkin(const std::string&, bool) override { return true; }
-    int GetBulletKind() const override { return _kind; }
-    bool SelectBulletKind(int kind) override
+    int GetCurrentKind() const override { return _kind; }
+    bool SetCurrentKind(int kind) override
     {
-        if (kind < 0 || kind >= KindCount) return false;
         _kind = kind;
+        return true;
+    }
+    bool SelectBulletKind(const std::string& name) override
+    {
+        if (name != "arrow") return false;
+        _kind = 2;
         return true;
     }
 
@@ -108,7 +113,7 @@ private:
     std::string _name;
     float _cost;
     bool _active = false;
-    int _kind = 0;
+    int _kind = -1;
 };
 
 class CharacterPosesTest : public CharacterSceneTest
@@ -298,6 +303,18 @@ TEST_F(CharacterPosesTest, WeaponSlotFiresAndCostsTheActiveWeapons)
     EXPECT_FLOAT_EQ(hero->GetActiveWeaponsCost(0), 5.0f);
     EXPECT_TRUE(hero->FireActiveWeapon(0, 3));
     EXPECT_EQ(log, (std::vector<std::string>{"axe:shot 3"}));
+
+    // Bullet kinds: 0 to 15 only, forwarded to the weapon; nothing without a weapon.
+    vyk_CharacterWeapon* bow = hero->FindWeapon(0, "bow")->weapon;
+    EXPECT_EQ(vykcom_GetWeaponBulletKind(bow), -1);
+    EXPECT_TRUE(hero->SetCurrentWeaponSlot(bow, 15));
+    EXPECT_FALSE(hero->SetCurrentWeaponSlot(bow, 16));
+    EXPECT_FALSE(hero->SetCurrentWeaponSlot(nullptr, 1));
+    EXPECT_EQ(vykcom_GetWeaponBulletKind(bow), 15);
+    EXPECT_TRUE(vykcom_SelectBulletKindOfParams(hero->FindWeapon(0, "bow"), "arrow"));
+    EXPECT_FALSE(vykcom_SelectBulletKind(nullptr, "arrow"));
+    EXPECT_EQ(vykcom_GetWeaponBulletKind(bow), 2);
+    EXPECT_EQ(vykcom_GetWeaponBulletKind(nullptr), -1);
 
     hero->RemoveWeapons(0);
     EXPECT_TRUE(hero->GetWeapons().empty());
