@@ -101,6 +101,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamSchedulerProc)
     }
     place->schedulerProc.handler = entry->handler;
     place->schedulerProc.params = std::move(parsed);
+    // A place has one scheduler timer: one left running under a former name ends here.
+    vykcom_EndPlaceCounters(place);
     vykcom_SetCounter(place->name, 0, place->schedulerTimerMin, place, fw::Value(0));
     return newValue;
 }

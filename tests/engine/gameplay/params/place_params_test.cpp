@@ -248,6 +248,23 @@ TEST_F(PlaceParamsTest, SchedulerProcRunsFromTheNamedCounterAtItsDelays)
     EXPECT_EQ(vykcom_GetCounter("door").place, nullptr);
 }
 
+TEST_F(PlaceParamsTest, ARenamedPlaceKeepsOneSchedulerTimer)
+{
+    fw::Node* node = door->baseNode;
+    vykcom_SetActivePlaceParamByName(node, "SchedulerTimerMin", "1.0");
+    vykcom_SetActivePlaceParamByName(node, "SchedulerTimerMax", "1.0");
+    vykcom_SetActivePlaceParamByName(node, "SchedulerProc", "paramprobe:{label=sched}");
+    vykcom_SetActivePlaceParamByName(node, "Name", "gate");
+    vykcom_SetActivePlaceParamByName(node, "SchedulerProc", "paramprobe:{label=sched}");
+    EXPECT_EQ(vykcom_GetCounter("door").place, nullptr) << "the timer under the former name ended";
+    EXPECT_EQ(vykcom_GetCounter("gate").place, door);
+
+    probeCalls().clear();
+    for (int tick = 0; tick < 30; ++tick)
+        vykcom_UpdateTimedProcs(0.1f);
+    EXPECT_EQ(callsLabelled("sched").size(), 2u) << "at about 1.1 s and 2.2 s, from one timer";
+}
+
 TEST_F(PlaceParamsTest, ClearingOrReleasingAPlaceEndsItsTimers)
 {
     vykcom_SetActivePlaceParamByName(door->baseNode, "SchedulerProc", "paramprobe:{label=sched}");
