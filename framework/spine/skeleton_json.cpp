@@ -437,6 +437,9 @@ private:
             if (ik.bones.empty() || ik.bones.size() > 2)
                 return fail("IK constraint \"%s\" has %zu bones; one or two are read", ik.name.c_str(),
                             ik.bones.size());
+            if (ik.bones.size() == 2 && _data->bones[ik.bones[1]].parent != ik.bones[0])
+                return fail("IK constraint \"%s\": the second bone is not a child of the first",
+                            ik.name.c_str());
             ik.bendDirection = bendPositive ? 1 : -1;
             _data->ikConstraints.push_back(std::move(ik));
         }

@@ -573,6 +573,8 @@ TEST(SpineSkeletonJson, BadDataGivesNullAndALogLine)
         {"unknown blend", changed(R"("blend":"normal")", R"("blend":"overlay")")},
         {"bad colour", changed(R"("color":"ffffffff")", R"("color":"fffffg")")},
         {"IK with three bones", changed(R"("k","bones":["b"])", R"("k","bones":["b","b","b"])")},
+        {"two-bone IK over bones that are not parent and child",
+         changed(R"("k","bones":["b"])", R"("k","bones":["b","root"])")},
         {"IK with no bones", changed(R"("k","bones":["b"])", R"("k","bones":[])")},
         {"IK target unknown",
          changed(R"("k","bones":["b"],"target":"root")", R"("k","bones":["b"],"target":"x")")},
