@@ -348,3 +348,39 @@ TEST_F(PhysicsRowsTest, BadValuesInEveryRowAreLoggedAndLeaveTheWorldFinite)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhysicsRowsTest, TheCollisionFilterChoosesWhichContactsCallTheProcs)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Char", false}, {"AP", true}, {"Team=ground&grounds", false}};
+    fw::Node* crate = placeNamed("crate")->baseNode;
+    for (const auto& [filter, calls] : cases) {
+        SCOPED_TRACE(filter);
+        set("crate", "PhysicsCollisionFilter", filter);
+        crate->setPosition(fw::Vec2(400, 200));
+        bodyOf("crate")->setVelocity(fw::Vec2());
+        runFor(2.0f);
+        EXPECT_NEAR(crate->getPositionY(), 120.0f, 1.5f) << "the contact itself holds";
+        EXPECT_EQ(!callsLabelled("crate-begin").empty(), calls);
+        crate->setPosition(fw::Vec2(400, 600));
+        runFor(0.25f);
+    }
+}
+
+TEST_F(PhysicsRowsTest, ADirectDynamicSwitchWaitsForALaterVisitOfTheNode)
+{
+    vyk_ActivePlace* crate = placeNamed("crate");
+    ASSERT_TRUE(bodyOf("crate")->isDynamic());
+    EXPECT_TRUE(crate->SetPhysicsDynamic(false, 1, true));
+    EXPECT_TRUE(bodyOf("crate")->isDynamic()) << "not yet";
+    headless->frames(3, step);
+    EXPECT_FALSE(bodyOf("crate")->isDynamic());
+    EXPECT_FALSE(crate->physics.dynamic);
+    // Not direct: at once.
+    EXPECT_TRUE(crate->SetPhysicsDynamic(true, 1, false));
+    EXPECT_TRUE(bodyOf("crate")->isDynamic());
+}
+
+} // namespace
