@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,7 +32,9 @@ constexpr double kEndSeconds = 30.0;
 class ProgramRun
 {
 public:
-    ProgramRun(const std::vector<std::string>& arguments, bool withDisplay)
+    // extraEnvironment holds "NAME=value" entries that replace the test's own.
+    ProgramRun(const std::vector<std::string>& arguments, bool withDisplay,
+               const std::vector<std::string>& extraEnvironment = {})
     {
         _logPath = ::testing::TempDir() + "tarvel_run_" + std::to_string(::getpid()) + "_" +
                    std::to_string(counter++) + ".log";
@@ -41,6 +44,7 @@ public:
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
             if (text.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
+            if (replacedBy(extraEnvironment, text)) continue;
             if (!withDisplay && (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0))
                 continue;
             env.push_back(text);
@@ -48,6 +52,7 @@ public:
         env.push_back("SDL_AUDIODRIVER=dummy");
         env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
         if (!withDisplay) env.push_back("SDL_VIDEODRIVER=dummy");
+        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
 
         // Everything the child needs is made before the fork.
         std::vector<char*> argPointers = pointersTo(argv);
@@ -111,6 +116,14 @@ public:
     }
 
 private:
+    static bool replacedBy(const std::vector<std::string>& entries, const std::string& entry)
+    {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        for (const std::string& each : entries)
+            if (each.rfind(name, 0) == 0) return true;
+        return false;
+    }
+
     static std::vector<char*> pointersTo(std::vector<std::string>& texts)
     {
         std::vector<char*> pointers;
@@ -149,49 +162,77 @@ std::vector<std::string> linesStartingWith(const std::string& text, const std::s
     return found;
 }
 
-// Asks the program's window to close as a window manager does (WM_DELETE_WINDOW). The window
-// is found by the process id that the program gave it. False when there is no such window.
-bool closeWindowOf(pid_t pid)
+// The top-level window to which the program with the process id gave its id, or 0.
+Window windowOf(Display* display, pid_t pid)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    bool sent = false;
-
+    if (pidAtom == None) return 0;
+    Window found = 0;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (pidAtom != None &&
-        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !sent; ++i) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                   &items, &after, &data) == Success &&
-                data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
-                XEvent event;
-                std::memset(&event, 0, sizeof(event));
-                event.xclient.type = ClientMessage;
-                event.xclient.window = children[i];
-                event.xclient.message_type = protocols;
-                event.xclient.format = 32;
-                event.xclient.data.l[0] = static_cast<long>(deleteWindow);
-                event.xclient.data.l[1] = CurrentTime;
-                sent = XSendEvent(display, children[i], False, NoEventMask, &event) != 0;
-            }
-            if (data) XFree(data);
-        }
-        if (children) XFree(children);
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success &&
+            data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+            found = children[i];
+        if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Asks the program's window to close as a window manager does (WM_DELETE_WINDOW). False when
+// the program has no window.
+bool closeWindowOf(pid_t pid)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    bool sent = false;
+    if (const Window window = windowOf(display, pid)) {
+        XEvent event;
+        std::memset(&event, 0, sizeof(event));
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
     }
     XFlush(display);
     XCloseDisplay(display);
     return sent;
+}
+
+// The pixels of the lower left corner (width x height) of the program's window, one 0xRRGGBB
+// word each, row by row; empty when the window or its picture cannot be had.
+std::vector<unsigned long> lowerLeftCornerOf(pid_t pid, int width, int height)
+{
+    std::vector<unsigned long> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return pixels;
+    XWindowAttributes attributes;
+    const Window window = windowOf(display, pid);
+    if (window && XGetWindowAttributes(display, window, &attributes) && attributes.height >= height &&
+        attributes.width >= width) {
+        if (XImage* image = XGetImage(display, window, 0, attributes.height - height, width, height,
+                                      AllPlanes, ZPixmap)) {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    pixels.push_back(XGetPixel(image, x, y) & 0xffffffUL);
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return pixels;
 }
 
 // The program started with "@f1280x720" until its first scene runs.
@@ -285,6 +326,128 @@ TEST(TarvelProgram, ExitOptionEndsTheProgramBeforeItsLoop)
     EXPECT_EQ(linesStartingWith(log, "Tarvel: hook applaunch").size(), 0u) << "the launch did not run";
     const std::vector<std::string> states = {"Application state 0 -> 7", "Application state 7 -> 8"};
     EXPECT_EQ(linesStartingWith(log, "Application state "), states);
+}
+
+TEST_F(RunningProgram, ResourceMacroNamesTheChosenSet)
+{
+    // The start scene's init proc logs its text with "%RES%" in it at the first event poll.
+    EXPECT_TRUE(run->waitForLine("text=start scene in r1280x800", kEndSeconds)) << run->log();
+    ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+    EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
+}
+
+TEST(TarvelProgram, StopSignalBeforeTheFirstPollRunsNoSceneWorkAfterTheShutdown)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    ProgramRun run({"@f1280x720"}, true);
+    // Sent while the launch runs: the signal waits for the first event poll, where the start
+    // scene's deferred start waits too.
+    ASSERT_TRUE(run.waitForLine("...starting Tarvel", kStartSeconds)) << run.log();
+    ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+    EXPECT_EQ(run.waitForExit(kStartSeconds), 0);
+    const std::string log = run.log();
+    const std::vector<std::string> states = {"Application state 0 -> 1", "Application state 1 -> 2",
+                                             "Application state 2 -> 3", "Application state 3 -> 2",
+                                             "Application state 2 -> 5", "Application state 5 -> 7",
+                                             "Application state 7 -> 8"};
+    EXPECT_EQ(linesStartingWith(log, "Application state "), states) << log;
+    EXPECT_TRUE(linesStartingWith(log, "text=start scene in").empty()) << "the scene's init proc ran";
+}
+
+// The desktop's dialog program stood in by one that never answers (tests/fixtures/message_box),
+// so that each message box stays up until the program ends it.
+class ProgramWithBoxes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+        pidFile = ::testing::TempDir() + "tarvel_boxes_" + std::to_string(::getpid());
+        std::remove(pidFile.c_str());
+    }
+
+    void TearDown() override
+    {
+        // A box the program failed to take down is ended here.
+        std::ifstream pids(pidFile);
+        for (long pid = 0; pids >> pid;)
+            if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        std::remove(pidFile.c_str());
+    }
+
+    std::vector<std::string> environment() const
+    {
+        const char* path = std::getenv("PATH");
+        return {std::string("PATH=") + VYK_FIXTURES_DIR + "/message_box:" + (path ? path : "/usr/bin:/bin"),
+                "VYK_TEST_BOX_PIDS=" + pidFile};
+    }
+
+    // True once a box is up.
+    bool waitForBox(double seconds) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            std::ifstream pids(pidFile);
+            long pid = 0;
+            if (pids >> pid) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    std::string pidFile;
+};
+
+TEST_F(ProgramWithBoxes, StopSignalWhileABoxIsUpEndsTheProgramPromptly)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int status;
+        bool launched; // the application was made before the box
+    } cases[] = {
+        {{"@F1280x720"}, 1, false}, // the refusal of a command line without "@f"
+        {{"@f1280x720", "@Z"}, 0, true},
+        {{"@f1280x720", "@INFOSYS"}, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        ProgramRun run(c.arguments, true, environment());
+        ASSERT_TRUE(waitForBox(kStartSeconds)) << run.log();
+        ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+        EXPECT_EQ(run.waitForExit(10.0), c.status) << "the program did not end within 10 s";
+        const std::string log = run.log();
+        EXPECT_TRUE(linesStartingWith(log, "Tarvel: hook applaunch").empty()) << "the launch went on";
+        EXPECT_TRUE(linesStartingWith(log, "Load scene").empty()) << "a scene was loaded after the stop";
+        if (c.launched) EXPECT_EQ(linesStartingWith(log, "Application shutdown").size(), 1u) << log;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST(TarvelProgram, InformationOptionShowsTheFrameStatisticsInTheLowerLeftCorner)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    constexpr int kWidth = 240;
+    constexpr int kHeight = 60;
+    auto corner = [](const std::vector<std::string>& arguments) {
+        ProgramRun run(arguments, true);
+        EXPECT_TRUE(run.waitForLine("Application state 3 -> 2", kStartSeconds)) << run.log();
+        // Frames are drawn and the statistics renewed meanwhile.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::vector<unsigned long> pixels = lowerLeftCornerOf(run.pid(), kWidth, kHeight);
+        ::kill(run.pid(), SIGTERM);
+        EXPECT_EQ(run.waitForExit(kEndSeconds), 0);
+        return pixels;
+    };
+    const std::vector<unsigned long> plain = corner({"@f1280x720"});
+    const std::vector<unsigned long> withStatistics = corner({"@f1280x720", "@INFOON"});
+    ASSERT_EQ(plain.size(), static_cast<std::size_t>(kWidth * kHeight));
+    ASSERT_EQ(withStatistics.size(), plain.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        differing += plain[i] != withStatistics[i] ? 1 : 0;
+    EXPECT_GT(differing, 100u) << "no text in the corner";
 }
 
 } // namespace

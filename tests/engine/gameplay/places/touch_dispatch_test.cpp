@@ -227,6 +227,9 @@ TEST_P(SampleSceneTouchTest, ATouchRunsTheSceneListAsItsFlagsSay)
     // The scene stores the handler that "log" has while it loads.
     vyktest::ProcHook logHook("log", sampleLog);
     ASSERT_NE(vykcom_LoadScene("start", "rlub", false, nullptr, nullptr), nullptr);
+    // The scene starts first: its init proc logs a line of its own.
+    headless->frame();
+    touchCalls().clear();
     headless->view()->queueTouchBegin(3, 300.0f, 300.0f);
     headless->frame();
     headless->view()->queueTouchEnd(3, 300.0f, 300.0f);
