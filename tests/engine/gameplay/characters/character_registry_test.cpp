@@ -157,4 +157,44 @@ TEST_F(CharacterSceneTest, OwnerLifeReachesTheCharacterOrTheDurability)
     EXPECT_FLOAT_EQ(crate->durability, 45.0f);
 }
 
+TEST_F(CharacterSceneTest, PlayersCharactersRespawnAndOthersStandDown)
+{
+    vyk_Character* herob = characterOf("herob");
+    vyk_Character* foe = characterOf("foe");
+    vykcom_DeactivateOtherCharacters();
+    EXPECT_FALSE(herob->IsActive());
+    EXPECT_FALSE(herob->isVisible());
+    EXPECT_TRUE(placeNamed("herob")->IsDisabled());
+    EXPECT_TRUE(hero->IsActive());
+    EXPECT_TRUE(foe->IsActive());
+
+    // Respawn: the place enabled again, the character put back and its life read from the
+    // place's LifeHealth value.
+    hero->SetLife(0, 0.0f, 0.0f, true);
+    heroPlace->flags |= vyk_ActivePlace::FlagDisabled;
+    const fw::Vec2 spot(321.0f, 45.0f);
+    vykcom_ApplyToCurrentCharacter(&spot);
+    EXPECT_FALSE(heroPlace->IsDisabled());
+    EXPECT_EQ(hero->getPosition(), spot);
+    EXPECT_EQ(hero->Life().count, 1);
+    EXPECT_FLOAT_EQ(hero->Life().health, 10.0f);
+}
+
+TEST_F(CharacterSceneTest, WeaponAndBulletNodesLeadToTheirOwnerPlace)
+{
+    const struct
+    {
+        vyk_NodeUserData* tag;
+        uint32_t kind;
+    } kinds[] = {{vyk_WeaponUserData::SharedTag(), vyk_NodeType::Weapon},
+                 {vyk_BulletUserData::SharedTag(), vyk_NodeType::Bullet}};
+    for (const auto& kind : kinds) {
+        vyk_Node* node = vyk_Node::create();
+        node->setUserData(kind.tag);
+        node->SetOwnerId(heroPlace->index);
+        EXPECT_EQ(vykcom_GetActivePlaceIndex(node, kind.kind), heroPlace->index);
+        EXPECT_EQ(vykcom_GetActivePlaceIndex(node, vyk_NodeType::ActivePlace | vyk_NodeType::Character), -1);
+    }
+}
+
 } // namespace
