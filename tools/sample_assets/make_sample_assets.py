@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the small pictures, the bitmap font, the particle list and the sounds of the sample
+"""Writes the small pictures, the skeleton page, the bitmap font, the particle list and the sounds of the sample
 game into data/ (run from the repository root; the outputs are committed, so the build does
 not need Python). Everything is drawn here from code: flat shapes, a 5 x 7 pixel font and
 sine tones."""
@@ -156,6 +156,33 @@ def write_sound(path, frequency, seconds, volume=0.4, rate=22050):
         out.writeframes(bytes(frames))
 
 
+def write_skeleton_page():
+    """The page shared by the sample skeletons (figure and prop): 128 x 64, six 32 x 32 cells
+    (the limb is 16 wide). Region names and places are those of the two ".atlas" files."""
+    def soft_glow(x, y):
+        d = math.hypot(x - 15.5, y - 15.5) / 16.0
+        level = max(0.0, 1.0 - d)
+        return (255, 230, 150, int(255 * level * level))
+
+    cells = [
+        (0, 0, disc((240, 200, 150, 255), 32)),                      # head
+        (32, 0, disc((80, 140, 240, 255), 32)),                      # head_blue
+        (64, 0, framed((150, 150, 160, 255), (60, 60, 70, 255), 16, 32, 2)),  # limb
+        (80, 0, soft_glow),                                          # glow
+        (0, 32, framed((60, 170, 90, 255), (30, 90, 50, 255), 32, 32, 3)),   # body
+        (32, 32, framed((160, 110, 60, 255), (90, 60, 30, 255), 32, 32, 4)),  # crate
+    ]
+
+    def pixel(x, y):
+        for cx, cy, draw in cells:
+            width = 16 if draw is cells[2][2] else 32
+            if cx <= x < cx + width and cy <= y < cy + 32:
+                return draw(x - cx, y - cy)
+        return (0, 0, 0, 0)
+
+    write_png(os.path.join(RES, "armatures", "skeletons.png"), 128, 64, pixel)
+
+
 def main():
     # The atlas: two 64 x 64 pictures side by side, shown through the Texture rows.
     def atlas(x, y):
@@ -174,6 +201,7 @@ def main():
     with open(os.path.join(RES, "particles", "sparks.plist"), "w") as out:
         out.write(PARTICLES)
     write_font()
+    write_skeleton_page()
     write_sound(os.path.join(ROOT, "sounds", "hum.wav"), 220, 1.0, 0.2)
     write_sound(os.path.join(ROOT, "sounds", "click.wav"), 880, 0.08)
 

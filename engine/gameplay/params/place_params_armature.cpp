@@ -9,6 +9,7 @@
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/text_parsers.h"
 #include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/params/place_param_handlers.h"
 #include "engine/gameplay/params/place_params_common.h"
 #include "engine/gameplay/places/active_place.h"
@@ -117,6 +118,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamAnimPlay)
     place->PlayAnim(place->animSwapName, startAnimationLoopMode, false, allMaskBits, 0, 0);
     const fw::Vec2 anchor = place->GetAnchorPoint();
     place->SetAnchorPoint(anchor.x, anchor.y, true);
+    if (place->character != nullptr) place->character->SetIdleAnimation(newValue.asString());
     return newValue;
 }
 

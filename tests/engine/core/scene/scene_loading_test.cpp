@@ -474,6 +474,7 @@ TEST_F(SceneLoadingTest, HooksAndInitProcsRunInOrderAndTheSceneInitAtTheNextPoll
     const std::vector<std::string> firstLoad = {
         "beforecene start.rlub 1 none", "scenebeforeload start.rlub 1 adjust read", "sceneloaded",
         "InitProc 0",                   "InitProc 1",                               "InitProc 2",
+        "InitProc 3",                   "InitProc 4",                               "InitProc 5",
     };
     EXPECT_EQ(events, firstLoad);
     EXPECT_TRUE(vykcom_HasPollCallback());
@@ -613,7 +614,8 @@ TEST_F(SceneLoadingTest, LoadFromAPlaceInitProcWaitsUntilEveryInitProcRan)
     vyk_Scene* start = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
     ASSERT_NE(start, nullptr);
     // The places were not cleared under the running init procs.
-    const std::vector<std::string> expected = {"InitProc 0", "level1 deferred", "InitProc 1", "InitProc 2"};
+    const std::vector<std::string> expected = {"InitProc 0", "level1 deferred", "InitProc 1", "InitProc 2",
+                                               "InitProc 3", "InitProc 4", "InitProc 5"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(vykcom_GetCurrentScene(), start);
 
