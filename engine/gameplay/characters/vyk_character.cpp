@@ -115,6 +115,7 @@ bool vyk_Character::IsPlaceEnabled() const
 
 void vyk_Character::visit(fw::Renderer* renderer, const fw::Mat4& parentTransform, uint32_t parentFlags)
 {
+    vyk_Node::visit(renderer, parentTransform, parentFlags);
     const float dt = frameTime();
     if (_walkTime > walkTimeEpsilon) {
         _walkTime = static_cast<float>(static_cast<double>(_walkTime) - dt);
@@ -129,7 +130,6 @@ void vyk_Character::visit(fw::Renderer* renderer, const fw::Mat4& parentTransfor
             if (_flags & FlagIdleAnimation) playIdle();
         }
     }
-    vyk_Node::visit(renderer, parentTransform, parentFlags);
 }
 
 void vyk_Character::choosePose(float dt)
@@ -172,13 +172,7 @@ void vyk_Character::CheckInView(uint32_t flags)
 void vyk_Character::RefreshSoundVolume(float volume)
 {
     if (_place == nullptr) return;
-    if (_currentInView == 0)
-        _soundFactor = 0.0f;
-    else if (_viewCheckMode == 2)
-        _soundFactor = _place->SetSoundFactor(true, true, volume);
-    else
-        _soundFactor = 1.0f;
-    if (_viewCheckMode != 2) _place->SetSoundFactor(_soundFactor > 0.0f, false, volume);
+    _soundFactor = _place->SetSoundFactor(_currentInView != 0, _viewCheckMode == 2, volume);
 }
 
 // ---- State switches ----------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include "engine/gameplay/characters/character_support.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/places/touch_dispatch.h"
+#include "engine/proc_slot.h"
 #include "framework/base/ref.h"
+#include "framework/physics/physics_body.h"
 
 namespace {
 
@@ -194,6 +196,29 @@ TEST_F(CharacterSceneTest, WeaponAndBulletNodesLeadToTheirOwnerPlace)
         node->SetOwnerId(heroPlace->index);
         EXPECT_EQ(vykcom_GetActivePlaceIndex(node, kind.kind), heroPlace->index);
         EXPECT_EQ(vykcom_GetActivePlaceIndex(node, vyk_NodeType::ActivePlace | vyk_NodeType::Character), -1);
+    }
+}
+
+TEST_F(CharacterSceneTest, OnePhysicsSwitchCallsItsProcOnce)
+{
+    heroPlace->physicsEnabledProc = vyktest::ProcSlotFromText("paramprobe:{label=physics on}");
+    heroPlace->physicsDisabledProc = vyktest::ProcSlotFromText("paramprobe:{label=physics off}");
+    const struct
+    {
+        const char* name;
+        bool placeBody;
+        bool characterBody;
+    } cases[] = {{"place body", true, false}, {"character body", false, true}, {"both", true, true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        heroPlace->baseNode->setPhysicsBody(test.placeBody ? fw::PhysicsBody::createBox(fw::Size(10, 10))
+                                                           : nullptr);
+        hero->setPhysicsBody(test.characterBody ? fw::PhysicsBody::createBox(fw::Size(10, 10)) : nullptr);
+        probeCalls().clear();
+        hero->SetState(false, vyk_Character::StatePhysics);
+        hero->SetState(true, vyk_Character::StatePhysics);
+        EXPECT_EQ(events(), (std::vector<std::string>{"physics off@heroa", "physics on@heroa"}));
+        if (test.characterBody) EXPECT_TRUE(hero->getPhysicsBody()->isEnabled());
     }
 }
 
