@@ -145,6 +145,13 @@ public:
     void RefreshSoundVolume(float volume);
     float GetSoundFactor() const { return _soundFactor; }
     void SetIdleAnimation(const std::string& name) { _idleAnimation = name; }
+    // Called by the place's collision handling for every contact of the character: the contact
+    // direction, the character, the other node, the contact, the event (1 it begins, 0 it goes
+    // on, -1 it ends) and whether the two bodies collide. The game's hero installs one.
+    using ContactCallback = std::function<void(const fw::Vec2& direction, vyk_Character* self, fw::Node* other,
+                                               const vyk_PlaceContact* contact, int event, bool collide)>;
+    void SetContactCallback(ContactCallback callback) { _contactCallback = std::move(callback); }
+    const ContactCallback& GetContactCallback() const { return _contactCallback; }
     // The opponent character (null for none); cleared when that character goes.
     void SetTarget(vyk_Character* target);
     vyk_Character* GetTarget() const { return _target; }
@@ -280,6 +287,7 @@ private:
     fw::Size _size;
     float _sizeLength = 0.0f;
     std::string _idleAnimation;
+    ContactCallback _contactCallback;
     float _soundFactor = 1.0f;
     vyk_CharacterLife _life;
     std::vector<std::unique_ptr<vyk_PoseArmature>> _attached;

@@ -368,8 +368,9 @@ public:
     void HoldJoint(fw::PhysicsJoint* made);
 
     // ---- Collisions (place_collisions.cpp) ------------------------------------------------------
-    // A contact with another object: phase 1 at its beginning and its repeats, -1 at its end;
-    // damage lets a character take the other place's LifeDamage. Only for the current scene.
+    // A contact with another object: phase 1 at its beginning, 0 at its repeats, -1 at its
+    // end; the character's contact callback hears of it, and damage lets a character take the
+    // other place's LifeDamage. Only for the current scene.
     void OnCollision(vyk_Scene* scene, int phase, const fw::Vec2& direction, const vyk_PlaceContact& contact,
                      int otherId, fw::Node* otherNode, bool collide, bool damage);
     // The begin or end proc of a contact, once per contact.

@@ -36,8 +36,9 @@ bool bodiesCollide(const fw::PhysicsBody* a, const fw::PhysicsBody* b)
 
 } // namespace
 
-void vyk_ActivePlace::OnCollision(vyk_Scene* scene, int, const fw::Vec2&, const vyk_PlaceContact&,
-                                  int otherId, fw::Node* otherNode, bool, bool damage)
+void vyk_ActivePlace::OnCollision(vyk_Scene* scene, int phase, const fw::Vec2& direction,
+                                  const vyk_PlaceContact& contact, int otherId, fw::Node* otherNode,
+                                  bool collide, bool damage)
 {
     if (scene == nullptr || scene != vykcom_GetCurrentScene()) {
         vykutils_Log("Calliser called for not curent scene %s",
@@ -45,6 +46,8 @@ void vyk_ActivePlace::OnCollision(vyk_Scene* scene, int, const fw::Vec2&, const 
         return;
     }
     vyk_ActivePlace* other = vykcom_GetActivePlace(otherId);
+    if (character && character->GetContactCallback())
+        character->GetContactCallback()(direction, character, otherNode, &contact, phase, collide);
     if (character) DamageByContact(other, otherNode, damage);
     if (collisionProc.handler == nullptr) return;
     if (other == nullptr && otherNode == nullptr) {
@@ -83,10 +86,12 @@ void vykcom_InstallPlaceContactServices()
     vykcom_SceneContactServices services = vykcom_GetSceneContactServices();
     services.onCollision = [](vyk_ActivePlace* self, vyk_Scene* scene, const fw::Vec2& direction,
                               fw::PhysicsBody* selfBody, fw::PhysicsBody* otherBody, fw::Node* selfNode,
-                              fw::Node* otherNode, int otherId, bool begin, bool) {
-        // A repeat carries the arguments of the beginning, the damage flag included.
+                              fw::Node* otherNode, int otherId, bool begin, bool repeat) {
+        // A repeat is phase 0, a contact that goes on, and carries the damage flag of the
+        // beginning: a damaging place hurts again at every repeat.
         const vyk_PlaceContact contact{selfBody, otherBody, selfNode};
-        self->OnCollision(scene, begin ? 1 : -1, direction, contact, otherId, otherNode,
+        const int phase = !begin ? -1 : repeat ? 0 : 1;
+        self->OnCollision(scene, phase, direction, contact, otherId, otherNode,
                           bodiesCollide(selfBody, otherBody), begin);
     };
     services.onCollisionOnce = [](vyk_ActivePlace* self, vyk_Scene* scene, const fw::Vec2& direction,

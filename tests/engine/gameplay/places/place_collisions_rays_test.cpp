@@ -140,6 +140,37 @@ TEST_F(PlaceCollisionsRaysTest, ContactDamageTakesTheOtherPlacesLifeDamageUnless
     EXPECT_FLOAT_EQ(before - sentry->character->GetLife(), 7.0f);
 }
 
+TEST_F(PlaceCollisionsRaysTest, TheCharactersContactCallbackHearsBeginRepeatsAndEnd)
+{
+    vyk_ActivePlace* crate = placeNamed("crate");
+    crate->team = "boxes";
+    crate->lifeDamage = 2;
+    std::vector<std::pair<int, fw::Node*>> events;
+    sentry->character->SetContactCallback([&events](const fw::Vec2&, vyk_Character*, fw::Node* other,
+                                                    const vyk_PlaceContact* contact, int event, bool) {
+        ASSERT_NE(contact, nullptr);
+        events.emplace_back(event, other);
+    });
+    crate->baseNode->setPosition(sentry->GetBodyNode()->getPosition() + fw::Vec2(0, 40));
+    runFor(2.0f);
+    crate->baseNode->setPosition(fw::Vec2(400, 600));
+    runFor(0.25f);
+    const std::vector<std::pair<int, fw::Node*>> expected = {{1, crate->baseNode}, {-1, crate->baseNode}};
+    EXPECT_EQ(events, expected);
+
+    // A repeat, as the contact dispatch schedules it for a dynamic body: a contact that goes on,
+    // which hurts again.
+    events.clear();
+    const float before = sentry->character->GetLife();
+    vykcom_GetSceneContactServices().onCollision(sentry, scene, fw::Vec2(), nullptr, nullptr,
+                                                 sentry->GetBodyNode(), crate->baseNode, crate->index, true,
+                                                 true);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, 0);
+    EXPECT_FLOAT_EQ(before - sentry->character->GetLife(), 2.0f);
+    sentry->character->SetContactCallback(nullptr);
+}
+
 TEST_F(PlaceCollisionsRaysTest, RaysHitTheNearerPlaceListEveryHitAndPassOverTheirOwnNodes)
 {
     // "0,0;300,0;0,0;0,-300;7": two rays, the lone last point left out.
