@@ -216,6 +216,11 @@ TEST_F(PlaceCollisionsRaysTest, RaysHitTheNearerPlaceListEveryHitAndPassOverThei
     const auto calls = callsLabelled("rays");
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].code, 141u);
+
+    // With its ray-cast switch off the timer runs but calls nothing.
+    sentry->rayCastsEnabled = 0;
+    runFor(1.0f);
+    EXPECT_TRUE(callsLabelled("rays").empty());
 }
 
 TEST_F(PlaceCollisionsRaysTest, RaysTurnWithTheSumOfTheRotationsAbove)
