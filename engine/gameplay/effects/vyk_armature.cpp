@@ -76,7 +76,8 @@ vyk_Armature* vyk_Armature::Load(vyk_ActivePlace* owner, void* ownerArg, const c
     armature->setScaleX(scaleX);
     armature->setScaleY(scaleY);
     armature->InstallListeners(owner, ownerArg);
-    if (owner != nullptr) armature->SetSkin(owner->skinName.c_str(), false);
+    // A place's skin is the name of its material (set before its armature by the rows).
+    if (owner != nullptr) armature->SetSkin(owner->materialName.c_str(), false);
     armature->UpdateBoundingBox();
     return armature;
 }

@@ -67,7 +67,8 @@ public:
     // empty) + ".atlas", the skeleton read at scale, the node scaled by (scaleX, scaleY).
     // Null (nothing logged; the caller logs) when atlasName is null, a file is missing or the
     // skeleton does not load. owner and ownerArg go to every listener: an active place
-    // passes itself for both; with an owner the armature takes the owner's skin name.
+    // passes itself for both; with an owner the armature takes the owner's material
+    // name as its skin.
     static vyk_Armature* Load(vyk_ActivePlace* owner, void* ownerArg, const char* jsonName,
                               const char* atlasName, float scaleX, float scaleY, float scale,
                               bool anchorAtBoxOrigin);

@@ -137,7 +137,6 @@ void vyk_ActivePlace::Clear(float globalScale)
     armature = nullptr;
     animSwapName.clear();
     lastAnimation.clear();
-    skinName.clear();
     swapList.clear();
     armatureAnim = nullptr;
     lettering = nullptr;

@@ -453,8 +453,6 @@ public:
     vyk_Character* character = nullptr;
     uint32_t armatureType = 0;
     fw::Node* armature = nullptr; // a vyk_Armature
-    // Skin an armature made for this place takes.
-    std::string skinName;
     std::string animSwapName;
     std::string lastAnimation;
     std::vector<vyk_ActivePlaceTextRec> swapList;

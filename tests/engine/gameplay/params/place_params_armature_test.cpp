@@ -101,6 +101,10 @@ TEST_F(ArmatureRowsTest, SceneDataGivesThePlacesTheirArmaturesAndLook)
     EXPECT_EQ(empty->armature, nullptr);
     EXPECT_TRUE(logged("Can't load vyk_Armature 'nothing/here'"));
 
+    // pedestal: its material, set before its armature, is the armature's skin.
+    vyk_ActivePlace* pedestal = placeNamed("pedestal");
+    ASSERT_TRUE(pedestal && pedestal->GetArmature());
+    EXPECT_EQ(pedestal->GetArmature()->GetCurrentSkin(), "alt");
     // child: the pedestal's start animation reached the place hanging in its "Base" slot.
     EXPECT_EQ(child->lastAnimation, "wave");
 }
