@@ -5,85 +5,21 @@
 // sample_armatures.png in the build folder for a look by eye.
 #include <gtest/gtest.h>
 
-#include <GL/glew.h>
-
 #include <string>
 
-#include "engine/core/app/application.h"
-#include "engine/core/app/application_state.h"
-#include "engine/core/app/resources.h"
-#include "engine/core/scene/scene_loading.h"
-#include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/places/active_place_table.h"
-#include "engine/sample_resources.h"
-#include "framework/audio/audio_engine.h"
-#include "framework/base/autorelease_pool.h"
-#include "framework/base/file_utils.h"
-#include "framework/render/glprogram_cache.h"
-#include "framework/render/renderer.h"
+#include "engine/sample_window_fixture.h"
 #include "framework/render/screen_capture.h"
-#include "framework/render/texture_cache.h"
-#include "framework/runtime/director.h"
-#include "framework/window/glview_sdl.h"
-#include "platform/message_box.h"
 
 namespace {
 
-struct Rgb
-{
-    int r, g, b;
-};
+using vyktest::expectNear;
+using vyktest::Rgb;
 
-class SampleArmaturesGL : public ::testing::Test
+class SampleArmaturesGL : public vyktest::SampleWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        view = fw::GLViewSDL::createWithRect("sample armatures", fw::Rect(0, 0, 1280, 800));
-        ASSERT_NE(view, nullptr);
-        view->retain();
-        view->setDesignResolutionSize(1280, 800, fw::ResolutionPolicy::SHOW_ALL);
-        fw::Director::getInstance()->setOpenGLView(view);
-        previousBox = platform::setMessageBoxHandler([](const std::string&, const std::string&) {});
-        app = std::make_unique<vyk_Application>("SampleArmaturesGL", nullptr);
-        vykcom_SetAppState(vykAppState_Running);
-        ASSERT_TRUE(vyktest::useSampleResources());
-    }
-
-    void TearDown() override
-    {
-        vykcom_TeardownScene(nullptr);
-        fw::experimental::AudioEngine::stopAll();
-        app.reset();
-        vykcom_SetCurrentScene(nullptr);
-        fw::Director::destroyInstance();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-        fw::TextureCache::destroyInstance();
-        fw::GLProgramCache::destroyInstance();
-        fw::safeRelease(view);
-        platform::setMessageBoxHandler(previousBox);
-        vykcom_ResetResources();
-        fw::FileUtils::destroyInstance();
-    }
-
-    void render()
-    {
-        fw::Renderer* renderer = fw::Director::getInstance()->getRenderer();
-        renderer->clear();
-        fw::Director::getInstance()->getRunningScene()->render(renderer, &fw::Mat4::IDENTITY, nullptr, 1);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
-
-    // The window pixel (x right, y up) under a point of node's own space.
-    fw::Vec2 pixelOf(const fw::Node* node, const fw::Vec2& local) const
-    {
-        const fw::Vec2 world = node->convertToWorldSpace(local);
-        const fw::Rect& viewport = view->getViewPortRect();
-        return fw::Vec2(viewport.origin.x + world.x * view->getScaleX(),
-                        viewport.origin.y + world.y * view->getScaleY());
-    }
-
     // The pixel under a skeleton point of armature, placed by hand in its parent's space:
     // position plus scale times the point's offset from the anchor.
     fw::Vec2 pixelOfSkeletonPoint(const vyk_Armature* armature, const fw::Vec2& point) const
@@ -92,13 +28,6 @@ protected:
         const fw::Vec2 inParent = armature->getPosition() + fw::Vec2(offset.x * armature->getScaleX(),
                                                                      offset.y * armature->getScaleY());
         return pixelOf(armature->getParent(), inParent);
-    }
-
-    Rgb pixel(const fw::Vec2& at) const
-    {
-        unsigned char rgba[4] = {};
-        EXPECT_TRUE(view->readPixels(static_cast<int>(at.x), static_cast<int>(at.y), 1, 1, rgba));
-        return Rgb{rgba[0], rgba[1], rgba[2]};
     }
 
     // The armature of the named place, stopped in its setup pose.
@@ -113,18 +42,7 @@ protected:
         armature->Pause();
         return armature;
     }
-
-    fw::GLViewSDL* view = nullptr;
-    std::unique_ptr<vyk_Application> app;
-    platform::MessageBoxHandler previousBox;
 };
-
-void expectNear(const Rgb& seen, const Rgb& expected, const char* what)
-{
-    EXPECT_NEAR(seen.r, expected.r, 12) << what;
-    EXPECT_NEAR(seen.g, expected.g, 12) << what;
-    EXPECT_NEAR(seen.b, expected.b, 12) << what;
-}
 
 TEST_F(SampleArmaturesGL, FigureTwinAndLanternDrawWhereTheirSkeletonsSay)
 {

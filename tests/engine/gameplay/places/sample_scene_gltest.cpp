@@ -4,111 +4,28 @@
 // sample_start_scene.png in the build folder for a look by eye.
 #include <gtest/gtest.h>
 
-#include <GL/glew.h>
-
 #include <string>
 
-#include "engine/core/app/application.h"
-#include "engine/core/app/application_state.h"
-#include "engine/core/app/resources.h"
 #include "engine/core/nodes/vyk_node.h"
-#include "engine/core/scene/scene_loading.h"
-#include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/places/active_place_table.h"
-#include "engine/sample_resources.h"
-#include "framework/audio/audio_engine.h"
-#include "framework/base/autorelease_pool.h"
-#include "framework/base/file_utils.h"
-#include "framework/render/glprogram_cache.h"
-#include "framework/render/renderer.h"
+#include "engine/sample_window_fixture.h"
 #include "framework/render/screen_capture.h"
-#include "framework/render/texture_cache.h"
-#include "framework/runtime/director.h"
-#include "framework/window/glview_sdl.h"
-#include "platform/message_box.h"
 
 namespace {
 
-struct Rgb
-{
-    int r, g, b;
-};
+using vyktest::expectNear;
+using vyktest::Rgb;
 
-class SampleSceneGL : public ::testing::Test
+class SampleSceneGL : public vyktest::SampleWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        view = fw::GLViewSDL::createWithRect("sample scene", fw::Rect(0, 0, 1280, 800));
-        ASSERT_NE(view, nullptr);
-        view->retain();
-        view->setDesignResolutionSize(1280, 800, fw::ResolutionPolicy::SHOW_ALL);
-        fw::Director::getInstance()->setOpenGLView(view);
-        previousBox = platform::setMessageBoxHandler([](const std::string&, const std::string&) {});
-        app = std::make_unique<vyk_Application>("SampleSceneGL", nullptr);
-        vykcom_SetAppState(vykAppState_Running);
-        ASSERT_TRUE(vyktest::useSampleResources());
-    }
-
-    void TearDown() override
-    {
-        vykcom_TeardownScene(nullptr);
-        fw::experimental::AudioEngine::stopAll();
-        app.reset();
-        vykcom_SetCurrentScene(nullptr);
-        fw::Director::destroyInstance();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-        fw::TextureCache::destroyInstance();
-        fw::GLProgramCache::destroyInstance();
-        fw::safeRelease(view);
-        platform::setMessageBoxHandler(previousBox);
-        vykcom_ResetResources();
-        fw::FileUtils::destroyInstance();
-    }
-
-    // Draws the running scene into the back buffer.
-    void render()
-    {
-        fw::Renderer* renderer = fw::Director::getInstance()->getRenderer();
-        renderer->clear();
-        fw::Director::getInstance()->getRunningScene()->render(renderer, &fw::Mat4::IDENTITY, nullptr, 1);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
-
-    // The window pixel (x right, y up) under a point of node's own space.
-    fw::Vec2 pixelOf(const fw::Node* node, const fw::Vec2& local) const
-    {
-        const fw::Vec2 world = node->convertToWorldSpace(local);
-        const fw::Rect& viewport = view->getViewPortRect();
-        return fw::Vec2(viewport.origin.x + world.x * view->getScaleX(),
-                        viewport.origin.y + world.y * view->getScaleY());
-    }
-
-    Rgb pixel(const fw::Vec2& at) const
-    {
-        unsigned char rgba[4] = {};
-        EXPECT_TRUE(view->readPixels(static_cast<int>(at.x), static_cast<int>(at.y), 1, 1, rgba));
-        return Rgb{rgba[0], rgba[1], rgba[2]};
-    }
-
     // The centre of a node's content rectangle.
     static fw::Vec2 centreOf(const fw::Node* node)
     {
         const fw::Size size = node->getContentSize();
         return fw::Vec2(size.width / 2, size.height / 2);
     }
-
-    fw::GLViewSDL* view = nullptr;
-    std::unique_ptr<vyk_Application> app;
-    platform::MessageBoxHandler previousBox;
 };
-
-void expectNear(const Rgb& seen, const Rgb& expected, const char* what)
-{
-    EXPECT_NEAR(seen.r, expected.r, 12) << what;
-    EXPECT_NEAR(seen.g, expected.g, 12) << what;
-    EXPECT_NEAR(seen.b, expected.b, 12) << what;
-}
 
 TEST_F(SampleSceneGL, StartSceneShowsItsSpritesTextureButtonAndLettering)
 {
