@@ -1,6 +1,6 @@
 // CharacterSceneTest: the characters fixture scene loaded, with helpers to read the probe's
-// calls as "label@place" texts. "plain" hangs in the "Base" slot of heroa's character, so
-// the life procs that run for children show up for it too.
+// calls as "label@place" texts. "plain" is a child place of heroa, so the load hangs it in
+// the "Base" slot of heroa's character and the life procs that run for children reach it.
 #pragma once
 
 #include <string>
@@ -24,11 +24,8 @@ protected:
         ASSERT_NE(heroPlace, nullptr);
         hero = heroPlace->character;
         ASSERT_NE(hero, nullptr);
-        fw::Node* plain = placeNamed("plain")->baseNode;
-        plain->retain();
-        plain->removeFromParent();
-        hero->AddChildToSlot(plain, vyk_Node::SlotBase, 0);
-        plain->release();
+        // The node list hangs plain under heroa; the load moves it into the character.
+        ASSERT_EQ(placeNamed("plain")->baseNode->getParent(), hero->GetSlot(vyk_Node::SlotBase));
         probeCalls().clear();
     }
 
