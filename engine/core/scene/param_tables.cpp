@@ -198,12 +198,52 @@ void vykcom_SetParamAdjustMapSource(std::function<fw::ValueMap*()> source)
     adjustMapSource() = std::move(source);
 }
 
+namespace {
+
+// Reads "_<digits>" at text, for the indexes of a row name; advances text past it.
+bool readIndex(const char*& text, int& index)
+{
+    if (text[0] != '_' || text[1] < '0' || text[1] > '9') return false;
+    char* end = nullptr;
+    const long number = std::strtol(text + 1, &end, 10);
+    if (number > INT_MAX) return false;
+    index = static_cast<int>(number);
+    text = end;
+    return true;
+}
+
+// Whether name (without regard to case) names desc with indexes: a row without "%d" by its
+// whole name, an indexed row by its stem followed by "_i" or "_i_j", within the row's limits.
+bool matchRowName(const vyk_ParamDesc& desc, const char* name, int& i, int& j)
+{
+    i = 0;
+    j = 0;
+    if (desc.name == nullptr) return false;
+    if (strcasecmp(desc.name, name) == 0) return true;
+    const int marks = countIndexMarks(desc.name);
+    if (marks == 0) return false;
+    const char* mark = std::strstr(desc.name, "_%d");
+    if (mark == nullptr) return false;
+    const std::size_t stem = static_cast<std::size_t>(mark - desc.name);
+    if (strncasecmp(desc.name, name, stem) != 0) return false;
+    const char* rest = name + stem;
+    if (!readIndex(rest, i)) return false;
+    if (marks == 2 && !readIndex(rest, j)) return false;
+    if (*rest != '\0') return false;
+    if (i > desc.maxI || j > desc.maxJ) return false;
+    return !((desc.indexFlags & vykParamIndex_SkipEqual) != 0 && marks == 2 && i == j);
+}
+
+} // namespace
+
 void vykcom_SetActivePlaceParamByName(fw::Node* node, const char* name, const char* value)
 {
     if (node == nullptr || name == nullptr) return;
     const vyk_ParamDesc* table = vykcom_ActivePlaceParams();
     int row = 0;
-    while (row < vykcom_ActivePlaceParamCount && strcasecmp(table[row].name, name) != 0)
+    int i = 0;
+    int j = 0;
+    while (row < vykcom_ActivePlaceParamCount && !matchRowName(table[row], name, i, j))
         ++row;
     if (row == vykcom_ActivePlaceParamCount) return;
 
@@ -213,7 +253,7 @@ void vykcom_SetActivePlaceParamByName(fw::Node* node, const char* name, const ch
 
     fw::Value current(value ? value : "");
     std::string key;
-    vykcom_CallParamHandler(node, current, &key, map, row, 0, 0, -1);
+    vykcom_CallParamHandler(node, current, &key, map, row, i, j, -1);
     if (!key.empty()) (*map)[key] = current;
 }
 

@@ -113,9 +113,10 @@ fw::Value vykcom_GetParamValue(const fw::ValueMap* map, int row, const fw::Node*
 // scene is current. The scene code installs it.
 void vykcom_SetParamAdjustMapSource(std::function<fw::ValueMap*()> source);
 
-// Applies the place row whose name equals name without regard to case to node, with value as
-// text, and stores the handler's result in the current scene's adjust map. Nothing for an
-// unknown name or without a current scene.
+// Applies the place row named by name (without regard to case) to node, with value as text,
+// and stores the handler's result in the current scene's adjust map. An indexed row is named
+// with its indexes ("TouchProc_2", "ChPoseAnim_1_3"; the bare pattern means index 0).
+// Nothing for an unknown name, an index past the row's limits, or without a current scene.
 void vykcom_SetActivePlaceParamByName(fw::Node* node, const char* name, const char* value);
 
 // The pass driver: every row of table (up to count or its terminating row) whose pass mask

@@ -277,6 +277,9 @@ public:
     fw::Action* GetFollowAction() const;
     void StopFollow();
     void SetCameraOffset(const fw::Vec2& offset);
+    // Makes target the temporary set's target for time seconds (-1: no limit) with its own
+    // step divider; a new target stops the running follow action first.
+    void SetTemporaryFollowTarget(fw::Node* target, float time, float stepDivider);
 
     float GetFollowerTimer() const { return _followerTimer; }
     void SetFollowerTimer(float seconds) { _followerTimer = seconds; }

@@ -147,14 +147,23 @@ void vyk_Scene::UpdateFollower(float delta)
     const bool moved = std::fabs(position.x - _lastTargetPosition.x) > TargetMoveThreshold ||
                        std::fabs(position.y - _lastTargetPosition.y) > TargetMoveThreshold;
     if (!moved && _followerTimer <= 0.0f) return;
-    // Extra words: the follow interval, the target's previous point and its current point.
-    float interval = _followInterval;
+    // Extra words: the scene, the target's previous point, its current point and the delta.
     fw::Vec2 previous = _lastTargetPosition;
     fw::Vec2 current = position;
-    _followProc.handler(FollowEventCode, this, nullptr, &_followProc.params, reinterpret_cast<intptr_t>(&interval),
-                        reinterpret_cast<intptr_t>(&previous), reinterpret_cast<intptr_t>(&current), 0);
+    float elapsed = delta;
+    _followProc.handler(FollowEventCode, this, nullptr, &_followProc.params, reinterpret_cast<intptr_t>(this),
+                        reinterpret_cast<intptr_t>(&previous), reinterpret_cast<intptr_t>(&current),
+                        reinterpret_cast<intptr_t>(&elapsed));
     _lastTargetPosition = position;
     if (_followerTimer > 0.0f) _followerTimer -= delta;
+}
+
+void vyk_Scene::SetTemporaryFollowTarget(fw::Node* target, float time, float stepDivider)
+{
+    if (_temporaryFollower.target != target) StopFollow();
+    _temporaryFollower.time = time;
+    _temporaryFollower.target = target;
+    _temporaryFollower.stepDivider = stepDivider;
 }
 
 void vyk_Scene::SetCameraOffset(const fw::Vec2& offset)

@@ -6,6 +6,7 @@
 #include "engine/core/input/key_sockets.h"
 #include "engine/core/nodes/node_places.h"
 #include "engine/core/nodes/node_types.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/armature_pose.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/places/active_place_table.h"
@@ -220,4 +221,6 @@ void vykcom_InstallCharacterServices()
     };
     vykcom_SetTouchCharacterSource(std::move(source));
     vykcom_SetPoseArmatureFactory(vykcom_MakeArmaturePose);
+    // The camera follows the current character unless a temporary target is set.
+    vykcom_SetSceneFollowTargetSource([]() -> fw::Node* { return registry().current; });
 }

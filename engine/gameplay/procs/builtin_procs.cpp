@@ -4,7 +4,14 @@
 #include "engine/gameplay/procs/builtin_procs.h"
 
 #include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/procs/action_proc.h"
+#include "engine/gameplay/procs/callproc_proc.h"
+#include "engine/gameplay/procs/camera_procs.h"
+#include "engine/gameplay/procs/common_params.h"
+#include "engine/gameplay/procs/place_procs.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "engine/gameplay/procs/scene_procs.h"
+#include "engine/gameplay/procs/test_proc.h"
 
 namespace {
 
@@ -14,11 +21,11 @@ int32_t doNothingProc(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t
 }
 
 vyk_ActiveProcEntry builtinProcs[vykcom_BuiltinProcCount] = {
-    {":", nullptr, nullptr},
+    {":", vykcom_CommonParamsHandler, nullptr},
     {"excommand", nullptr, nullptr},
     {"noactive", doNothingProc, nullptr},
     {"place", nullptr, nullptr},
-    {"test", nullptr, nullptr},
+    {"test", vykcom_ProcTest, nullptr},
     {"onstartway", doNothingProc, nullptr},
     {"onstopway", doNothingProc, nullptr},
     {"onstepway", doNothingProc, nullptr},
@@ -46,22 +53,22 @@ vyk_ActiveProcEntry builtinProcs[vykcom_BuiltinProcCount] = {
     {"MouseScroll", nullptr, nullptr},
     {"[idprog]", nullptr, nullptr},
     {"[resinfoprog]", nullptr, nullptr},
-    {"action", nullptr, nullptr},
-    {"actcamera", nullptr, nullptr},
-    {"selfdelete", nullptr, nullptr},
-    {"retposition", nullptr, nullptr},
+    {"action", vykcom_ProcAction, nullptr},
+    {"actcamera", vykcom_ProcActCamera, nullptr},
+    {"selfdelete", vykcom_ProcSelfDelete, nullptr},
+    {"retposition", vykcom_ProcRetPosition, nullptr},
     {"shot", nullptr, nullptr},
-    {"setpos", nullptr, nullptr},
+    {"setpos", vykcom_ProcSetPos, nullptr},
     {"load", vykcom_ProcLoad, nullptr},
-    {"setcamerabox", nullptr, nullptr},
-    {"operatorcamerafollow", nullptr, nullptr},
+    {"setcamerabox", vykcom_ProcSetCameraBox, nullptr},
+    {"operatorcamerafollow", vykcom_ProcOperatorCameraFollow, nullptr},
     {"_r1", nullptr, nullptr},
-    {"footfall", nullptr, nullptr},
-    {"callproc", nullptr, nullptr},
+    {"footfall", vykcom_ProcFootfall, nullptr},
+    {"callproc", vykcom_ProcCallProc, nullptr},
     {"log", vykcom_ProcLog, nullptr},
     {"_r2", nullptr, nullptr},
     {"playmovie", nullptr, nullptr},
-    {"goto", nullptr, nullptr},
+    {"goto", vykcom_ProcGoto, nullptr},
     {"exit", vykcom_ProcExit, nullptr},
 };
 
@@ -79,4 +86,5 @@ void vykcom_RegisterBuiltinProcs()
     head.next = &builtinProcs[0];
     for (int row = 0; row + 1 < vykcom_BuiltinProcCount; ++row)
         builtinProcs[row].next = &builtinProcs[row + 1];
+    vykcom_SetCommonParamsHandler(vykcom_CommonParamsHandler);
 }
