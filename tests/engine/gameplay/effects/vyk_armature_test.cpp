@@ -234,6 +234,36 @@ TEST_F(ArmatureTest, PlayingTheRunningAnimationAgainKeepsItsTime)
     EXPECT_EQ(starts, 1);
 }
 
+// Callbacks may play another animation or take the armature out of the tree while the
+// skeleton node runs them (checked under the address sanitizer).
+TEST_F(ArmatureTest, CallbacksMayReplaceTheAnimationOrRemoveTheArmature)
+{
+    vyk_Scene* scene = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
+    ASSERT_NE(scene, nullptr);
+    vyk_Armature* armature = vyk_Armature::Load(nullptr, nullptr, "probe", "", 1, 1, 1, false);
+    ASSERT_NE(armature, nullptr);
+    scene->GetRootLayer()->addChild(armature);
+
+    // A completed "wave" starts "walk" from inside the listener.
+    ASSERT_TRUE(armature->SetAnimation("wave", 0, 1.0f, 0, 0));
+    armature->onceComplete = [armature](vyk_ActivePlace*, const char*) {
+        armature->SetAnimation("walk", 1, 1.0f, 0, 0);
+    };
+    headless->frames(40);
+    EXPECT_EQ(armature->GetCurrentAnimationName(), "walk");
+    EXPECT_TRUE(armature->IsPlaying());
+
+    // An event takes the armature out of the scene, which held its only reference.
+    ASSERT_TRUE(armature->SetAnimation("call", 0, 1.0f, 0, 0));
+    int events = 0;
+    armature->eventCallback = [armature, &events](vyk_ActivePlace*, void*, const char*) {
+        if (events++ == 0) armature->removeFromParent();
+        return 0;
+    };
+    headless->frames(40);
+    EXPECT_GE(events, 1);
+}
+
 // ---- Priorities and the lock ----------------------------------------------------------------
 
 TEST_F(ArmatureTest, LockIgnoresLowerPrioritiesAndRefusesQueueing)
