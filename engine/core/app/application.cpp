@@ -24,6 +24,7 @@
 #include "engine/gameplay/procs/builtin_procs.h"
 #include "engine/gameplay/procs/proc_runner.h"
 #include "engine/gameplay/procs/proc_text.h"
+#include "engine/gameplay/weapons/weapon_services.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/runtime/director.h"
 #include "framework/window/glview.h"
@@ -109,6 +110,7 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
     vykcom_InstallSceneServices();
     vykcom_InstallTouchDispatch();
     vykcom_InstallPlaceContactServices();
+    vykcom_InstallWeaponServices();
     vykcom_InstallCharacterServices();
     vykcom_InstallSceneLoadServices();
     vykcom_InstallArmatureServices();

@@ -8,6 +8,7 @@
 #include "engine/gameplay/params/character_param_handlers.h"
 #include "engine/gameplay/params/place_param_handlers.h"
 #include "engine/gameplay/params/place_params_common.h"
+#include "engine/gameplay/params/weapon_param_handlers.h"
 
 namespace {
 
@@ -218,14 +219,14 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "PhysicsRadarNothingProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPhysicsRadarNothingProc>, 0, 10}, // 147
     {1, 1, "Onlays", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 0},                                  // 148
     {1, 1, "ActiveOnlays", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 0},                            // 149
-    {1, 1, "Weapons", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                                 // 150
-    {1, 1, "WeaponsParams", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                           // 151
-    {1, 1, "ActiveWeapons", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 2},                           // 152
-    {1, 1, "TrajectoryVertexArray", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 10},                  // 153
-    {1, 1, "TrajectoryTension", 0, 0, 0, fw::Value(0.0f), 2, nullptr, 0, 10},                    // 154
+    {1, 1, "Weapons", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamWeapons>, 0, 2},                                 // 150
+    {1, 1, "WeaponsParams", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamWeaponsParams>, 0, 2},                           // 151
+    {1, 1, "ActiveWeapons", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamActiveWeapons>, 0, 2},                           // 152
+    {1, 1, "TrajectoryVertexArray", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamTrajectoryVertexArray>, 0, 10},                  // 153
+    {1, 1, "TrajectoryTension", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamTrajectoryTension>, 0, 10},                    // 154
     {1, 1, "UseProc_%d", 9, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamUseProc>, 0, 0},    // 155
-    {2, 1, "Demeanor", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},                                // 156
-    {2, 1, "DemeanorParams", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 8},                          // 157
+    {2, 1, "Demeanor", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDemeanor>, 0, 8},                                // 156
+    {2, 1, "DemeanorParams", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDemeanorParams>, 0, 8},                          // 157
     {2, 1, "AnimPlay", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamAnimPlay>, 0, 8}, // 158
     {2, 1, "InitProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamInitProc>, 0, 8},     // 159
     {0, 0, nullptr, 0, 0, 0, fw::Value(), 0, nullptr, 0, 0},

@@ -81,6 +81,7 @@ bool vyk_Character::LoadPose(const std::string& text, int i)
     _size.width = std::max(_size.width, content.width * getScaleX());
     _size.height = std::max(_size.height, content.height * getScaleY());
     _sizeLength = std::sqrt(_size.width * _size.width + _size.height * _size.height);
+    updateDemeanorThresholds();
     return true;
 }
 

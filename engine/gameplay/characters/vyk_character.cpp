@@ -127,7 +127,12 @@ void vyk_Character::visit(fw::Renderer* renderer, const fw::Mat4& parentTransfor
         if (!_place->IsDisabled()) {
             recoveryStep(dt);
             choosePose(dt);
-            if (_flags & FlagIdleAnimation) playIdle();
+            if (_flags & FlagIdleAnimation) {
+                if (_demeanor.HasDemeanor())
+                    ChooseDemeanor();
+                else
+                    playIdle();
+            }
         }
     }
 }

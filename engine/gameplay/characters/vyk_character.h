@@ -22,6 +22,7 @@
 
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/weapons/demeanor.h"
 #include "framework/base/color.h"
 
 class vyk_Character;
@@ -221,6 +222,20 @@ public:
     void SetPoseChangeEpisode(int i, int j, const std::string& text);
     const std::string& GetPoseChangeEpisode(int i, int j) const;
 
+    // ---- Demeanor (character_demeanor.cpp) ---------------------------------------------------
+    // Reads a demeanor file (false when it is missing, empty (logged) or holds no record).
+    bool LoadDemeanorFile(const std::string& file, bool append);
+    // Without append the records are replaced; a body armature locked by an old record is
+    // unlocked. True when a record was added.
+    bool ParseDemeanor(const std::string& text, bool append);
+    // Picks a record for the body's velocity and plays it; run by visit.
+    void ChooseDemeanor();
+    // Plays the record on the current pose's armatures and weapons; false when refused.
+    bool PlayDemeanor(vyk_DemeanorRecord* record);
+    vyk_Demeanor& Demeanor() { return _demeanor; }
+    // Called when a different record starts to play.
+    std::function<void(vyk_DemeanorRecord* record)> demeanorChanged;
+
     // ---- Lock word (wait actions) -----------------------------------------------------------
     int32_t GetLockWord() const { return _lockWord; }
     void RaiseLock() { ++_lockWord; }
@@ -265,6 +280,8 @@ private:
     // The pose armatures, the weapons and the place's node: what colour and opacity reach.
     void forEachLookNode(const std::function<void(fw::Node*)>& apply) const;
     void applyWeaponScale();
+    // The demeanor's speed thresholds from the largest pose and the scene's gravity.
+    void updateDemeanorThresholds();
 
     int32_t _stateWord = 0;
     int32_t _lockWord = 0;
@@ -298,6 +315,7 @@ private:
     int32_t _invulnerable = 0;
     fw::Vec2 _defaultSpeed{1.0f, 1.0f};
     vyk_CharBlinking* _blinking = nullptr;
+    vyk_Demeanor _demeanor;
 };
 
 // ---- Creation and removal ------------------------------------------------------------------
