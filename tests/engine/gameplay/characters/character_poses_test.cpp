@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/core/app/resources.h"
+#include "engine/core/input/input_enabling.h"
 #include "engine/gameplay/characters/character_support.h"
 #include "engine/gameplay/characters/character_weapon.h"
 #include "engine/gameplay/characters/pose_armature.h"
 #include "engine/gameplay/characters/wait_actions.h"
 #include "engine/gameplay/effects/vyk_armature.h"
+#include "engine/proc_slot.h"
 #include "framework/base/log_capture.h"
 #include "framework/scene/node.h"
 
@@ -345,6 +347,38 @@ TEST_F(CharacterPosesTest, AnimationAfterAnimationWaitsForTheSkeleton)
     headless->frames(40, 1.0f / 60.0f);
     EXPECT_EQ(hero->GetLockWord(), 0);
     EXPECT_EQ(hero->GetLastAnimation(), "idle");
+}
+
+TEST_F(CharacterPosesTest, AnimationListRunsItsProcAfterTheLastName)
+{
+    setRow(heroPlace, 31, 0, "stick");
+    ASSERT_TRUE(play("walk", vyk_Character::AnimBody, false, false, false, false));
+    vyk_ActivePlace* crate = placeNamed("crate");
+    const vyk_PlaceProc after = vyktest::ProcSlotFromText("paramprobe:{label=after}");
+    auto* action = vykAction_CharOrArmatureWaitAnimation::create(
+        crate, {"wave", "idle"}, heroPlace, after.handler, &after.params, hero, true, 0.3f);
+    ASSERT_NE(action, nullptr);
+    crate->baseNode->runAction(action);
+    EXPECT_FALSE(vykcom_IsInputEnabled());
+    probeCalls().clear();
+    headless->frames(60, 1.0f / 60.0f);
+    // The walk completes, then the time runs out: each name was recorded on the character in
+    // turn (mask 0 plays nothing while a proc follows), then the proc ran once.
+    EXPECT_EQ(hero->GetLastAnimation(), "idle");
+    ASSERT_EQ(probeCalls().size(), 1u);
+    EXPECT_EQ(probeCalls()[0].code, static_cast<uint32_t>(vykEvent_AfterAnim));
+    EXPECT_EQ(probeCalls()[0].label, "after");
+    EXPECT_TRUE(vykcom_IsInputEnabled());
+
+    // Removed by force: no proc, and the input block ends with the action all the same.
+    ASSERT_TRUE(play("walk", vyk_Character::AnimBody, false, false, false, false));
+    crate->baseNode->runAction(vykAction_CharOrArmatureWaitAnimation::create(
+        crate, {"wave"}, heroPlace, after.handler, &after.params, hero, true, 5.0f));
+    EXPECT_FALSE(vykcom_IsInputEnabled());
+    crate->baseNode->stopAllActions();
+    headless->frames(60, 1.0f / 60.0f);
+    EXPECT_TRUE(vykcom_IsInputEnabled());
+    EXPECT_EQ(probeCalls().size(), 1u);
 }
 
 } // namespace
