@@ -29,10 +29,11 @@ enum : int32_t {
 };
 
 // The deepest a node of a scene may hang: levels of parents above it, the scene included.
-// Moves that would nest a node deeper are refused (logged), since the framework's tree walks
-// (drawing, entering and leaving the scene) recurse once a level. 2500 places each hung into
-// the "Base" slot of the one before take a little over 5000 levels.
-constexpr int vykcom_MaxNodeDepth = 8192;
+// Moves that would nest a node deeper are refused (logged): the framework draws, enters and
+// releases a tree recursively, a level at a time, and this bound keeps that within a default
+// 8 MB stack even in the sanitizer build. 2500 places each hung into the "Base" slot of the
+// one before take a little over 5000 levels.
+constexpr int vykcom_MaxNodeDepth = 5120;
 
 // One entry of the node list.
 struct vyk_NodeRecord

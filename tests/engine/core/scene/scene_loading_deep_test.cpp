@@ -98,7 +98,7 @@ TEST_F(DeepSceneLoadTest, NodesNestedPastTheDeepestLevelStayWhereTheyAre)
     const int rootDepth = depthOf(scene->GetRootLayer());
     // The root's first child N0 is one level below the root; a chain holds the levels below.
     const int chainLength = vykcom_MaxNodeDepth - rootDepth;
-    EXPECT_EQ(log.count("would hang deeper than 8192 levels"),
+    EXPECT_EQ(log.count("would hang deeper than 5120 levels"),
               static_cast<std::size_t>((count - 1) / chainLength));
     const fw::Node* deepest =
         vykcom_FindChildByName(scene->GetRootLayer(), "N" + std::to_string(chainLength - 1));
