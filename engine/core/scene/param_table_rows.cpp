@@ -8,6 +8,7 @@
 #include "engine/gameplay/params/character_param_handlers.h"
 #include "engine/gameplay/params/place_param_handlers.h"
 #include "engine/gameplay/params/place_params_common.h"
+#include "engine/gameplay/params/way_param_handlers.h"
 #include "engine/gameplay/params/weapon_param_handlers.h"
 
 namespace {
@@ -96,7 +97,7 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "ArmAnimSwap", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamArmAnimSwap>, 0, 8},       // 30
     {1, 1, "Pose_%d", 7, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPose>, 0, 4},           // 31
     {1, 0, "PoseInvBone_%d", 7, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPoseBone>, 0, 4},    // 32
-    {1, 0, "Way_%d", 9, 0, 0, fw::Value(0), 1, nullptr, 0, 4},             // 33
+    {1, 0, "Way_%d", 9, 0, 0, fw::Value(0), 1, checked<vykcom_PlaceParamWay>, 0, 4},             // 33
     {1, 1, "Sprite", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamSprite>, 0, 8},            // 34
     {1, 1, "SpriteParams", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 8},      // 35
     {1, 1, "Particles3D", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamKeepValue>, 0, 8},       // 36
@@ -136,11 +137,11 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {2, 1, "OpaquePercent", 0, 0, 0, fw::Value(100.0f), 2, checked<vykcom_PlaceParamOpaquePercent>, 0, 8}, // 67
     {2, 1, "Clipper", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamClipper>, 0, 8}, // 68
     {1, 1, "Font", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamFont>, 0, 8},                                           // 69
-    {1, 0, "MoveType_%d", 9, 0, 0, fw::Value(""), 0, nullptr, 0, 4},                                    // 70
-    {1, 0, "Speed_%d", 9, 0, 0, fw::Value(-1), 1, nullptr, 1, 4},                                       // 71
-    {1, 0, "Height_%d", 9, 0, 0, fw::Value(0), 1, nullptr, 1, 4},                                       // 72
-    {1, 0, "MaxLen_%d", 9, 0, 0, fw::Value(0.0f), 2, nullptr, 1, 4},                                    // 73
-    {1, 0, "WayEpisode_%d", 9, 0, 0, fw::Value(""), 0, nullptr, 0, 4},                                  // 74
+    {1, 0, "MoveType_%d", 9, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamMoveType>, 0, 4},                                    // 70
+    {1, 0, "Speed_%d", 9, 0, 0, fw::Value(-1), 1, checked<vykcom_PlaceParamWaySpeed>, 1, 4},                                       // 71
+    {1, 0, "Height_%d", 9, 0, 0, fw::Value(0), 1, checked<vykcom_PlaceParamWayHeight>, 1, 4},                                       // 72
+    {1, 0, "MaxLen_%d", 9, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamWayMaxLen>, 1, 4},                                    // 73
+    {1, 0, "WayEpisode_%d", 9, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamWayEpisode>, 0, 4},                                  // 74
     {1, 0, "WayPose_%d", 9, 0, 0, fw::Value(-1), 1, checked<vykcom_PlaceParamKeepValue>, 0, 4},                                     // 75
     {1, 0, "AnimCharWhenArr", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamAnimCharWhenArr>, 0, 0},                                // 76
     {1, 0, "AnimPlaceWhenArr", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamAnimPlaceWhenArr>, 0, 0},                               // 77

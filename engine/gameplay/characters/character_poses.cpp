@@ -180,13 +180,15 @@ void vyk_Character::AttachArmature(std::unique_ptr<vyk_PoseArmature> armature)
 
 void vyk_Character::SetPoseChangeEpisode(int i, int j, const std::string& text)
 {
-    if (validPose(i) && validPose(j)) _poseChangeEpisodes[i * PoseCount + j] = text;
+    if (!validPose(i) || !validPose(j)) return;
+    vykcom_DooEpisode& episode = _poseChangeEpisodes[i * PoseCount + j];
+    episode.Clear();
+    vykcom_ParseEpisodeText(episode, text);
 }
 
-const std::string& vyk_Character::GetPoseChangeEpisode(int i, int j) const
+const vykcom_DooEpisode* vyk_Character::GetPoseChangeEpisode(int i, int j) const
 {
-    static const std::string none;
-    return validPose(i) && validPose(j) ? _poseChangeEpisodes[i * PoseCount + j] : none;
+    return validPose(i) && validPose(j) ? &_poseChangeEpisodes[i * PoseCount + j] : nullptr;
 }
 
 bool vyk_Character::PlayAnim(const char* name, uint32_t mask, int loopMode, float timeScale,

@@ -133,6 +133,17 @@ const std::vector<vyk_Character*>& vykcom_GetTeamCharacters(const std::string& t
     return found == registry().teams.end() ? none : found->second;
 }
 
+const std::map<std::string, std::vector<vyk_Character*>>& vykcom_GetTeamMap()
+{
+    return registry().teams;
+}
+
+bool vykcom_IsCharacterRegistered(const vyk_Character* character)
+{
+    const std::vector<vyk_Character*>& list = registry().characters;
+    return character && std::find(list.begin(), list.end(), character) != list.end();
+}
+
 const std::map<std::string, vyk_ActivePlace*>& vykcom_GetGGMap()
 {
     return registry().gg;

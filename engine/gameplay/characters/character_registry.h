@@ -39,6 +39,10 @@ vyk_Character* vykcom_FindGGCharacter(const std::string& name);
 vyk_ActivePlace* vykcom_FindGGPlace(const std::string& name);
 // The characters of a team (empty for an unknown team).
 const std::vector<vyk_Character*>& vykcom_GetTeamCharacters(const std::string& team);
+// Every team by name with its characters.
+const std::map<std::string, std::vector<vyk_Character*>>& vykcom_GetTeamMap();
+// True while character is in the registry's list.
+bool vykcom_IsCharacterRegistered(const vyk_Character* character);
 // The GG names with their places.
 const std::map<std::string, vyk_ActivePlace*>& vykcom_GetGGMap();
 // Deactivates every GG character other than the current one.

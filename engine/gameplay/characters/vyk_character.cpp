@@ -127,7 +127,9 @@ void vyk_Character::visit(fw::Renderer* renderer, const fw::Mat4& parentTransfor
         if (!_place->IsDisabled()) {
             recoveryStep(dt);
             choosePose(dt);
-            if (_flags & FlagIdleAnimation) {
+            advanceDooList();
+            // The Doo list plays its own animations while it runs.
+            if ((_flags & FlagIdleAnimation) && _stateWord != vykcom_DooListRunning) {
                 if (_demeanor.HasDemeanor())
                     ChooseDemeanor();
                 else

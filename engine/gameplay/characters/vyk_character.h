@@ -22,6 +22,7 @@
 
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/ways/doo_list.h"
 #include "engine/gameplay/weapons/demeanor.h"
 #include "framework/base/color.h"
 
@@ -128,6 +129,7 @@ public:
     // node) with no velocity and no rotation.
     void Respawn(const fw::Vec2* position);
     void SetGotoTarget(const fw::Vec2& velocity, float time);
+    const fw::Vec2& GetWalkVelocity() const { return _walkVelocity; }
     // Per axis: pushes the body's velocity up to a non-zero target component.
     void ApplyVelocity(const fw::Vec2& target);
     void MoveBy(const fw::Vec2& offset);
@@ -156,6 +158,12 @@ public:
     // The opponent character (null for none); cleared when that character goes.
     void SetTarget(vyk_Character* target);
     vyk_Character* GetTarget() const { return _target; }
+    // The target kept while it is registered and alive; with force, or once it is gone or
+    // dead, the nearest living opponent to the character's scene position.
+    vyk_Character* GetTarget(bool force);
+    // The nearest living opponent to point (null: the character's scene position); null when
+    // there is none.
+    vyk_Character* FindNearestOpponent(const fw::Vec2* point);
     // The teams this character opposes; allTeams set by a leading "*!".
     void SetOpposerTeams(std::vector<std::string> teams, bool allTeams);
     const std::vector<std::string>& GetOpposerTeams() const { return _opposerTeams; }
@@ -218,9 +226,11 @@ public:
     const fw::Vec2& GetDefaultSpeed() const { return _defaultSpeed; }
     void SetDefaultSpeed(const fw::Vec2& speed) { _defaultSpeed = speed; }
     const fw::Size& GetCharacterSize() const { return _size; }
-    // The episode text of the change from pose i to pose j (0..7 each); kept as text.
+    // Empties the episode of the change from pose i to pose j (0..7 each) and fills it from
+    // an episode text.
     void SetPoseChangeEpisode(int i, int j, const std::string& text);
-    const std::string& GetPoseChangeEpisode(int i, int j) const;
+    // That episode; null outside 0..7.
+    const vykcom_DooEpisode* GetPoseChangeEpisode(int i, int j) const;
 
     // ---- Demeanor (character_demeanor.cpp) ---------------------------------------------------
     // Reads a demeanor file (false when it is missing, empty (logged) or holds no record).
@@ -235,6 +245,30 @@ public:
     vyk_Demeanor& Demeanor() { return _demeanor; }
     // Called when a different record starts to play.
     std::function<void(vyk_DemeanorRecord* record)> demeanorChanged;
+
+    // ---- Walking and the Doo list (ways/character_walking.cpp) ------------------------------
+    // Routes the character from its departure place to target along the ways and starts the
+    // walk; nothing while hidden or without target.
+    void GoToPlace(vyk_ActivePlace* target);
+    // Starts the Doo list: the state word becomes 3 and, when no action runs (stopActions
+    // stops them all first), the list's items are started one after the other until one runs.
+    void RunDooList(bool stopActions);
+    // Clears the Doo list, stops every action and every body armature.
+    void StopAll();
+    // Clears the tracks of every pose armature.
+    void StopPoseAnimations();
+    // The place the character stands at, found on first use; null when there is none.
+    vyk_ActivePlace* GetDeparturePlace();
+    vyk_ActivePlace* GetPreviousDeparturePlace() const { return _previousDeparturePlace; }
+    // Arrival at place: it becomes the departure place, the former one the previous.
+    void ArriveAt(vyk_ActivePlace* place);
+    void ResetDooListNext() { _dooList.ResetNext(); }
+    vykcom_DooList& GetDooList() { return _dooList; }
+    // 3 while the Doo list runs, else 0.
+    int32_t GetStateWord() const { return _stateWord; }
+    // True while a pose armature plays an animation that has neither ended nor completed (a
+    // one-shot animation stays on its track after it completes).
+    bool IsPoseAnimationRunning() const;
 
     // ---- Lock word (wait actions) -----------------------------------------------------------
     int32_t GetLockWord() const { return _lockWord; }
@@ -273,6 +307,9 @@ private:
     void recoveryStep(float dt);
     void choosePose(float dt);
     void playIdle();
+    // Starts the Doo list's next items while it is busy, no pose animation runs and no item
+    // action runs; the state word goes back to 0 once the list is done.
+    void advanceDooList();
     void callLifeProc(uint32_t code, const vyk_PlaceProc& proc, bool forChildren);
     void checkThresholds();
     void callDeathProcs();
@@ -299,13 +336,16 @@ private:
     int _compassMode = 0;
     std::unique_ptr<vyk_PoseArmature> _bodies[PoseCount];
     std::unique_ptr<vyk_PoseArmature> _heads[PoseCount];
-    std::string _poseChangeEpisodes[PoseCount * PoseCount];
+    vykcom_DooEpisode _poseChangeEpisodes[PoseCount * PoseCount];
     int _curPose = -1;
     fw::Size _size;
     float _sizeLength = 0.0f;
+    vyk_ActivePlace* _departurePlace = nullptr;
+    vyk_ActivePlace* _previousDeparturePlace = nullptr;
     std::string _idleAnimation;
     ContactCallback _contactCallback;
     float _soundFactor = 1.0f;
+    vykcom_DooList _dooList;
     vyk_CharacterLife _life;
     std::vector<std::unique_ptr<vyk_PoseArmature>> _attached;
     int _directionDivisor = 100;

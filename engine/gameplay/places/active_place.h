@@ -21,6 +21,7 @@
 #include "engine/gameplay/places/place_ray_cast.h"
 #include "engine/gameplay/procs/proc_registry.h"
 #include "engine/gameplay/procs/proc_runner.h"
+#include "engine/gameplay/ways/doo_records.h"
 #include "framework/base/color.h"
 #include "framework/base/geometry.h"
 #include "framework/base/value.h"
@@ -92,12 +93,13 @@ struct vyk_ActivePlaceTextRec
 // A link from a place to another place (ten per place).
 struct vyk_ActivePlaceWay
 {
-    int targetTag = -1;     // -1 or 0: no way
-    uint32_t moveType = 0;  // MoveType_%d
-    float speed = 0.0f;     // Speed_%d
-    float height = 0.0f;    // Height_%d
-    float maxLength = 0.0f; // MaxLen_%d; 0 or less: no limit
-    uint32_t word = 0;
+    int targetTag = -1;        // Way_%d: the tag of the target place's base node; below 1: no way
+    int32_t moveType = 0;      // MoveType_%d: vykMoveType_Walk or vykMoveType_Jump
+    float speed = -1.0f;       // Speed_%d, points per second; below 0: the character's default
+    float height = 0.0f;       // Height_%d: the height of a jump
+    float maxLength = 0.0f;    // MaxLen_%d; 0 or less: no limit
+    uint8_t locked = 0;        // MoveType_%d's "Lock": the walk holds the character's lock word
+    vykcom_DooEpisode episode; // WayEpisode_%d: played before, during and after the walk
 };
 
 // One side of a contact as the scene's contact dispatch hands it to a place: the place's own

@@ -12,6 +12,7 @@
 #include "engine/gameplay/procs/proc_runner.h"
 #include "engine/gameplay/procs/scene_procs.h"
 #include "engine/gameplay/procs/test_proc.h"
+#include "engine/gameplay/procs/way_procs.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ vyk_ActiveProcEntry builtinProcs[vykcom_BuiltinProcCount] = {
     {":", vykcom_CommonParamsHandler, nullptr},
     {"excommand", nullptr, nullptr},
     {"noactive", doNothingProc, nullptr},
-    {"place", nullptr, nullptr},
+    {"place", vykcom_ProcPlace, nullptr},
     {"test", vykcom_ProcTest, nullptr},
     {"onstartway", doNothingProc, nullptr},
     {"onstopway", doNothingProc, nullptr},

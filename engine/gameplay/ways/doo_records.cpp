@@ -1,0 +1,166 @@
+// Doo items, episodes, the episode text parser and the way word tables.
+#include "engine/gameplay/ways/doo_records.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "engine/core/data/string_utils.h"
+#include "framework/base/ref.h"
+
+namespace {
+
+struct MoveTypeRow
+{
+    char name[8];
+    int32_t id;
+};
+
+const MoveTypeRow moveTypes[] = {{"Walk", vykMoveType_Walk}, {"Jump", vykMoveType_Jump}};
+
+// Compares the first four characters of text with a four-character word, with case.
+bool startsWithWord(const std::string& text, const char* word)
+{
+    return text.size() >= 4 && std::strncmp(text.c_str(), word, 4) == 0;
+}
+
+// A decimal integer as strtol reads it (leading blanks, a sign, digits up to the first other
+// character; 0 when no digit follows), held to the int32 range instead of overflowing.
+int32_t readId(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    int64_t value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        value = value * 10 + (text[at] - '0');
+        if (value > limit) value = limit;
+    }
+    if (negative) return static_cast<int32_t>(-value);
+    return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+// ---- Items -------------------------------------------------------------------------------------
+
+vykcom_DooItm::vykcom_DooItm(const std::string& idText, const std::string& nameText, const std::string&)
+    : _id(idText.empty() ? -1 : readId(idText))
+{
+    setName(nameText.c_str());
+}
+
+vykcom_DooItm::vykcom_DooItm(int32_t id, const char* name, fw::Ref* payload) : _id(id), _payload(payload)
+{
+    setName(name);
+    if (_payload) _payload->retain();
+}
+
+vykcom_DooItm::vykcom_DooItm(const vykcom_DooItm& other) : _id(other._id), _payload(other._payload)
+{
+    setName(other._name);
+    if (_payload) _payload->retain();
+}
+
+vykcom_DooItm& vykcom_DooItm::operator=(const vykcom_DooItm& other)
+{
+    if (this == &other) return *this;
+    // Retain first: the new payload may be held only by the old one.
+    if (other._payload) other._payload->retain();
+    if (_payload) _payload->release();
+    _payload = other._payload;
+    _id = other._id;
+    setName(other._name);
+    return *this;
+}
+
+vykcom_DooItm::~vykcom_DooItm()
+{
+    Clear();
+}
+
+void vykcom_DooItm::Clear()
+{
+    if (_payload) _payload->release();
+    _payload = nullptr;
+    _id = -1;
+    _name[0] = '\0';
+}
+
+void vykcom_DooItm::setName(const char* name)
+{
+    std::snprintf(_name, NameSize, "%s", name ? name : "");
+}
+
+// ---- Episodes ----------------------------------------------------------------------------------
+
+std::deque<vykcom_DooItm>* vykcom_DooEpisode::GetList(int i)
+{
+    return i >= 0 && i < ListCount ? &_lists[i] : nullptr;
+}
+
+const std::deque<vykcom_DooItm>* vykcom_DooEpisode::GetList(int i) const
+{
+    return i >= 0 && i < ListCount ? &_lists[i] : nullptr;
+}
+
+void vykcom_DooEpisode::Clear()
+{
+    for (auto& list : _lists)
+        list.clear();
+}
+
+bool vykcom_DooEpisode::IsEmpty() const
+{
+    for (const auto& list : _lists)
+        if (!list.empty()) return false;
+    return true;
+}
+
+void vykcom_ParseEpisodeText(vykcom_DooEpisode& episode, const std::string& text)
+{
+    std::deque<std::string> groups;
+    vykutils_SplitString(text, "&", groups, false);
+    for (int g = 0; g < vykcom_DooEpisode::ListCount && g < static_cast<int>(groups.size()); ++g) {
+        std::deque<std::string> items;
+        vykutils_SplitString(groups[g], ";", items, false);
+        for (const std::string& item : items) {
+            if (item.empty()) continue;
+            std::deque<std::string> fields;
+            vykutils_SplitString(item, ",", fields, false);
+            fields.resize(3);
+            episode.GetList(g)->push_back(vykcom_DooItm(fields[0], fields[1], fields[2]));
+        }
+    }
+}
+
+// ---- Word tables -------------------------------------------------------------------------------
+
+const char* vykcom_MoveTypeName(int32_t id)
+{
+    for (const MoveTypeRow& row : moveTypes)
+        if (row.id == id) return row.name;
+    return moveTypes[0].name;
+}
+
+int32_t vykcom_MoveTypeId(const std::string& text)
+{
+    for (const MoveTypeRow& row : moveTypes)
+        if (startsWithWord(text, row.name)) return row.id;
+    return vykMoveType_Walk;
+}
+
+bool vykcom_IsLockWord(const std::string& text)
+{
+    return startsWithWord(text, "Lock");
+}
+
+const char* vykcom_LockWord(bool locked)
+{
+    return locked ? "Lock" : "Free";
+}

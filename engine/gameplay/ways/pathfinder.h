@@ -1,0 +1,98 @@
+// vyk_Pathfinder: the route search over the ways of the active places. From a start place it
+// walks the way graph depth first (ways 0 to 9 of each place in order, at most 20 steps) to a
+// target place and keeps the shortest path found, by a length whose every step is truncated
+// to whole points. Ways lead to the place in use whose base node carries the way's tag; a
+// way whose target lies farther than its positive MaxLen is not taken; closed places are
+// passed over, except the start.
+//
+// A place already tried at the same or a shallower level of the current branch is not tried
+// again, and once the target is reached from a place the place's later ways are not tried:
+// the search keeps these rules, so it finds what it always found. Branches that cannot beat
+// the best path any more are cut, which changes neither the order nor the result: lengths
+// only grow, and a branch's visited entries are never read outside it.
+//
+// Usage: vyk_Pathfinder finder; if (finder.Find(walker, from, to, walkerNode)) read the steps
+// with GetStepPlace(i) and GetStepWay(i) for i = 0, 1, ... until the place is null.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "framework/base/geometry.h"
+#include "framework/base/ref.h"
+
+namespace fw {
+class Node;
+}
+class vyk_ActivePlace;
+
+// One path: the places reached step by step (a null entry ends it), the length of each
+// step, the way taken from the place before, and a distance added to the path's length.
+struct vyk_PathRecord
+{
+    static constexpr int Size = 21;
+
+    vyk_ActivePlace* start = nullptr;
+    vyk_ActivePlace* target = nullptr;
+    vyk_ActivePlace* places[Size] = {};
+    float lengths[Size] = {};
+    int32_t ways[Size] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    float finalDistance = 0.0f;
+
+    void Reset() { *this = vyk_PathRecord(); }
+    // The number of steps before the first empty one.
+    int GetStepCount() const;
+};
+
+class vyk_Pathfinder : public fw::Ref
+{
+public:
+    static constexpr int MaxDepth = 20;
+    static constexpr int VisitedPerLevel = 10;
+
+    vyk_Pathfinder() = default;
+
+    void Reset();
+    // Forgets the last search, then searches from start to target. True when a path was found; the best
+    // path's final distance is then the distance from start to the place of walkerNode (a place node or a
+    // character node), when both are given. walker is the character that will walk it.
+    bool Find(fw::Ref* walker, vyk_ActivePlace* start, vyk_ActivePlace* target, fw::Node* walkerNode);
+
+    vyk_ActivePlace* GetStart() const { return _best.start; }
+    vyk_ActivePlace* GetTarget() const { return _best.target; }
+    // The place of step i; null for a step after the path's end and for i outside 0..19.
+    vyk_ActivePlace* GetStepPlace(int i) const;
+    // The way number of step i; -1 where GetStepPlace is null.
+    int GetStepWay(int i) const;
+    int GetStepCount() const { return _best.GetStepCount(); }
+    float GetLength() const { return GetLength(_best); }
+    const vyk_PathRecord& GetBestPath() const { return _best; }
+
+    // Every step truncated to whole points after it is added, plus the final distance.
+    static float GetLength(const vyk_PathRecord& path);
+
+    // Logs the best path as "start->target * steps#!".
+    void Dump() const;
+    // Logs every step of the following searches.
+    void SetTrace(bool on) { _trace = on; }
+    // Turns the cutting of hopeless branches off, so tests can compare both searches.
+    void SetPruning(bool on) { _pruning = on; }
+
+private:
+    void search(vyk_ActivePlace* current, int depth);
+    bool visit(const fw::Node* node, int depth);
+    void keepIfShorter();
+    void traceStep(int depth) const;
+    // World positions and tag lookups are asked for many times in one search; both are
+    // fixed while it runs, so they are looked up once.
+    const fw::Vec2& positionOf(vyk_ActivePlace* place);
+    vyk_ActivePlace* placeWithTag(int tag);
+
+    const fw::Node* _visited[MaxDepth + 1][VisitedPerLevel] = {};
+    vyk_PathRecord _best;
+    vyk_PathRecord _working;
+    bool _trace = false;
+    bool _pruning = true;
+    std::unordered_map<const vyk_ActivePlace*, fw::Vec2> _positions;
+    std::unordered_map<int, vyk_ActivePlace*> _tagged;
+};
