@@ -1,42 +1,21 @@
 // Sprites, particle systems, place nodes and scene switching made for scene objects.
 #include "engine/core/scene/content_creation.h"
 
-#include <strings.h>
-
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/core/nodes/vyk_slot.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/effects/vyk_particles.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "framework/actions/action_manager.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"
-#include "framework/particles/particle_system_quad.h"
 #include "framework/runtime/director.h"
 #include "framework/scene/sprite.h"
 
 namespace {
 
 constexpr int particlesOnTop = 0x7FFFFFFF;
-
-// The folder part of a path, with its closing "/"; empty without one.
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Sets map[key] to value, replacing an entry whose key equals key without regard to case.
-void overrideNoCase(fw::ValueMap& map, const std::string& key, const fw::Value& value)
-{
-    for (auto& entry : map) {
-        if (strcasecmp(entry.first.c_str(), key.c_str()) == 0) {
-            entry.second = value;
-            return;
-        }
-    }
-    map[key] = value;
-}
 
 std::string sceneNameOf(fw::Scene* scene)
 {
@@ -66,28 +45,12 @@ fw::Sprite* vykcom_CreateSprite(const char* text)
 fw::ParticleSystem* vykcom_MakeParticleSystem(const std::string& file, const fw::ValueMap* overrides)
 {
     if (file.empty()) return nullptr;
-    fw::FileUtils* files = fw::FileUtils::getInstance();
-    if (!files->isFileExist(file)) {
-        fw::log("Particle file %s not found", file.c_str());
-        return nullptr;
-    }
-    const std::string fullPath = files->fullPathForFilename(file);
-    fw::ValueMap dictionary = files->getValueMapFromFile(fullPath);
-    if (overrides != nullptr) {
-        for (const auto& entry : *overrides)
-            overrideNoCase(dictionary, entry.first, entry.second);
-    }
-    auto* system = new fw::ParticleSystemQuad();
-    if (!system->initWithDictionary(dictionary, folderOf(fullPath))) {
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return vyk_Particles::create(file, 0, nullptr, overrides);
 }
 
-fw::ParticleSystem* vykcom_CreateParticles(const std::string& file, fw::Node* node, const fw::Vec2& offset,
-                                           bool autoRemove)
+fw::ParticleSystem* vykcom_CreateParticles(const std::string& file, fw::Node* node,
+                                           const vykcom_ParticlePlacing& placing,
+                                           const fw::ValueMap* overrides)
 {
     if (node == nullptr || !fw::FileUtils::getInstance()->isFileExist(file)) return nullptr;
     auto* engineNode = dynamic_cast<vyk_Node*>(node);
@@ -96,14 +59,13 @@ fw::ParticleSystem* vykcom_CreateParticles(const std::string& file, fw::Node* no
         fw::log("Particle error - vyk_Node %s slot=0", node->getName().c_str());
         return nullptr;
     }
-    fw::ParticleSystem* system = vykcom_MakeParticleSystem(file, nullptr);
+    vyk_Particles* system = vyk_Particles::create(file, placing.slotNumber, node, overrides);
     if (system == nullptr) return nullptr;
-    system->setAutoRemoveOnFinish(autoRemove);
-    system->setPositionType(fw::ParticleSystem::PositionType::GROUPED);
+    system->setAutoRemoveOnFinish(placing.autoRemove);
+    system->AddEmitterOffset(placing.offset);
+    if (!placing.follow) system->SetFollowedNode(nullptr);
     slot->addChild(system, particlesOnTop);
-    fw::Vec2 world = node->getPosition();
-    if (node->getParent() != nullptr) world = node->getParent()->convertToWorldSpace(world);
-    system->setPosition(slot->convertToNodeSpace(world) + offset);
+    system->PlaceAtNode(node);
     return system;
 }
 

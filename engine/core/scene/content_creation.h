@@ -29,12 +29,24 @@ fw::Sprite* vykcom_CreateSprite(const char* text);
 // case. Null (logged by the reader) when the file is missing or unreadable.
 fw::ParticleSystem* vykcom_MakeParticleSystem(const std::string& file, const fw::ValueMap* overrides);
 
+// How vykcom_CreateParticles places a system: the offset joins the emitter offset of the
+// particle list; with follow the system follows node afterwards (position, and what the
+// list's follow flags ask); slotNumber is handed to the system.
+struct vykcom_ParticlePlacing
+{
+    fw::Vec2 offset;
+    bool follow = true;
+    bool autoRemove = false;
+    unsigned slotNumber = 0;
+};
+
 // A particle system for node: added to node's enclosing slot on top (z 0x7FFFFFFF), its
-// emitter at node's position plus the offset, removed when finished if autoRemove is set.
+// emitter at node's position plus the offsets; overrides as for vykcom_MakeParticleSystem.
 // Null for a missing file, or when node has no enclosing slot ("Particle error - vyk_Node %s
-// slot=0"). The emitter does not follow the node afterwards.
-fw::ParticleSystem* vykcom_CreateParticles(const std::string& file, fw::Node* node, const fw::Vec2& offset,
-                                           bool autoRemove);
+// slot=0").
+fw::ParticleSystem* vykcom_CreateParticles(const std::string& file, fw::Node* node,
+                                           const vykcom_ParticlePlacing& placing,
+                                           const fw::ValueMap* overrides = nullptr);
 
 // Runs scene: replaces the running scene (logging "Old scene %s not finished!" when the
 // replaced scene's name was not reported as finished) or runs it as the first, then draws

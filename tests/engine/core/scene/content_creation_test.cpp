@@ -52,7 +52,10 @@ TEST_F(ContentCreationTest, ParticlesForANodeGoToItsEnclosingSlotOnTop)
     node->setName("emitter");
     node->setPosition(fw::Vec2(30, 40));
     slot->addChild(node);
-    fw::ParticleSystem* system = vykcom_CreateParticles("particles/sparks.plist", node, fw::Vec2(1, 2), true);
+    vykcom_ParticlePlacing placing;
+    placing.offset = fw::Vec2(1, 2);
+    placing.autoRemove = true;
+    fw::ParticleSystem* system = vykcom_CreateParticles("particles/sparks.plist", node, placing);
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->getParent(), slot);
     EXPECT_EQ(system->getLocalZOrder(), 0x7FFFFFFF);
@@ -62,9 +65,9 @@ TEST_F(ContentCreationTest, ParticlesForANodeGoToItsEnclosingSlotOnTop)
     fw::LogCapture log;
     vyk_Node* loose = vyk_Node::create();
     loose->setName("loose");
-    EXPECT_EQ(vykcom_CreateParticles("particles/sparks.plist", loose, fw::Vec2(), false), nullptr);
+    EXPECT_EQ(vykcom_CreateParticles("particles/sparks.plist", loose, {}), nullptr);
     EXPECT_EQ(log.count("Particle error - vyk_Node loose slot=0"), 1u);
-    EXPECT_EQ(vykcom_CreateParticles("particles/none.plist", node, fw::Vec2(), false), nullptr);
+    EXPECT_EQ(vykcom_CreateParticles("particles/none.plist", node, {}), nullptr);
 }
 
 TEST_F(ContentCreationTest, CreatePlaceNodeMakesANamedPlaceUnderTheRootLayer)
