@@ -214,6 +214,29 @@ TEST_F(ArmatureTest, UnknownAnimationsAreRefused)
     EXPECT_FALSE(armature->IsPlaying());
 }
 
+// Set loops only for mode 1; a queued entry loops for any mode but 0, so mode -1 (the
+// waits' and sequences' "once") loops when queued.
+TEST_F(ArmatureTest, ModeDecidesTheLoopFlag)
+{
+    struct ModeCase
+    {
+        int mode;
+        bool loopsWhenSet;
+        bool loopsWhenQueued;
+    };
+    for (const ModeCase& c : {ModeCase{1, true, true}, ModeCase{0, false, false}, ModeCase{-1, false, true},
+                              ModeCase{2, false, true}}) {
+        SCOPED_TRACE(c.mode);
+        vyk_Armature* armature = probeArmature();
+        ASSERT_NE(armature, nullptr);
+        ASSERT_TRUE(armature->SetAnimation("wave", c.mode, 1.0f, 0, 0));
+        EXPECT_EQ(armature->getCurrent(0)->loop, c.loopsWhenSet);
+        ASSERT_TRUE(armature->AddAnimation("walk", c.mode, 0.0f, 1.0f));
+        EXPECT_EQ(armature->getCurrent(0)->next->loop, c.loopsWhenQueued);
+        EXPECT_EQ(armature->GetPlayMode(), c.mode);
+    }
+}
+
 TEST_F(ArmatureTest, PlayingTheRunningAnimationAgainKeepsItsTime)
 {
     vyk_Armature* armature = probeArmature();
