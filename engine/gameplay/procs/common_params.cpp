@@ -26,6 +26,7 @@
 #include "engine/gameplay/procs/proc_helpers.h"
 #include "engine/gameplay/procs/proc_runner.h"
 #include "engine/gameplay/procs/proc_text.h"
+#include "engine/gameplay/procs/way_procs.h"
 #include "framework/actions/action_composition.h"
 #include "framework/actions/action_motion.h"
 #include "framework/base/log.h"
@@ -138,7 +139,9 @@ void applyAnim(const CallContext& call, const std::string& text)
     std::string placeName;
     vyk_ActivePlace* target = call.place;
     vyk_ProcHandler proc = nullptr;
-    if (vykcom_ReadProcRef("afteranim", &call.params, procParams, procName, placeName)) {
+    // A reference is usable when it names a proc; parameters alone name the proc ":".
+    vykcom_ReadProcRef("afteranim", &call.params, procParams, procName, placeName);
+    if (!procName.empty()) {
         const vyk_ActiveProcEntry* entry = vykcom_FindProc(procName.c_str());
         if (entry == nullptr) {
             fw::log("Can't find ActiveProc %s (CommonParamsHandler-AfterAnim)", procName.c_str());
@@ -374,6 +377,7 @@ void applyPlaceKeys(const CallContext& call)
     if (text("#unparent", value))
         call.place->ResetParent(static_cast<uint32_t>(vykcom_ApplyScopeFromText(value)));
     if (text("#useproc", value)) call.place->CallUseProc(fw::Value(value).asInt());
+    if (text("#doo", value)) vykcom_ApplyDooParam(call.character, value);
 }
 
 } // namespace

@@ -1,0 +1,216 @@
+// The common "#" parameters through real proc calls on the procs fixture scene: the ":" proc,
+// "##" rows with indexes, deferred "#show"/"#hide", the character lock of "#holdanim", the
+// picked "#sound", the levin effect only under the radar code, "#anim" chains with their
+// after-animation proc, "#music" only with a scene, and one physics proc per "#enable".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/data/random.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/procs/common_params.h"
+#include "engine/gameplay/procs/proc_registry.h"
+#include "engine/gameplay/procs/procs_scene_support.h"
+#include "framework/audio/audio_engine.h"
+#include "framework/base/log_capture.h"
+
+namespace {
+
+using fw::experimental::AudioEngine;
+using vyktest::ProcsSceneTest;
+
+class CommonParamsTest : public ProcsSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        AudioEngine::stopAll();
+        ProcsSceneTest::TearDown();
+    }
+};
+
+TEST_F(CommonParamsTest, ColonAppliesTheKeysAloneAndTheTableAnswersByEntry)
+{
+    EXPECT_EQ(run(":{#repos=40,60}", "door"), 1);
+    EXPECT_EQ(placeNamed("door")->baseNode->getPosition(), fw::Vec2(40, 60));
+    EXPECT_EQ(run(":{#repos}", "door"), 1);
+    EXPECT_EQ(placeNamed("door")->baseNode->getPosition(), fw::Vec2(100, 100));
+
+    struct Case
+    {
+        const char* text;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"noactive:{#repos=5}", 0}, {"onstepway:{}", 0}, {"_r1:{#repos=5}", 2}, {"changescene:{}", 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(run(c.text, "door"), c.result) << c.text;
+    // A name without handler is not called, so its "#" keys do not act either.
+    EXPECT_EQ(placeNamed("door")->baseNode->getPosition(), fw::Vec2(5, 5));
+
+    // ":" comes first in the registry and "exit" is the 49th entry.
+    const vyk_ActiveProcEntry* entry = vykcom_ActiveProcs().next;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->name, ":");
+    for (int i = 0; i < 48 && entry != nullptr; ++i)
+        entry = entry->next;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->name, "exit");
+}
+
+TEST_F(CommonParamsTest, RowKeysReachIndexedRowsWithoutRegardToCase)
+{
+    vyk_ActivePlace* door = placeNamed("door");
+    run(":{##touchproc_2=paramprobe}", "door");
+    EXPECT_NE(door->touchProcs[2].handler, nullptr);
+    EXPECT_EQ(door->touchProcs[0].handler, nullptr);
+
+    run(":{##ChPoseAnim_1_3=jump}", "hero");
+    EXPECT_EQ(scene->GetAdjustMap()["703_ChPoseAnim_1_3"].asString(), "jump");
+
+    // Past the row's limits, on the skipped diagonal, or no row at all: nothing is set.
+    run(":{##touchproc_9=paramprobe}{##chposeanim_2_2=x}{##nosuchrow=1}", "hero");
+    EXPECT_EQ(scene->GetAdjustMap().count("703_TouchProc_9"), 0u);
+    EXPECT_NE(scene->GetAdjustMap()["703_ChPoseAnim_2_2"].asString(), "x");
+
+    // "##" rows come before "#" keys: the use proc set by the row is the one "#useproc" calls.
+    run(":{##useproc_4=paramprobe}{#useproc=4}", "door");
+    EXPECT_EQ(probeCalls().size(), 1u);
+    EXPECT_EQ(probeCalls()[0].code, 155u);
+}
+
+TEST_F(CommonParamsTest, HideActsOnTheThirdVisitOfTheBaseNode)
+{
+    fw::Node* door = placeNamed("door")->baseNode;
+    run(":{#hide}", "door");
+    EXPECT_TRUE(door->isVisible()) << "a proc reading visibility right after the call sees the old state";
+    headless->frames(2);
+    EXPECT_TRUE(door->isVisible());
+    headless->frames(1);
+    EXPECT_FALSE(door->isVisible());
+}
+
+TEST_F(CommonParamsTest, ShowTargetsANamedPlaceAndDropsAnUnknownOne)
+{
+    fw::Node* lamp = placeNamed("lamp")->baseNode;
+    fw::Node* door = placeNamed("door")->baseNode;
+    lamp->setVisible(false);
+    door->setVisible(false);
+    {
+        fw::LogCapture log;
+        run(":{#show=ap=nowhere}", "door");
+        EXPECT_EQ(log.count("Can't find ActivePlace nowhere (CommonParamsHandler-Show)"), 1u);
+    }
+    run(":{#show=ap=lamp,applyself}", "door");
+    headless->frames(3);
+    EXPECT_TRUE(lamp->isVisible());
+    EXPECT_FALSE(door->isVisible()) << "the unknown name changed no place";
+}
+
+TEST_F(CommonParamsTest, HoldAnimMovesTheCharacterLockWord)
+{
+    vyk_Character* hero = placeNamed("hero")->character;
+    ASSERT_NE(hero, nullptr);
+    struct Case
+    {
+        const char* value;
+        int before;
+        int after;
+    };
+    const Case cases[] = {{"+", 0, 1}, {"-", 1, 0}, {"-", 0, 0}, {"0", 3, 0}, {"x", 2, 3}, {"", 2, 2}};
+    for (const Case& c : cases) {
+        while (hero->GetLockWord() > 0)
+            hero->LowerLock();
+        for (int i = 0; i < c.before; ++i)
+            hero->RaiseLock();
+        fw::ValueMap params{{"#holdanim", fw::Value(c.value)}};
+        vykcom_CommonParamsHandler(21, scene, placeNamed("hero"), &params, 0, 0, 0, 0);
+        EXPECT_EQ(hero->GetLockWord(), c.after) << "'" << c.value << "' from " << c.before;
+    }
+}
+
+TEST_F(CommonParamsTest, SoundPlaysTheAlternativeTheGeneratorPicks)
+{
+    vyk_ActivePlace* door = placeNamed("door");
+    door->SetNodeSoundMode(0); // heard wherever it is
+    bool sawEach[2] = {false, false};
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        vykutils_RandomSeed(seed);
+        const int expected = vykcom_RandomInt(0, 1);
+        vykutils_RandomSeed(seed);
+        AudioEngine::stopAll();
+        door->soundId = AudioEngine::INVALID_AUDIO_ID;
+        run(":{#sound=click.wav|missing.wav}{#volume=0.5}", "door");
+        const bool played = door->soundId != AudioEngine::INVALID_AUDIO_ID;
+        EXPECT_EQ(played, expected == 0) << "seed " << seed;
+        sawEach[expected] = true;
+    }
+    EXPECT_TRUE(sawEach[0] && sawEach[1]);
+}
+
+TEST_F(CommonParamsTest, LevinHurtsARadarFindOnlyUnderTheRadarCode)
+{
+    vyk_ActivePlace* crate = placeNamed("crate");
+    std::vector<fw::Node*> found{crate->baseNode};
+    const float before = crate->durability;
+    fw::ValueMap params{{"#effect", fw::Value("levin@damage=-5;shake")}};
+    vykcom_CommonParamsHandler(21, scene, placeNamed("door"), &params, 0, reinterpret_cast<intptr_t>(&found),
+                               0, 0);
+    EXPECT_FLOAT_EQ(crate->durability, before);
+    EXPECT_EQ(crate->baseNode->getNumberOfRunningActions(), 0u);
+
+    vykcom_CommonParamsHandler(146, scene, placeNamed("door"), &params, 0, reinterpret_cast<intptr_t>(&found),
+                               0, 0);
+    EXPECT_FLOAT_EQ(crate->durability, before - 5.0f);
+    EXPECT_EQ(crate->baseNode->getNumberOfRunningActions(), 1u) << "the shake runs as one sequence";
+
+    fw::ValueMap other{{"#effect", fw::Value("spark@damage=-5")}};
+    vykcom_CommonParamsHandler(146, scene, placeNamed("door"), &other, 0, reinterpret_cast<intptr_t>(&found),
+                               0, 0);
+    EXPECT_FLOAT_EQ(crate->durability, before - 5.0f);
+}
+
+TEST_F(CommonParamsTest, AnimChainQueuesTheRestAndCallsTheAfterAnimProc)
+{
+    vyk_ActivePlace* lamp = placeNamed("lamp");
+    run(":{#anim=wave&call&walk}{afteranimproc=paramprobe}{afteranimprocparam0=label=after}", "lamp");
+    EXPECT_EQ(lamp->lastAnimation, "wave");
+    for (int frame = 0; frame < 240 && probeCalls().empty(); ++frame)
+        headless->frame();
+    ASSERT_EQ(probeCalls().size(), 1u);
+    EXPECT_EQ(probeCalls()[0].code, static_cast<uint32_t>(vykEvent_AfterAnim));
+    EXPECT_EQ(probeCalls()[0].label, "after");
+    EXPECT_GT(probeCalls()[0].time, 0.85) << "the proc runs after wave and call played one after the other";
+
+    fw::LogCapture log;
+    run(":{#anim=wave}{afteranimproc=nosuchproc}", "lamp");
+    EXPECT_EQ(log.count("Can't find ActiveProc nosuchproc (CommonParamsHandler-AfterAnim)"), 1u);
+}
+
+TEST_F(CommonParamsTest, MusicNeedsTheSceneArgument)
+{
+    fw::ValueMap params{{"#music", fw::Value("music_main.wav")}};
+    vykcom_CommonParamsHandler(21, nullptr, placeNamed("door"), &params, 0, 0, 0, 0);
+    EXPECT_EQ(scene->GetMainMusicFile(), "");
+    vykcom_CommonParamsHandler(21, scene, placeNamed("door"), &params, 0, 0, 0, 0);
+    EXPECT_EQ(scene->GetMainMusicFile(), "music_main.wav");
+    run(":{#music}", "door");
+    EXPECT_EQ(scene->GetMainMusicFile(), "");
+    run(":{#musictemp=music_alarm.wav,2}", "door");
+    EXPECT_EQ(scene->GetTemporaryMusicFile(), "music_alarm.wav");
+}
+
+TEST_F(CommonParamsTest, EnableAndDisableRunThePhysicsProcOnce)
+{
+    for (const char* place : {"crate", "hero"}) {
+        probeCalls().clear();
+        run(":{#disable=Physic}", place);
+        run(":{#enable=Physic,AP}", place);
+        const std::string name(place);
+        EXPECT_EQ(labels(), (std::vector<std::string>{name + "off", name + "on"})) << place;
+    }
+}
+
+} // namespace
