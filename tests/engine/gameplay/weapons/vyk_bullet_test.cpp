@@ -1,0 +1,226 @@
+// Bullets in a loaded scene: what a contact does by target, reaction and team; explosion
+// damage; the flight and explosion times; the contact pause; bullets whose weapon goes, and
+// bullets removed inside a contact callback or an explosion's query.
+#include <gtest/gtest.h>
+
+#include "engine/core/nodes/node_types.h"
+#include "engine/gameplay/actions/bullet_actions.h"
+#include "engine/gameplay/effects/vyk_armature.h"
+#include "framework/base/autorelease_pool.h"
+#include "framework/physics/physics_body.h"
+#include "weapon_scene_fixture.h"
+
+namespace {
+
+using vyktest::WeaponSceneTest;
+
+class BulletTest : public WeaponSceneTest
+{
+protected:
+    // Keeps the bullet alive after it leaves the scene, so its state can be read.
+    vyk_Bullet* held(vyk_Bullet* bullet)
+    {
+        if (bullet) {
+            bullet->retain();
+            holds.push_back(bullet);
+        }
+        return bullet;
+    }
+
+    void TearDown() override
+    {
+        for (vyk_Bullet* bullet : holds)
+            bullet->release();
+        WeaponSceneTest::TearDown();
+    }
+
+    static void contact(vyk_Bullet* bullet, fw::Node* other, float value = 0.0f)
+    {
+        fw::Node* own = bullet;
+        vyk_Bullet::HandleContact(own, other, true, value);
+    }
+
+    std::vector<vyk_Bullet*> holds;
+};
+
+TEST_F(BulletTest, ContactsDamageSoundAndReactByTargetAndTeam)
+{
+    vyk_ActivePlace* crate = placeNamed("crate");
+    vyk_ActivePlace* wall = placeNamed("wall");
+    vyk_Character* teammate = placeNamed("friend")->character;
+    struct Case
+    {
+        const char* name;
+        fw::Node* other;
+        int inTeamContact;
+        float foeHealth;
+        float teammateHealth;
+        float crateDurability;
+        bool sound;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"opponent: damage, finish", foe, 0, 90.0f, 100.0f, 50.0f, true, true},
+        {"teammate: sound only", teammate, 0, 100.0f, 100.0f, 50.0f, true, false},
+        {"teammate with contact", teammate, 1, 100.0f, 90.0f, 50.0f, true, true},
+        {"the shooter: nothing", shooter, 0, 100.0f, 100.0f, 50.0f, false, false},
+        {"place: durability, explode", crate->baseNode, 0, 100.0f, 100.0f, 40.0f, true, true},
+        {"unsensitive place: nothing", wall->baseNode, 0, 100.0f, 100.0f, 50.0f, false, false},
+    };
+    const float shooterHealth = shooter->Life().health;
+    for (const Case& c : cases) {
+        foe->SetLife(1, 100.0f, 0.0f, true);
+        teammate->SetLife(1, 100.0f, 0.0f, true);
+        crate->ChangeDurability(50.0f - crate->durability);
+        gun->GetBulletKind(0)->inTeamBulletContact = c.inTeamContact;
+        vyk_Bullet* bullet = held(launch(gun, 0));
+        ASSERT_NE(bullet, nullptr);
+        contact(bullet, c.other);
+        EXPECT_FLOAT_EQ(foe->Life().health, c.foeHealth) << c.name;
+        EXPECT_FLOAT_EQ(teammate->Life().health, c.teammateHealth) << c.name;
+        EXPECT_FLOAT_EQ(crate->durability, c.crateDurability) << c.name;
+        EXPECT_EQ(bullet->GetCollisionSoundId() != -1, c.sound) << c.name;
+        EXPECT_EQ(bullet->getParent() == nullptr, c.removed) << c.name;
+    }
+    EXPECT_FLOAT_EQ(shooter->Life().health, shooterHealth);
+}
+
+TEST_F(BulletTest, BulletsMeetBulletsAndExplosions)
+{
+    // Two bullets of the same owner pass each other.
+    vyk_Bullet* first = held(launch(gun, 0));
+    vyk_Bullet* second = held(launch(gun, 0));
+    contact(first, second);
+    EXPECT_NE(second->getParent(), nullptr);
+    // A bullet of another owner is removed ("remove"), this one flies on.
+    ASSERT_NE(foe->AddWeapon(0, "gun", false, nullptr), nullptr);
+    vyk_Weapon* foeGun = weaponOf(foe, "gun");
+    vyk_Bullet* enemy = held(launch(foeGun, 0));
+    contact(first, enemy);
+    EXPECT_EQ(enemy->getParent(), nullptr);
+    EXPECT_NE(first->getParent(), nullptr);
+
+    // An explosion of the own weapon leaves the bullet alone; another one takes its solidity.
+    contact(first, gun, -500.0f);
+    EXPECT_FLOAT_EQ(first->GetSolidity(), 100.0f);
+    contact(first, foeGun, -60.0f);
+    EXPECT_FLOAT_EQ(first->GetSolidity(), 40.0f);
+    EXPECT_NE(first->getParent(), nullptr);
+    contact(first, foeGun, -60.0f); // finish once the solidity is gone
+    EXPECT_EQ(first->getParent(), nullptr);
+}
+
+TEST_F(BulletTest, FlightEndsByTimeAndAKindlessBulletGoesQuietly)
+{
+    vyk_Bullet* bullet = held(launch(gun, 0));
+    bullet->getPhysicsBody()->setVelocity(fw::Vec2::ZERO);
+    headless->frames(110); // 1.83 s of the 2 s flight
+    EXPECT_NE(bullet->getParent(), nullptr);
+    headless->frames(15);
+    EXPECT_EQ(bullet->getParent(), nullptr);
+
+    // The weapon goes: its bullets forget it and leave at the next step, exploding nothing.
+    vyk_Bullet* orphan = held(launch(cannon, 0));
+    orphan->getPhysicsBody()->setVelocity(fw::Vec2::ZERO);
+    shooter->RemoveWeapons(0);
+    EXPECT_EQ(orphan->GetWeapon(), nullptr);
+    EXPECT_EQ(orphan->GetKind(), nullptr);
+    EXPECT_EQ(orphan->getName(), "");
+    EXPECT_LT(vykcom_GetActivePlaceIndex(orphan, vyk_NodeType::Bullet, nullptr), 0);
+    headless->frames(2);
+    EXPECT_EQ(orphan->getParent(), nullptr);
+    EXPECT_FALSE(orphan->IsExplosionBegun());
+}
+
+TEST_F(BulletTest, ExplosionTimesAndTheDamageEvent)
+{
+    foe->setPosition(fw::Vec2(260.0f, 300.0f));
+    struct Case
+    {
+        const char* name;
+        float explosionMaxTime;
+        float foeHealthAfter;
+        bool removedAfterFirstStep;
+    };
+    const Case cases[] = {
+        // The explosion action ends at its first step, before the animation applies anything.
+        {"max time 0", 0.0f, 100.0f, true},
+        // The bullet stays until the animation ends and applies the explosion.
+        {"no limit", -1.0f, 70.0f, false},
+    };
+    for (const Case& c : cases) {
+        foe->SetLife(1, 100.0f, 0.0f, true);
+        cannon->GetBulletKind(0)->explosionMaxTime = c.explosionMaxTime;
+        vyk_Bullet* shell = held(launch(cannon, 0));
+        ASSERT_NE(shell, nullptr);
+        shell->setPosition(fw::Vec2(240.0f, 300.0f));
+        ASSERT_TRUE(shell->Explode());
+        EXPECT_TRUE(shell->Explode()); // a second request changes nothing
+        EXPECT_EQ(shell->GetState(), vyk_Bullet::Exploding);
+        EXPECT_EQ(shell->getPhysicsBody(), nullptr);
+        EXPECT_EQ(shell->getActionByTag(vyk_Bullet::FlightTag) != nullptr, true) << c.name; // the wait
+        headless->frame();
+        headless->frame();
+        EXPECT_EQ(shell->getParent() == nullptr, c.removedAfterFirstStep) << c.name;
+        headless->frames(60);
+        EXPECT_EQ(shell->getParent(), nullptr) << c.name;
+        EXPECT_FLOAT_EQ(foe->Life().health, c.foeHealthAfter) << c.name;
+    }
+
+    // "damg=120,80" applies an explosion of that size at once; the wait then adds nothing.
+    foe->SetLife(1, 100.0f, 0.0f, true);
+    vyk_Bullet* shell = held(launch(cannon, 0));
+    shell->setPosition(fw::Vec2(160.0f, 300.0f)); // 100 from the foe: outside 100 x 100
+    shell->HandleArmatureEvent("damg");
+    EXPECT_FLOAT_EQ(foe->Life().health, 100.0f);
+    shell->HandleArmatureEvent("damg=220,80");
+    EXPECT_FLOAT_EQ(foe->Life().health, 70.0f);
+    EXPECT_TRUE(shell->IsExplosionApplied());
+    EXPECT_TRUE(shell->OnExplosionAnim());
+    EXPECT_FLOAT_EQ(foe->Life().health, 70.0f);
+}
+
+TEST_F(BulletTest, ContactPauseEndsAlsoWithoutFlightLimit)
+{
+    vyk_BulletKind* kind = gun->GetBulletKind(0);
+    kind->physShotPause = 0.2f;
+    kind->movingMaxTime = -1.0f;
+    vyk_Bullet* bullet = held(launch(gun, 0));
+    bullet->getPhysicsBody()->setVelocity(fw::Vec2::ZERO);
+    headless->frame();
+    EXPECT_TRUE(bullet->AreContactsSuspended());
+    EXPECT_EQ(bullet->getPhysicsBody()->getContactTestBitmask(), 0u);
+    headless->frames(20);
+    EXPECT_FALSE(bullet->AreContactsSuspended());
+    EXPECT_EQ(bullet->getPhysicsBody()->getContactTestBitmask(), 1u);
+    EXPECT_EQ(bullet->getPhysicsBody()->getCollisionBitmask(), 1u);
+    headless->frames(600); // no time limit: it flies on
+    EXPECT_NE(bullet->getParent(), nullptr);
+}
+
+TEST_F(BulletTest, BulletsRemovedInsideCallbacksAndQueries)
+{
+    // A flying bullet hits the foe through the scene's contact listener and is finished
+    // inside the begin callback.
+    foe->SetLife(1, 100.0f, 0.0f, true);
+    vyk_Bullet* bullet = held(launch(gun, 0));
+    bullet->getPhysicsBody()->setVelocity(fw::Vec2(600.0f, 0.0f));
+    headless->frames(60);
+    EXPECT_EQ(bullet->getParent(), nullptr);
+    EXPECT_FLOAT_EQ(placeNamed("foe")->character->Life().health, 90.0f);
+
+    // A bullet of another owner inside an explosion's rectangle is finished in the query.
+    ASSERT_NE(foe->AddWeapon(0, "gun", false, nullptr), nullptr);
+    vyk_Bullet* enemy = held(launch(weaponOf(foe, "gun"), 0));
+    enemy->getPhysicsBody()->setVelocity(fw::Vec2::ZERO);
+    enemy->setPosition(fw::Vec2(500.0f, 500.0f));
+    vyk_Bullet* shell = held(launch(cannon, 0));
+    shell->setPosition(fw::Vec2(510.0f, 500.0f));
+    cannon->GetBulletKind(0)->lifeDamageExplode = -150.0f;
+    headless->frame();
+    shell->ApplyExplosion(fw::Size::ZERO);
+    EXPECT_EQ(enemy->getParent(), nullptr);
+    headless->frames(10);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// Weapons in a loaded scene: the shot pause and kind choice, the shot animation with its
+// misfire, restart and "shot" event, deactivation during a shot, and the launch of a bullet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/gameplay/effects/vyk_armature.h"
+#include "framework/physics/physics_body.h"
+#include "support/log_lines.h"
+#include "weapon_scene_fixture.h"
+
+namespace {
+
+using vyktest::LogLines;
+using vyktest::WeaponSceneTest;
+
+using WeaponTest = WeaponSceneTest;
+
+TEST_F(WeaponTest, ShotPauseKindsAndCost)
+{
+    EXPECT_FLOAT_EQ(cannon->GetBulletsCost(), 0.0f); // no kind chosen yet
+    EXPECT_EQ(gun->GetCurrentKind(), 0);             // the ActiveWeapons row chose kind 0
+    ASSERT_TRUE(gun->SelectBulletKind("SLUG"));
+    EXPECT_EQ(gun->GetCurrentKind(), 2);
+    EXPECT_FLOAT_EQ(gun->GetBulletsCost(), 4.5f);
+    EXPECT_FALSE(gun->SelectBulletKind("none"));
+    EXPECT_EQ(gun->GetCurrentKind(), 2);
+
+    struct Step
+    {
+        double clock;
+        int kind;
+        bool answer;
+        std::size_t bullets; // live bullets of the gun afterwards
+    };
+    const Step steps[] = {
+        {100.0, vyk_CharacterWeapon::CurrentKind, true, 3}, // slug: three bullets
+        {100.2, vyk_CharacterWeapon::CurrentKind, true, 3}, // inside the pause: nothing
+        {100.6, vyk_CharacterWeapon::CurrentKind, true, 6},
+        {100.7, 16, true, 7}, // kinds outside 0..15 shoot kind 0
+        {100.8, -5, true, 8},
+    };
+    for (const Step& step : steps) {
+        shotClock = step.clock;
+        EXPECT_EQ(gun->Shot(step.kind), step.answer) << step.clock;
+        EXPECT_EQ(gun->GetBullets().size(), step.bullets) << step.clock;
+    }
+    EXPECT_DOUBLE_EQ(gun->GetLastShotTime(), 100.6);
+    EXPECT_EQ(gun->GetCurrentKind(), 0);
+    EXPECT_EQ(gun->Fire(16), nullptr);
+    // The spread kind fans its three bullets over 30 degrees.
+    ASSERT_NE(gun->Fire(1), nullptr);
+    const auto& bullets = gun->GetBullets();
+    ASSERT_EQ(bullets.size(), 11u);
+    for (std::size_t i = 8; i < 11; ++i) {
+        const fw::Vec2 v = bullets[i]->getPhysicsBody()->getVelocity();
+        const float expected = -(-15.0f + 15.0f * static_cast<float>(i - 8));
+        EXPECT_NEAR(std::atan2(v.y, v.x) * 180.0f / 3.14159265f, expected, 0.01f);
+    }
+    EXPECT_EQ(bullets[0]->getName(), "gun->slug");
+}
+
+TEST_F(WeaponTest, ShotAnimationWaitsMisfiresOrRestarts)
+{
+    ASSERT_EQ(shooter->SetActiveWeapon(0, "cannon", true), cannon);
+    ASSERT_NE(cannon->GetArmature(), nullptr);
+
+    EXPECT_TRUE(cannon->Shot(0));
+    EXPECT_FALSE(cannon->IsShotFinished());
+    EXPECT_EQ(shooter->GetLockWord(), 1);
+    EXPECT_TRUE(cannon->GetBullets().empty());
+    {
+        LogLines log;
+        EXPECT_FALSE(cannon->Shot(0)); // the wait flag is set: a misfire
+        EXPECT_TRUE(log.contains("Weapon cannon call shot when previous not finish"));
+    }
+    headless->frames(40);
+    EXPECT_TRUE(cannon->IsShotFinished());
+    EXPECT_EQ(cannon->GetBullets().size(), 1u);
+    EXPECT_EQ(shooter->GetLockWord(), 0);
+
+    // Without the wait flag a second shot restarts the animation; only one wait fires.
+    cannon->GetBulletKind(0)->shotAnimWait = false;
+    EXPECT_TRUE(cannon->Shot(0));
+    headless->frames(5);
+    EXPECT_TRUE(cannon->Shot(0));
+    headless->frames(60);
+    EXPECT_EQ(cannon->GetBullets().size(), 2u);
+    EXPECT_EQ(shooter->GetLockWord(), 0);
+
+    // The skeleton's "shot" event fires the kind it names and makes it current.
+    cannon->OnArmatureEvent("shot=3");
+    EXPECT_EQ(cannon->GetBullets().size(), 3u);
+    EXPECT_EQ(cannon->GetCurrentKind(), 3);
+    EXPECT_EQ(cannon->GetBullets().back()->getName(), "cannon->third");
+}
+
+TEST_F(WeaponTest, DeactivationDuringAShotFiresNothingAndFreesTheOwner)
+{
+    ASSERT_EQ(shooter->SetActiveWeapon(0, "cannon", true), cannon);
+    ASSERT_TRUE(cannon->Shot(0));
+    ASSERT_EQ(shooter->GetLockWord(), 1);
+    cannon->SetActive(false, true);
+    EXPECT_EQ(shooter->GetLockWord(), 0);
+    EXPECT_TRUE(cannon->IsShotFinished());
+    EXPECT_FALSE(cannon->isVisible());
+    headless->frames(60);
+    EXPECT_TRUE(cannon->GetBullets().empty());
+    EXPECT_EQ(shooter->GetLockWord(), 0);
+}
+
+TEST_F(WeaponTest, LaunchVelocityFollowsScaleAnglesAndOwner)
+{
+    fw::PhysicsBody* ownerBody = fw::PhysicsBody::createBox(fw::Size(10, 10));
+    ownerBody->setGravityEnable(false);
+    shooter->setPhysicsBody(ownerBody);
+    headless->frame();
+    struct Case
+    {
+        const char* name;
+        float weaponScaleX;
+        float startAngle;
+        float muzzleAngle;
+        fw::Vec2 ownerVelocity;
+        bool sameDirection;
+        fw::Vec2 expected;
+    };
+    const Case cases[] = {
+        {"plain", 1.0f, 0.0f, 0.0f, {0, 0}, true, {300.0f, 0.0f}},
+        {"flipped", -1.0f, 0.0f, 0.0f, {0, 0}, true, {-300.0f, 0.0f}},
+        {"start angle", 1.0f, 90.0f, 0.0f, {0, 0}, true, {0.0f, 300.0f}},
+        {"muzzle 30", 1.0f, 0.0f, 30.0f, {0, 0}, true, {259.8f, -150.0f}},
+        {"owner against", 1.0f, 0.0f, 0.0f, {-100, 50}, true, {300.0f, 50.0f}},
+        {"owner any way", 1.0f, 0.0f, 0.0f, {-100, 50}, false, {200.0f, 50.0f}},
+    };
+    vyk_BulletKind* kind = gun->GetBulletKind(0);
+    for (const Case& c : cases) {
+        gun->setScaleX(c.weaponScaleX);
+        kind->startVelocityAngle = c.startAngle;
+        kind->startVelocityOwnerSameDir = c.sameDirection;
+        ownerBody->setVelocity(c.ownerVelocity);
+        vyk_Bullet* bullet = launch(gun, 0, c.muzzleAngle);
+        ASSERT_NE(bullet, nullptr) << c.name;
+        const fw::Vec2 v = bullet->getPhysicsBody()->getVelocity();
+        EXPECT_NEAR(v.x, c.expected.x, 0.1f) << c.name;
+        EXPECT_NEAR(v.y, c.expected.y, 0.1f) << c.name;
+        EXPECT_FLOAT_EQ(bullet->getScaleX(), c.weaponScaleX) << c.name;
+    }
+
+    // Scatter turns each bullet one way only, by 0 to 10 degrees.
+    gun->setScaleX(1.0f);
+    kind->startVelocityAngle = 0.0f;
+    ownerBody->setVelocity(fw::Vec2::ZERO);
+    kind->scatter = 10.0f;
+    float smallest = 90.0f;
+    float largest = -90.0f;
+    for (int i = 0; i < 40; ++i) {
+        const fw::Vec2 v = launch(gun, 0)->getPhysicsBody()->getVelocity();
+        const float degrees = std::atan2(v.y, v.x) * 180.0f / 3.14159265f;
+        smallest = std::min(smallest, degrees);
+        largest = std::max(largest, degrees);
+    }
+    EXPECT_GE(smallest, -0.001f);
+    EXPECT_LE(largest, 10.001f);
+    EXPECT_GT(largest - smallest, 2.0f);
+}
+
+} // namespace
