@@ -12,6 +12,7 @@
 #include "engine/core/scene/scene_loading.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/procs/proc_registry.h"
+#include "framework/base/file_utils.h"
 #include "framework/base/log.h"
 #include "platform/message_box.h"
 
@@ -30,17 +31,21 @@ const fw::Value* findKeyNoCase(const fw::ValueMap& map, const char* key)
 
 } // namespace
 
-int32_t vykcom_ProcScene(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap* params, intptr_t, intptr_t, intptr_t,
-                         intptr_t)
+int32_t vykcom_ProcScene(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap* params, intptr_t, intptr_t,
+                         intptr_t, intptr_t)
 {
     // Scene data writes "Load"; the call-text parser lowers keys, so any case is accepted.
     const fw::Value* load = params ? findKeyNoCase(*params, "Load") : nullptr;
     if (load == nullptr) return vykProcResult_False;
     const std::string name = load->asString();
-    // A load asked for while a proc list or a frame runs waits for the next event poll; the
-    // loader logs there when the scene cannot be found.
+    // A missing file is reported at once, also when the load itself would wait: a load asked
+    // for while a proc list or a frame runs waits for the next event poll, so that no list
+    // goes on running on a scene that was torn down.
+    fw::FileUtils* files = fw::FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(name + ".rlu");
+    const bool found = !name.empty() && !fullPath.empty() && files->isFileExist(fullPath);
     const bool deferred = vykcom_SceneLoadMustWait();
-    if (vykcom_LoadScene(name.c_str(), "rlu", false, nullptr, nullptr) != nullptr || deferred)
+    if (found && (vykcom_LoadScene(name.c_str(), "rlu", false, nullptr, nullptr) != nullptr || deferred))
         return vykProcResult_False;
     platform::showMessageBox("Cannot load " + name + " scene.", "Error");
     return kSceneLoadFailed;
@@ -54,7 +59,8 @@ int32_t vykcom_ProcLoad(uint32_t, void*, vyk_ActivePlace* place, fw::ValueMap* p
     return place->LoadContent(content, vyk_Node::SlotExtra) ? vykProcResult_True : vykProcResult_False;
 }
 
-int32_t vykcom_ProcExit(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t, intptr_t)
+int32_t vykcom_ProcExit(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+                        intptr_t)
 {
     vykcom_RequestExit(false);
     return vykProcResult_True;
@@ -68,7 +74,8 @@ int32_t vykcom_ProcLog(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap* params, 
     entries.reserve(params->size());
     for (const auto& entry : *params)
         entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
     for (const auto* entry : entries)
         fw::log("%s=%s", entry->first.c_str(), entry->second.asString().c_str());
     return vykProcResult_True;

@@ -27,8 +27,10 @@ protected:
         start = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
         ASSERT_NE(start, nullptr);
         headless->frame();
-        previousBoxes = platform::setMessageBoxHandler(
-            [this](const std::string& text, const std::string& title) { boxes.push_back(title + ": " + text); });
+        previousBoxes =
+            platform::setMessageBoxHandler([this](const std::string& text, const std::string& title) {
+                boxes.push_back(title + ": " + text);
+            });
     }
 
     void TearDown() override
@@ -96,6 +98,20 @@ TEST_F(SceneProcsTest, ASceneAskedForInATouchListLoadsAfterTheListRan)
 
     headless->frame();
     ASSERT_NE(vykcom_GetCurrentScene(), start);
+    EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneFileName(), "level1");
+}
+
+TEST_F(SceneProcsTest, AMissingSceneIsReportedAtOnceWhileLoadsWait)
+{
+    {
+        vykcom_SceneLoadDeferScope scope;
+        EXPECT_EQ(call("scene:{Load=nosuchscene}"), -2);
+        EXPECT_EQ(call("scene:{Load=level1}"), 0);
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: Cannot load nosuchscene scene."});
+    EXPECT_EQ(vykcom_GetCurrentScene(), start) << "the found scene waits for the next poll";
+    headless->frame();
+    ASSERT_NE(vykcom_GetCurrentScene(), nullptr);
     EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneFileName(), "level1");
 }
 
