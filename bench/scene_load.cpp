@@ -2,7 +2,7 @@
 // every one of the 160 place rows in its adjust file: the whole load (teardown of the previous
 // load, node tree, both parameter passes, start on the director) beside the bare read and
 // unpack of the same two files. The same places chained, each the parent of the next (and so
-// hung into the "Base" slot of the one before), load beside them: nesting should cost little.
+// hung into the "Base" slot of the one before, over 5000 levels deep), load beside them.
 //
 // The loader's fixed 0.2 s settle wait is a deliberate pause, not work: the bench gives it a
 // clock that has always run out, so it draws no frame.
