@@ -14,6 +14,7 @@
 #include "engine/gameplay/procs/proc_helpers.h"
 #include "engine/gameplay/procs/proc_runner.h"
 #include "engine/gameplay/procs/proc_text.h"
+#include "engine/gameplay/procs/way_procs.h"
 #include "framework/base/log.h"
 
 namespace {
@@ -75,6 +76,8 @@ int32_t vykcom_ProcTest(uint32_t, void* argument, vyk_ActivePlace* place, fw::Va
                 result = listed(wanted, listedPlace->lastAnimation) && result;
         }
     }
+    if (const fw::Value* name = vykcom_FindParam(*params, "charplace"))
+        result = vykcom_TestCharPlace(place, name->asString()) && result;
 
     const char* prefix = result ? "pass" : "fail";
     fw::ValueMap refParams;

@@ -1,6 +1,7 @@
 // The depth-first route search over the places' ways.
 #include "engine/gameplay/ways/pathfinder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -41,6 +42,7 @@ void vyk_Pathfinder::Reset()
 {
     _best.Reset();
     _working.Reset();
+    _bestLength = 0.0f;
 }
 
 float vyk_Pathfinder::GetLength(const vyk_PathRecord& path)
@@ -64,8 +66,11 @@ bool vyk_Pathfinder::Find(fw::Ref*, vyk_ActivePlace* start, vyk_ActivePlace* tar
     // Every search starts afresh: a path kept from an earlier search is no answer to this one.
     Reset();
     if (start == target) return false;
-    std::memset(_visited, 0, sizeof(_visited));
-    _positions.clear();
+    std::fill(std::begin(_levelOf), std::end(_levelOf), int8_t(-1));
+    std::fill(std::begin(_levelCount), std::end(_levelCount), 0);
+    _topLevel = 0;
+    _bestLength = 0.0f;
+    _links.clear();
     _tagged.clear();
     _best.start = start;
     _best.target = target;
@@ -77,10 +82,30 @@ bool vyk_Pathfinder::Find(fw::Ref*, vyk_ActivePlace* start, vyk_ActivePlace* tar
         const int own =
             vykcom_GetActivePlaceIndex(walkerNode, vyk_NodeType::ActivePlace | vyk_NodeType::Character);
         const fw::Vec2 walkerPosition = vyk_ActivePlace::GetWorldPos(vykcom_GetActivePlace(own));
-        _best.finalDistance = positionOf(start).distance(walkerPosition);
+        _best.finalDistance = vyk_ActivePlace::GetWorldPos(start).distance(walkerPosition);
     }
     // Only a path counts: the final distance alone is no way to the target.
     return _best.places[0] != nullptr && GetLength() > 0.0f;
+}
+
+const vyk_Pathfinder::Links& vyk_Pathfinder::linksOf(vyk_ActivePlace* current)
+{
+    auto found = _links.find(current->index);
+    if (found != _links.end()) return found->second;
+    Links links;
+    const fw::Vec2 from = vyk_ActivePlace::GetWorldPos(current);
+    for (int w = 0; w < vyk_ActivePlace::WayCount; ++w) {
+        const int tag = current->ways[w].targetTag;
+        // Tags below 1 mark no way: untagged nodes carry -1.
+        if (tag < 1 || tag == tagOf(_working.start)) continue;
+        vyk_ActivePlace* next = placeWithTag(tag);
+        if (next == nullptr || next->baseNode == nullptr) continue;
+        const float distance = from.distance(vyk_ActivePlace::GetWorldPos(next));
+        const float maxLength = current->ways[w].maxLength;
+        if (maxLength > 0.0f && distance > maxLength) continue;
+        links.items[links.count++] = {next, distance, w};
+    }
+    return _links.emplace(current->index, links).first->second;
 }
 
 void vyk_Pathfinder::search(vyk_ActivePlace* current, int depth)
@@ -89,21 +114,17 @@ void vyk_Pathfinder::search(vyk_ActivePlace* current, int depth)
     if (current->closed && current != _working.start) return;
     if (_working.target && _working.target->closed) return;
 
-    for (int w = 0; w < vyk_ActivePlace::WayCount; ++w) {
-        const int tag = current->ways[w].targetTag;
-        // Tags below 1 mark no way: untagged nodes carry -1.
-        if (tag < 1 || tag == tagOf(_working.start)) continue;
-        vyk_ActivePlace* next = placeWithTag(tag);
-        if (next == nullptr) continue;
-        const float distance = positionOf(current).distance(positionOf(next));
-        const float maxLength = current->ways[w].maxLength;
-        if (maxLength > 0.0f && distance > maxLength) continue;
-        if (next->baseNode == nullptr || visit(next->baseNode, depth)) continue;
+    const Links& links = linksOf(current);
+    for (int k = 0; k < links.count; ++k) {
+        const Link& link = links.items[k];
+        vyk_ActivePlace* next = link.place;
+        if (visit(next->index, depth)) continue;
 
         _working.places[depth] = next;
         _working.places[depth + 1] = nullptr;
-        _working.ways[depth] = w;
-        _working.lengths[depth] = distance;
+        _working.ways[depth] = link.way;
+        _working.lengths[depth] = link.distance;
+        _prefix[depth] = std::trunc((depth > 0 ? _prefix[depth - 1] : 0.0) + link.distance);
         if (_trace) traceStep(depth);
 
         if (_working.target && next->baseNode == _working.target->baseNode) {
@@ -111,25 +132,28 @@ void vyk_Pathfinder::search(vyk_ActivePlace* current, int depth)
             return;
         }
         // A branch whose length already reaches the best path's cannot replace it.
-        const float best = GetLength(_best);
-        if (_pruning && best > 0.0f && truncatedSum(_working, depth + 1) >= best) continue;
+        if (_pruning && _bestLength > 0.0f && _prefix[depth] >= _bestLength) continue;
         search(next, depth + 1);
     }
 }
 
-bool vyk_Pathfinder::visit(const fw::Node* node, int depth)
+bool vyk_Pathfinder::visit(int index, int depth)
 {
-    for (int level = depth + 1; level <= MaxDepth; ++level)
-        std::memset(_visited[level], 0, sizeof(_visited[level]));
+    // Levels above depth belong to branches that are over.
+    for (int level = depth + 1; level <= _topLevel; ++level) {
+        for (int k = 0; k < _levelCount[level]; ++k)
+            _levelOf[_visited[level][k]] = -1;
+        _levelCount[level] = 0;
+    }
+    if (_topLevel > depth) _topLevel = depth;
     if (depth >= MaxDepth) return false;
-    for (int level = 0; level <= depth; ++level)
-        for (const fw::Node* entry : _visited[level])
-            if (entry == node) return true;
-    for (const fw::Node*& entry : _visited[depth])
-        if (entry == nullptr) {
-            entry = node;
-            break;
-        }
+    // Every place still on the table stands on a level from 0 to depth.
+    if (_levelOf[index] >= 0) return true;
+    if (_levelCount[depth] < VisitedPerLevel) {
+        _visited[depth][_levelCount[depth]++] = static_cast<int16_t>(index);
+        _levelOf[index] = static_cast<int8_t>(depth);
+        _topLevel = depth;
+    }
     return false;
 }
 
@@ -141,6 +165,7 @@ void vyk_Pathfinder::keepIfShorter()
     // Only the steps up to the end of the path are copied: what lies beyond belongs to
     // branches tried earlier.
     _best.Reset();
+    _bestLength = current;
     _best.start = _working.start;
     _best.target = _working.target;
     _best.finalDistance = _working.finalDistance;
@@ -150,14 +175,6 @@ void vyk_Pathfinder::keepIfShorter()
         _best.ways[i] = _working.ways[i];
     }
     if (_trace) Dump();
-}
-
-const fw::Vec2& vyk_Pathfinder::positionOf(vyk_ActivePlace* place)
-{
-    auto found = _positions.find(place);
-    if (found == _positions.end())
-        found = _positions.emplace(place, vyk_ActivePlace::GetWorldPos(place)).first;
-    return found->second;
 }
 
 vyk_ActivePlace* vyk_Pathfinder::placeWithTag(int tag)

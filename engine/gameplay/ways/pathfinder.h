@@ -18,14 +18,13 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/geometry.h"
 #include "framework/base/ref.h"
 
 namespace fw {
 class Node;
 }
-class vyk_ActivePlace;
-
 // One path: the places reached step by step (a null entry ends it), the length of each
 // step, the way taken from the place before, and a distance added to the path's length.
 struct vyk_PathRecord
@@ -79,20 +78,42 @@ public:
     void SetPruning(bool on) { _pruning = on; }
 
 private:
+    // A way that the search may take from a place: ways to no place, to the start, or
+    // longer than their MaxLen are left out once and for all.
+    struct Link
+    {
+        vyk_ActivePlace* place;
+        float distance;
+        int way;
+    };
+    struct Links
+    {
+        int count = 0;
+        Link items[vyk_ActivePlace::WayCount];
+    };
+
     void search(vyk_ActivePlace* current, int depth);
-    bool visit(const fw::Node* node, int depth);
+    bool visit(int index, int depth);
     void keepIfShorter();
     void traceStep(int depth) const;
-    // World positions and tag lookups are asked for many times in one search; both are
-    // fixed while it runs, so they are looked up once.
-    const fw::Vec2& positionOf(vyk_ActivePlace* place);
+    // The links of a place and the place of a tag are asked for many times in one search;
+    // both are fixed while it runs, so they are looked up once.
+    const Links& linksOf(vyk_ActivePlace* current);
     vyk_ActivePlace* placeWithTag(int tag);
 
-    const fw::Node* _visited[MaxDepth + 1][VisitedPerLevel] = {};
+    // The visited table: the places tried on the current branch, level by level, and for
+    // every place slot the level it stands on (-1: none).
+    int16_t _visited[MaxDepth + 1][VisitedPerLevel] = {};
+    int _levelCount[MaxDepth + 1] = {};
+    int _topLevel = 0;
+    int8_t _levelOf[vykcom_ActivePlaceSlotCount] = {};
     vyk_PathRecord _best;
     vyk_PathRecord _working;
+    // The working path's length up to each step, every step truncated.
+    double _prefix[MaxDepth + 1] = {};
+    float _bestLength = 0.0f;
     bool _trace = false;
     bool _pruning = true;
-    std::unordered_map<const vyk_ActivePlace*, fw::Vec2> _positions;
+    std::unordered_map<int, Links> _links;
     std::unordered_map<int, vyk_ActivePlace*> _tagged;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gameplay/places/touch_dispatch.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "engine/gameplay/ways/ways_scene_support.h"
 #include "framework/base/log_capture.h"
 
@@ -86,6 +87,29 @@ TEST_F(WayProcsTest, DooClearFollowEndsTheWalkAtTheCurrentLegsPlace)
     vykcom_ApplyDooParam(hero, "#STOP");
     EXPECT_FALSE(hero->GetDooList().IsActionRunning());
     EXPECT_FALSE(hero->GetDooList().IsBusy());
+    EXPECT_EQ(hero->GetWalkVelocity(), fw::Vec2::ZERO);
+}
+
+// Scene data reaches the same through proc-call texts: "test" with "charplace" picks its pass
+// or fail proc, and ":" with "#doo" stops the hero.
+TEST_F(WayProcsTest, TestAndCommonKeysReachTheWalk)
+{
+    vyk_ActivePlace* heroPlace = placeNamed("hero");
+    const char* test = "test:{charplace=p1}{passproc=paramprobe}{passprocparam1=label=there}"
+                       "{failproc=paramprobe}{failprocparam1=label=elsewhere}";
+    EXPECT_EQ(vykcom_CallProcByText(21, test, vykcom_GetCurrentScene(), heroPlace, 0, 0, 0, 0, 0, 0), 0);
+    hero->GoToPlace(placeNamed("p3"));
+    headless->frames(10);
+    vykcom_CallProcByText(21, ":{#doo=#clearfolow}", vykcom_GetCurrentScene(), heroPlace, 0, 0, 0, 0, 0, 0);
+    walkToTheEnd();
+    EXPECT_EQ(vykcom_CallProcByText(21, test, vykcom_GetCurrentScene(), heroPlace, 0, 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(callsLabelled("elsewhere").size(), 1u);
+    ASSERT_EQ(callsLabelled("there").size(), 1u);
+
+    hero->GoToPlace(placeNamed("p3"));
+    headless->frames(10);
+    vykcom_CallProcByText(21, ":{#doo=#stop}", vykcom_GetCurrentScene(), heroPlace, 0, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(hero->GetDooList().IsActionRunning());
     EXPECT_EQ(hero->GetWalkVelocity(), fw::Vec2::ZERO);
 }
 
