@@ -385,7 +385,7 @@ void vykcom_RemoveCharacter(vyk_Character* character)
     }
     vykcom_UnregisterCharacter(character);
     // A removed character belongs to no place any more: what still holds it finds no place.
-    character->_place = nullptr;
+    character->DetachFromPlace();
     dropNode(character);
 }
 

@@ -114,6 +114,8 @@ public:
 
     // ---- Place and state --------------------------------------------------------------------
     vyk_ActivePlace* GetPlace() const { return _place; }
+    // Forgets the place (removed, or its slot cleared): the character then acts on no place.
+    void DetachFromPlace() { _place = nullptr; }
     // The place's name; empty without place.
     std::string GetName() const;
     // Place present and enabled.
@@ -151,8 +153,9 @@ public:
     // Called by the place's collision handling for every contact of the character: the contact
     // direction, the character, the other node, the contact, the event (1 it begins, 0 it goes
     // on, -1 it ends) and whether the two bodies collide. The game's hero installs one.
-    using ContactCallback = std::function<void(const fw::Vec2& direction, vyk_Character* self, fw::Node* other,
-                                               const vyk_PlaceContact* contact, int event, bool collide)>;
+    using ContactCallback =
+        std::function<void(const fw::Vec2& direction, vyk_Character* self, fw::Node* other,
+                           const vyk_PlaceContact* contact, int event, bool collide)>;
     void SetContactCallback(ContactCallback callback) { _contactCallback = std::move(callback); }
     const ContactCallback& GetContactCallback() const { return _contactCallback; }
     // The opponent character (null for none); cleared when that character goes.
@@ -232,20 +235,6 @@ public:
     // That episode; null outside 0..7.
     const vykcom_DooEpisode* GetPoseChangeEpisode(int i, int j) const;
 
-    // ---- Demeanor (character_demeanor.cpp) ---------------------------------------------------
-    // Reads a demeanor file (false when it is missing, empty (logged) or holds no record).
-    bool LoadDemeanorFile(const std::string& file, bool append);
-    // Without append the records are replaced; a body armature locked by an old record is
-    // unlocked. True when a record was added.
-    bool ParseDemeanor(const std::string& text, bool append);
-    // Picks a record for the body's velocity and plays it; run by visit.
-    void ChooseDemeanor();
-    // Plays the record on the current pose's armatures and weapons; false when refused.
-    bool PlayDemeanor(vyk_DemeanorRecord* record);
-    vyk_Demeanor& Demeanor() { return _demeanor; }
-    // Called when a different record starts to play.
-    std::function<void(vyk_DemeanorRecord* record)> demeanorChanged;
-
     // ---- Walking and the Doo list (ways/character_walking.cpp) ------------------------------
     // Routes the character from its departure place to target along the ways and starts the
     // walk; nothing while hidden or without target.
@@ -269,6 +258,20 @@ public:
     // True while a pose armature plays an animation that has neither ended nor completed (a
     // one-shot animation stays on its track after it completes).
     bool IsPoseAnimationRunning() const;
+
+    // ---- Demeanor (character_demeanor.cpp) ---------------------------------------------------
+    // Reads a demeanor file (false when it is missing, empty (logged) or holds no record).
+    bool LoadDemeanorFile(const std::string& file, bool append);
+    // Without append the records are replaced; a body armature locked by an old record is
+    // unlocked. True when a record was added.
+    bool ParseDemeanor(const std::string& text, bool append);
+    // Picks a record for the body's velocity and plays it; run by visit.
+    void ChooseDemeanor();
+    // Plays the record on the current pose's armatures and weapons; false when refused.
+    bool PlayDemeanor(vyk_DemeanorRecord* record);
+    vyk_Demeanor& Demeanor() { return _demeanor; }
+    // Called when a different record starts to play.
+    std::function<void(vyk_DemeanorRecord* record)> demeanorChanged;
 
     // ---- Lock word (wait actions) -----------------------------------------------------------
     int32_t GetLockWord() const { return _lockWord; }
@@ -303,7 +306,6 @@ protected:
 
 private:
     friend class vyk_CharBlinking;
-    friend void vykcom_RemoveCharacter(vyk_Character* character);
     void recoveryStep(float dt);
     void choosePose(float dt);
     void playIdle();
