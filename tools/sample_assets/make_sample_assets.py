@@ -204,6 +204,8 @@ def main():
     write_skeleton_page()
     write_sound(os.path.join(ROOT, "sounds", "hum.wav"), 220, 1.0, 0.2)
     write_sound(os.path.join(ROOT, "sounds", "click.wav"), 880, 0.08)
+    write_sound(os.path.join(ROOT, "sounds", "shot.wav"), 1320, 0.06)
+    write_sound(os.path.join(ROOT, "sounds", "boom.wav"), 70, 0.35, 0.5)
 
 
 main()

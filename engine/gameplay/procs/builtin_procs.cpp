@@ -11,6 +11,7 @@
 #include "engine/gameplay/procs/place_procs.h"
 #include "engine/gameplay/procs/proc_runner.h"
 #include "engine/gameplay/procs/scene_procs.h"
+#include "engine/gameplay/procs/shot_proc.h"
 #include "engine/gameplay/procs/test_proc.h"
 #include "engine/gameplay/procs/way_procs.h"
 
@@ -58,7 +59,7 @@ vyk_ActiveProcEntry builtinProcs[vykcom_BuiltinProcCount] = {
     {"actcamera", vykcom_ProcActCamera, nullptr},
     {"selfdelete", vykcom_ProcSelfDelete, nullptr},
     {"retposition", vykcom_ProcRetPosition, nullptr},
-    {"shot", nullptr, nullptr},
+    {"shot", vykcom_ProcShot, nullptr},
     {"setpos", vykcom_ProcSetPos, nullptr},
     {"load", vykcom_ProcLoad, nullptr},
     {"setcamerabox", vykcom_ProcSetCameraBox, nullptr},

@@ -176,7 +176,9 @@ bool vyk_Weapon::Shot(int n)
     const vyk_BulletKind& kind = _kinds[n];
     if (kind.shotPauseTime > smallValue) {
         const double now = shotClock()();
-        if (now - _lastShotTime < kind.shotPauseTime) return true;
+        // The first shot is never held back, however early the monotonic clock reads.
+        if (_hasShot && now - _lastShotTime < kind.shotPauseTime) return true;
+        _hasShot = true;
         _lastShotTime = now;
     }
     if (!kind.shotAnim.empty() && _armature) {

@@ -112,6 +112,7 @@ private:
     void createArmature(const std::string& name);
 
     double _lastShotTime = 0.0;
+    bool _hasShot = false;
     // Only compared with null: whether the latest firing made a bullet; never dereferenced.
     const vyk_Bullet* _pendingBullet = nullptr;
     int _soundId = -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/gameplay/effects/vyk_armature.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/physics/physics_body.h"
 #include "support/log_lines.h"
 #include "weapon_scene_fixture.h"
@@ -34,18 +35,19 @@ TEST_F(WeaponTest, ShotPauseKindsAndCost)
         std::size_t bullets; // live bullets of the gun afterwards
     };
     const Step steps[] = {
-        {100.0, vyk_CharacterWeapon::CurrentKind, true, 3}, // slug: three bullets
-        {100.2, vyk_CharacterWeapon::CurrentKind, true, 3}, // inside the pause: nothing
-        {100.6, vyk_CharacterWeapon::CurrentKind, true, 6},
-        {100.7, 16, true, 7}, // kinds outside 0..15 shoot kind 0
-        {100.8, -5, true, 8},
+        // The first shot fires even while the clock reads less than the pause.
+        {0.1, vyk_CharacterWeapon::CurrentKind, true, 3}, // slug: three bullets
+        {0.3, vyk_CharacterWeapon::CurrentKind, true, 3}, // inside the pause: nothing
+        {0.7, vyk_CharacterWeapon::CurrentKind, true, 6},
+        {0.8, 16, true, 7}, // kinds outside 0..15 shoot kind 0
+        {0.9, -5, true, 8},
     };
     for (const Step& step : steps) {
         shotClock = step.clock;
         EXPECT_EQ(gun->Shot(step.kind), step.answer) << step.clock;
         EXPECT_EQ(gun->GetBullets().size(), step.bullets) << step.clock;
     }
-    EXPECT_DOUBLE_EQ(gun->GetLastShotTime(), 100.6);
+    EXPECT_DOUBLE_EQ(gun->GetLastShotTime(), 0.7);
     EXPECT_EQ(gun->GetCurrentKind(), 0);
     EXPECT_EQ(gun->Fire(16), nullptr);
     // The spread kind fans its three bullets over 30 degrees.
@@ -163,6 +165,20 @@ TEST_F(WeaponTest, LaunchVelocityFollowsScaleAnglesAndOwner)
     EXPECT_GE(smallest, -0.001f);
     EXPECT_LE(largest, 10.001f);
     EXPECT_GT(largest - smallest, 2.0f);
+}
+
+TEST_F(WeaponTest, ShotProcFiresThePlacesActiveWeapon)
+{
+    auto shot = [](const char* place) {
+        return vykcom_CallProcByText(0x30002, "shot:", vykcom_GetCurrentScene(), placeNamed(place), 0, 0, 0,
+                                     0, 0, 0);
+    };
+    EXPECT_EQ(shot("shooter"), 1);
+    EXPECT_EQ(gun->GetBullets().size(), 1u);
+    EXPECT_EQ(shot("crate"), 1); // no character: the list goes on
+    shooter->DeactivateWeapons(0);
+    EXPECT_EQ(shot("shooter"), 2);
+    EXPECT_EQ(gun->GetBullets().size(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+// The sample level's weapons as a player meets them: the turret's interval proc "shot" fires
+// its blaster at the raider, the mortar's launcher lobs exploding bolts at the target crate,
+// and the raider picks its animation from its demeanor file.
+#include <gtest/gtest.h>
+
+#include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/weapons/vyk_weapon.h"
+#include "engine/loaded_scene_fixture.h"
+#include "support/log_lines.h"
+
+namespace {
+
+using SampleLevelWeaponsTest = vyktest::LoadedSceneTest;
+
+TEST_F(SampleLevelWeaponsTest, TurretAndMortarHitTheirTargets)
+{
+    vyktest::LogLines log;
+    ASSERT_NE(load("level1"), nullptr);
+    vyk_Character* raider = placeNamed("raider")->character;
+    vyk_ActivePlace* target = placeNamed("target");
+    ASSERT_NE(raider, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(raider->Demeanor().HasDemeanor());
+    std::string active;
+    ASSERT_TRUE(placeNamed("turret")->character->GetActiveWeaponName(0, active));
+    EXPECT_EQ(active, "blaster");
+    ASSERT_TRUE(placeNamed("mortar")->character->GetActiveWeaponName(0, active));
+    EXPECT_EQ(active, "launcher");
+
+    headless->frames(60 * 6);
+    EXPECT_LT(raider->Life().health, 100.0f);
+    EXPECT_TRUE(log.contains("raider hit"));
+    EXPECT_LT(target->durability, 60.0f);
+    EXPECT_TRUE(log.contains("target hit"));
+}
+
+} // namespace
