@@ -190,6 +190,22 @@ TEST_F(NodeListTest, BuildsParallaxNodesLayersPlainNodesAndParentLinks)
     EXPECT_TRUE(boxes.empty());
 }
 
+// A parent tag held by one node names that node; held by several, it names the first of them
+// in depth-first order of the tree as it stands when the child is hung.
+TEST_F(NodeListTest, ParentTagsNameTheFirstNodeHoldingThemInTheTree)
+{
+    build("A:-1,100,0,-1,,0;B:-1,100,0,-1,,0;C:-1,101,0,100,A,0;D:-1,102,0,101,C,0");
+    fw::Node* root = scene->GetRootLayer();
+    fw::Node* a = root->getChildren().at(0);
+    fw::Node* b = root->getChildren().at(1);
+    ASSERT_EQ(a->getName(), "A");
+    ASSERT_EQ(b->getName(), "B");
+    fw::Node* c = vykcom_FindChildByName(root, "C");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getParent(), a);
+    EXPECT_EQ(vykcom_FindChildByName(root, "D")->getParent(), c);
+}
+
 TEST_F(NodeListTest, ParallaxFailuresReachTheUserAndTheRestIsBuilt)
 {
     build("Orphan:-1,11,0,-1,Back,3,back,0.5,0.5;Ground:-1,100,0,-1,,0");
