@@ -1,0 +1,170 @@
+// 500 bullets of a weapon bounce in a closed arena of four wall places. A full frame of the
+// running scene (flight actions, the bullets' update timers, the physics step with the
+// bullets' contact handling, the draw with every bullet's view check) is measured beside the
+// bare physics step of the same world in the same run (the reference).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+#include "engine/core/app/application.h"
+#include "engine/core/app/application_state.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/input/input_layer.h"
+#include "engine/core/scene/content_creation.h"
+#include "engine/core/scene/scene_loading.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/weapons/vyk_bullet.h"
+#include "engine/gameplay/weapons/vyk_weapon.h"
+#include "framework/base/log.h"
+#include "framework/physics/physics_body.h"
+#include "framework/physics/physics_world.h"
+#include "framework/runtime/director.h"
+#include "framework/window/glview_headless.h"
+
+namespace {
+
+constexpr int kBullets = 500;
+constexpr int kColumns = 25;
+constexpr float kStep = 1.0f / 60.0f;
+const char* const kFolder = "/tmp/vyk_bench_bullets";
+
+// A bouncing bullet: a circle of 10 without gravity, damping or friction, that reacts to
+// nothing and flies without a time limit.
+const char* const kWeaponFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+  <key>name</key><string>bouncer</string>
+  <key>basemul</key><real>1</real>
+  <key>bulletname_0</key><string>ball</string>
+  <key>bulletphysbodytype_0</key><string>circle</string>
+  <key>bulletphysbodywidth_0</key><real>10</real>
+  <key>bulletphysbodyrestitution_0</key><real>1</real>
+  <key>bulletphysbodyfriction_0</key><real>0</real>
+  <key>bulletphysbodygravityenabled_0</key><false/>
+  <key>bulletphysbodylineardamping_0</key><real>0</real>
+  <key>bulletphysbodyangulardamping_0</key><real>0</real>
+  <key>bulletphyscategorybitmask_0</key><integer>1</integer>
+  <key>bulletphyscontactbitmask_0</key><integer>1</integer>
+  <key>bulletphyscollisionbitmask_0</key><integer>1</integer>
+  <key>movingmaxtime_0</key><real>-1</real>
+</dict>
+</plist>
+)";
+
+struct Arena
+{
+    vyk_Scene* scene = nullptr;
+    vyk_Weapon* weapon = nullptr;
+};
+
+// The director's frame clock, advanced by one step per measured frame.
+double frameClock = 0.0;
+
+void addWall(fw::ValueMap& adjust, std::string& nodes, int i, float x, float y, float w, float h)
+{
+    const std::string tag = std::to_string(2000 + i);
+    nodes += "W" + std::to_string(i) + ":" + std::to_string(i) + "," + tag + ",0,-1,,0;";
+    adjust[tag + "_Name"] = fw::Value("wall" + std::to_string(i));
+    adjust[tag + "_NodePlace_X"] = fw::Value(x);
+    adjust[tag + "_NodePlace_Y"] = fw::Value(y);
+    adjust[tag + "_Touch_W"] = fw::Value(w);
+    adjust[tag + "_Touch_H"] = fw::Value(h);
+    adjust[tag + "_PhysicsBody"] = fw::Value("Box");
+}
+
+Arena& arena()
+{
+    static Arena made = [] {
+        Arena result;
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        fw::setLogSink([](const std::string&) {});
+        mkdir(kFolder, 0755);
+        std::ofstream(std::string(kFolder) + "/bouncer.wpn") << kWeaponFile;
+
+        fw::GLViewHeadless* view =
+            fw::GLViewHeadless::createWithRect("bench", fw::Rect(0.0f, 0.0f, 960.0f, 640.0f));
+        fw::Director* director = fw::Director::getInstance();
+        director->setOpenGLView(view);
+        director->setFrameClock([] { return frameClock; });
+        static std::unique_ptr<vyk_Application> application =
+            std::make_unique<vyk_Application>("bench", nullptr);
+        vykcom_SetAppState(vykAppState_Running);
+        vykcom_AddSearchPath(kFolder);
+
+        vyk_MLayer* layer = nullptr;
+        vykcom_CreateSceneAndLayer(&layer, &result.scene, "bench", fw::ValueMap());
+        result.scene->SetWorldLayer(layer);
+        vykcom_CreateSceneRoot(result.scene, "/bench/scenes", "bench");
+        fw::ValueMap& adjust = result.scene->GetAdjustMap();
+        std::string nodes;
+        addWall(adjust, nodes, 0, 450.0f, -10.0f, 940.0f, 20.0f);
+        addWall(adjust, nodes, 1, 450.0f, 710.0f, 940.0f, 20.0f);
+        addWall(adjust, nodes, 2, -10.0f, 350.0f, 20.0f, 740.0f);
+        addWall(adjust, nodes, 3, 910.0f, 350.0f, 20.0f, 740.0f);
+        nodes += "Gunner:4,2004,1,-1,,0";
+        adjust["2004_Name"] = fw::Value("gunner");
+        adjust["2004_Character"] = fw::Value(true);
+        adjust["2004_NodePlace_X"] = fw::Value(450);
+        adjust["2004_NodePlace_Y"] = fw::Value(350);
+        adjust["2004_Weapons"] = fw::Value("bouncer");
+        adjust["2004_ActiveWeapons"] = fw::Value("bouncer,0");
+        result.scene->InitNodesList(nodes);
+        result.scene->HandleNodeList();
+        result.scene->FreeNodesList();
+        vykcom_PrepareScene(result.scene, layer, "");
+        vykcom_RunScene(result.scene);
+        director->mainLoop();
+
+        vyk_ActivePlace* gunner = vykcom_GetActivePlace(vykcom_FindActivePlaceByName("gunner"));
+        if (gunner == nullptr || gunner->character == nullptr) std::abort();
+        auto* weapon = dynamic_cast<vyk_Weapon*>(gunner->character->GetWeapons().at("bouncer").weapon);
+        if (weapon == nullptr) std::abort();
+        result.weapon = weapon;
+        for (int i = 0; i < kBullets; ++i) {
+            vyk_Bullet* bullet = vyk_Weapon::CreateBullet(weapon, 0);
+            if (bullet == nullptr || !result.scene->AddNodeToLayer(bullet, result.scene->GetRootLayer(), 0))
+                std::abort();
+            bullet->Start(0.0f);
+            bullet->setPosition(fw::Vec2(60.0f + static_cast<float>(i % kColumns) * 32.0f,
+                                         60.0f + static_cast<float>(i / kColumns) * 30.0f));
+            const float angle = static_cast<float>(i) * 2.39996f;
+            bullet->SetVelocity(fw::Vec2(std::cos(angle), std::sin(angle)) * 150.0f);
+        }
+        return result;
+    }();
+    return made;
+}
+
+void BM_BulletsFullFrame(benchmark::State& state)
+{
+    arena();
+    fw::Director* director = fw::Director::getInstance();
+    for (auto _ : state) {
+        frameClock += kStep;
+        director->mainLoop();
+    }
+    state.SetItemsProcessed(state.iterations() * kBullets);
+    // Every bullet still flies: none left the arena or ended.
+    state.counters["bullets"] = static_cast<double>(arena().weapon->GetBullets().size());
+}
+BENCHMARK(BM_BulletsFullFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Reference_BarePhysicsStep(benchmark::State& state)
+{
+    fw::PhysicsWorld* world = arena().scene->getPhysicsWorld();
+    for (auto _ : state)
+        world->step(kStep);
+    state.SetItemsProcessed(state.iterations() * kBullets);
+}
+BENCHMARK(BM_Reference_BarePhysicsStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
