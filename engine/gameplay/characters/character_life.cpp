@@ -27,17 +27,6 @@ constexpr uint32_t eventNotEnabled = 127;
 constexpr uint32_t eventLifeHook = 122;
 constexpr uint32_t placeKinds = vyk_NodeType::ActivePlace | vyk_NodeType::Character;
 
-// A float turned into a count: truncated toward zero and held to the int range; NaN gives 0.
-int32_t clampedCount(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 } // namespace
 
 float vyk_Character::GetLife() const
@@ -47,7 +36,7 @@ float vyk_Character::GetLife() const
 
 void vyk_Character::SplitLife(float total, int32_t& count, float& health) const
 {
-    count = clampedCount(static_cast<double>(total) / static_cast<double>(_life.capacity));
+    count = vykcom_LifeCountFromReal(static_cast<double>(total) / static_cast<double>(_life.capacity));
     health = total - static_cast<float>(count) * _life.capacity;
     if (health == 0.0f && count > 0) {
         --count;
@@ -231,6 +220,16 @@ void vyk_Character::Blink(float duration, int times)
 }
 
 // ---- Free functions --------------------------------------------------------------------------
+
+int32_t vykcom_LifeCountFromReal(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
 
 bool vykcom_IsCharacterAlive(const vyk_Character* character)
 {

@@ -6,7 +6,6 @@
 // leave the stored value as it was; counts are held to the int range.
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <strings.h>
 
 #include "engine/core/data/string_utils.h"
@@ -34,15 +33,6 @@ vyk_Character* characterOf(fw::Node* node)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     return place ? place->character : nullptr;
-}
-
-int32_t countOf(double value)
-{
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 std::string lifeText(const vyk_Character& character)
@@ -93,7 +83,7 @@ bool vykcom_ParseLifeHealth(const std::string& text, int32_t& count, float& heal
         fw::log("Life and health '%s' is not a pair of numbers that can be used", text.c_str());
         return false;
     }
-    count = countOf(numbers[0]);
+    count = vykcom_LifeCountFromReal(numbers[0]);
     health = static_cast<float>(numbers[1]);
     return true;
 }
