@@ -11,7 +11,10 @@
 int32_t vykcom_ProcPlace(uint32_t, void*, vyk_ActivePlace* place, fw::ValueMap*, intptr_t extra0, intptr_t,
                          intptr_t, intptr_t)
 {
+    // Only touch calls hand the acting character in the first extra word; other callers put
+    // other things there, so the word is taken only when it names a registered character.
     auto* acting = reinterpret_cast<vyk_Character*>(extra0);
+    if (!vykcom_IsCharacterRegistered(acting)) acting = nullptr;
     if (acting == nullptr || place == nullptr || acting->GetPlace() == place) return 0;
     if (!acting->isVisible()) {
         fw::log("Character %s not visible!", acting->GetName().c_str());

@@ -11,7 +11,8 @@
 class vyk_ActivePlace;
 class vyk_Character;
 
-// "place": extra0 is the acting character. Needs it and a place other than its own; when it
+// "place": extra0 is the acting character (a word that names no registered character is
+// none). Needs it and a place other than its own; when it
 // is visible the current character walks to the place ("FaceTo" changes nothing), else "Character %s not
 // visible!" is logged. Always 0.
 int32_t vykcom_ProcPlace(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,

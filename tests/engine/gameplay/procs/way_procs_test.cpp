@@ -40,6 +40,9 @@ TEST_F(WayProcsTest, TouchingAPlaceSendsTheCurrentCharacterThere)
     EXPECT_EQ(vykcom_ProcPlace(21, nullptr, heroPlace, nullptr, actor, 0, 0, 0), 0);
     EXPECT_EQ(vykcom_ProcPlace(21, nullptr, placeNamed("p0"), nullptr, 0, 0, 0, 0), 0);
     EXPECT_EQ(vykcom_ProcPlace(21, nullptr, nullptr, nullptr, actor, 0, 0, 0), 0);
+    // Callers other than touches put other words first (an init proc its base node): no actor.
+    const auto node = reinterpret_cast<intptr_t>(placeNamed("p0")->baseNode);
+    EXPECT_EQ(vykcom_ProcPlace(159, nullptr, placeNamed("p0"), nullptr, node, 0, 0, 0), 0);
     EXPECT_EQ(hero->GetStateWord(), 0);
 
     // A hidden acting character is logged and sends nobody.
