@@ -104,6 +104,18 @@ TEST_F(CharacterSceneTest, CreateCharCasesAndRemovalCycles)
         EXPECT_EQ(crate->character, nullptr);
     }
 
+    // A place whose base node hangs nowhere gets no character, and its slot keeps no pointer
+    // to the one the proc made (the pool frees it).
+    fw::Node* base = crate->baseNode;
+    fw::Node* parent = base->getParent();
+    base->retain();
+    base->removeFromParent();
+    vykcom_CreateCharacter(crate, vykcom_GetCurrentScene(), &crate->character);
+    EXPECT_EQ(crate->character, nullptr);
+    headless->frame();
+    parent->addChild(base);
+    base->release();
+
     // Made and removed 100 times: nothing stays alive.
     headless->frame();
     const std::size_t before = fw::Ref::getLiveObjectCount();
