@@ -389,11 +389,13 @@ void vykcom_RemoveCharacter(vyk_Character* character)
     dropNode(character);
 }
 
-int32_t vykcom_ProcCreateChar(uint32_t, void* argument, vyk_ActivePlace* place, fw::ValueMap*,
+int32_t vykcom_ProcCreateChar(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap*,
                               intptr_t extra0, intptr_t, intptr_t, intptr_t)
 {
+    // The out word is the engine's only under its own event: scene data calling this proc
+    // by name hands other words, which must not be written through.
     auto** slot = reinterpret_cast<vyk_Character**>(extra0);
-    if (slot == nullptr) return vykProcResult_False;
+    if (code != vykEvent_CreateChar || slot == nullptr) return vykProcResult_False;
     *slot = vyk_Character::create(argument, static_cast<fw::Node*>(argument), place);
     return vykProcResult_True;
 }

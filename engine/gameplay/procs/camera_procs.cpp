@@ -16,6 +16,8 @@
 namespace {
 
 constexpr float DefaultStepTime = 5.0f;
+// Event code of follow procs.
+constexpr uint32_t FollowCode = 99;
 constexpr float DefaultCameraBoxSteps = 2.0f;
 // Scene flag set when a scene finished loading: the look-ahead starts afresh.
 constexpr uint32_t SceneFlagResetLookAhead = 1;
@@ -86,9 +88,11 @@ int32_t vykcom_ProcSetCameraBox(uint32_t, void* argument, vyk_ActivePlace* place
     return 1;
 }
 
-int32_t vykcom_ProcOperatorCameraFollow(uint32_t, void* argument, vyk_ActivePlace*, fw::ValueMap*, intptr_t,
-                                        intptr_t extra1, intptr_t extra2, intptr_t)
+int32_t vykcom_ProcOperatorCameraFollow(uint32_t code, void* argument, vyk_ActivePlace*, fw::ValueMap*,
+                                        intptr_t, intptr_t extra1, intptr_t extra2, intptr_t)
 {
+    // Only follow calls carry the two points in their extra words.
+    if (code != FollowCode) return 1;
     vyk_Scene* scene = vykcom_SceneOfArgument(argument);
     const auto* previousPoint = reinterpret_cast<const fw::Vec2*>(extra1);
     const auto* currentPoint = reinterpret_cast<const fw::Vec2*>(extra2);

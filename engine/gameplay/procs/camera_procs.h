@@ -18,7 +18,8 @@ int32_t vykcom_ProcActCamera(uint32_t code, void* argument, vyk_ActivePlace* pla
 // limit) with "steps" as its step divider (2.0). 1 when it did, else 0.
 int32_t vykcom_ProcSetCameraBox(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                                 intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
-// The follow operator: extra1 and extra2 point to the target's previous and current points.
+// The follow operator: under the follow code 99, extra1 and extra2 point to the target's
+// previous and current points; other calls do nothing.
 // The view it keeps inside the bounds is the scene's view size (the visible size times the
 // scene's view scale). Always 1.
 int32_t vykcom_ProcOperatorCameraFollow(uint32_t code, void* argument, vyk_ActivePlace* place,

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Event code of the collision procs.
+constexpr uint32_t CollisionCode = 132;
+
 float floatOr(const fw::ValueMap& map, const char* key, float fallback)
 {
     const fw::Value* value = vykcom_FindParam(map, key);
@@ -42,17 +45,19 @@ int32_t vykcom_ProcGoto(uint32_t, void*, vyk_ActivePlace* place, fw::ValueMap* p
     return 1;
 }
 
-int32_t vykcom_ProcSetPos(uint32_t, void* argument, vyk_ActivePlace* place, fw::ValueMap* params, intptr_t,
-                          intptr_t extra1, intptr_t extra2, intptr_t)
+int32_t vykcom_ProcSetPos(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                          intptr_t, intptr_t extra1, intptr_t extra2, intptr_t)
 {
     if (params == nullptr || argument == nullptr || place == nullptr) return 0;
     vyk_ActivePlace* mover = place;
     fw::Node* fallbackNode = nullptr;
     if (const fw::Value* target = vykcom_FindParam(*params, "target"))
         mover = vykcom_PlaceNamed(target->asString());
+    // The contact's other place and node come in the extra words of a collision call only.
     if (vykcom_FindParam(*params, "targetcollisionsubject") != nullptr) {
-        mover = vykcom_PlaceOfWord(extra1);
-        fallbackNode = reinterpret_cast<fw::Node*>(extra2);
+        const bool collision = code == CollisionCode;
+        mover = collision ? vykcom_PlaceOfWord(extra1) : nullptr;
+        fallbackNode = collision ? reinterpret_cast<fw::Node*>(extra2) : nullptr;
     }
     const fw::Value* as = vykcom_FindParam(*params, "as");
     if (as == nullptr) return 0;

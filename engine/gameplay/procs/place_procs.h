@@ -16,7 +16,8 @@ constexpr int vykcom_RetPositionTag = 10003;
 // "target", "ifdistance", "speed" (1.0), "time" (1.0); 1 in every case.
 int32_t vykcom_ProcGoto(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                         intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
-// "target", "targetcollisionsubject", "as"; 1 when the mover was moved, else 0.
+// "target", "targetcollisionsubject" (the contact's other place or node, under the collision
+// code only), "as"; 1 when the mover was moved, else 0.
 int32_t vykcom_ProcSetPos(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                           intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 // "rot" (degrees), "time" (1.0); 1 in every case.

@@ -65,6 +65,27 @@ TEST_F(PlaceProcsTest, SetPosMovesOnlyADynamicPlace)
               0);
 }
 
+TEST_F(PlaceProcsTest, ProcsReadTheirExtraWordsOnlyUnderTheirOwnEvents)
+{
+    // Called by name from scene data, the character factory writes through no word.
+    vyk_Character* slot = nullptr;
+    EXPECT_EQ(vykcom_CallProcByText(99, "createchar:{a=1}", scene, placeNamed("door"),
+                                    reinterpret_cast<intptr_t>(&slot), 0, 0, 0, 0, 0),
+              0);
+    EXPECT_EQ(slot, nullptr);
+    // Outside a collision the words hold no contact partner.
+    fw::Vec2 point(1, 2);
+    EXPECT_EQ(vykcom_CallProcByText(99, "setpos:{targetcollisionsubject}{as=mark}", scene, placeNamed("door"),
+                                    reinterpret_cast<intptr_t>(scene), reinterpret_cast<intptr_t>(&point),
+                                    reinterpret_cast<intptr_t>(&point), 0, 0, 0),
+              0);
+    // The follow operator reads its two points only under the follow code.
+    EXPECT_EQ(
+        vykcom_CallProcByText(21, "operatorcamerafollow:{a=1}", scene, placeNamed("door"), 0, 4, 8, 0, 0, 0),
+        1);
+    EXPECT_EQ(scene->GetFollowAction(), nullptr);
+}
+
 TEST_F(PlaceProcsTest, RetPositionTurnsBackTheShortRemainder)
 {
     vyk_Character* hero = placeNamed("hero")->character;

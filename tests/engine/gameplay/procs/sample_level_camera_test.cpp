@@ -1,0 +1,52 @@
+// The sample level as the program loads it from data/: its camera follows the hero with the
+// follow operator and opens with a pan, the crate pulses under "action", and the hook's timed
+// "callproc" speaks once; with the hero pushed to the right across the level the view never
+// leaves the scene bounds and ends up showing the hero.
+#include <gtest/gtest.h>
+
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/procs/camera_procs.h"
+#include "engine/gameplay/procs/common_params.h"
+#include "engine/loaded_scene_fixture.h"
+#include "framework/base/log_capture.h"
+
+namespace {
+
+using vyktest::LoadedSceneTest;
+
+using SampleLevelCameraTest = LoadedSceneTest;
+
+TEST_F(SampleLevelCameraTest, TheCameraFollowsTheHeroInsideTheBounds)
+{
+    fw::LogCapture log;
+    vyk_Scene* scene = load("level1");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetFollowProc().handler, vykcom_ProcOperatorCameraFollow);
+    EXPECT_NE(placeNamed("crate")->baseNode->getActionByTag(vykcom_ActionProcTag), nullptr);
+    headless->frame();
+    fw::Node* layer = scene->GetWorldLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_NE(layer->getActionByTag(vykcom_ActionProcTag), nullptr) << "the opening pan";
+
+    vyk_Character* hero = placeNamed("hero")->character;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(vykcom_GetCharacterByNumber(-1), hero);
+    const float right = scene->GetBoundRight();
+    for (int frame = 0; frame < 420; ++frame) {
+        if (hero->getPositionX() < 3300.0f) hero->setPositionX(hero->getPositionX() + 8.0f);
+        headless->frame();
+        const fw::Rect view = scene->GetViewRect();
+        ASSERT_GE(view.origin.x, -0.5f) << "frame " << frame;
+        ASSERT_LE(view.origin.x + view.size.width, right + 0.5f) << "frame " << frame;
+        ASSERT_GE(view.origin.y, -0.5f) << "frame " << frame;
+        ASSERT_LE(view.origin.y + view.size.height, scene->GetBoundTop() + 0.5f) << "frame " << frame;
+    }
+    const fw::Rect view = scene->GetViewRect();
+    EXPECT_GT(hero->getPositionX(), view.origin.x);
+    EXPECT_LT(hero->getPositionX(), view.origin.x + view.size.width);
+    EXPECT_GT(view.origin.x, 1500.0f) << "the view went along";
+    EXPECT_EQ(log.count("three seconds into the level"), 1u);
+}
+
+} // namespace
