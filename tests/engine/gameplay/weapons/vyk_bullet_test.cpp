@@ -148,6 +148,8 @@ TEST_F(BulletTest, ExplosionTimesAndTheDamageEvent)
         // The bullet stays until the animation ends and applies the explosion.
         {"no limit", -1.0f, 70.0f, false},
     };
+    // A flight limit shorter than the animation must not cut the explosion short.
+    cannon->GetBulletKind(0)->movingMaxTime = 0.1f;
     for (const Case& c : cases) {
         foe->SetLife(1, 100.0f, 0.0f, true);
         cannon->GetBulletKind(0)->explosionMaxTime = c.explosionMaxTime;

@@ -2,6 +2,8 @@
 // misfire, restart and "shot" event, deactivation during a shot, and the launch of a bullet.
 #include <gtest/gtest.h>
 
+#include <chipmunk/chipmunk.h>
+
 #include <cmath>
 
 #include "engine/gameplay/effects/vyk_armature.h"
@@ -165,6 +167,18 @@ TEST_F(WeaponTest, LaunchVelocityFollowsScaleAnglesAndOwner)
     EXPECT_GE(smallest, -0.001f);
     EXPECT_LE(largest, 10.001f);
     EXPECT_GT(largest - smallest, 2.0f);
+
+    // The launch scale resizes the body: a 10 x 10 box scaled by 3 spans 30.
+    kind->scatter = 0.0f;
+    kind->bulletScale = fw::Vec2(3.0f, 3.0f);
+    vyk_Bullet* big = launch(gun, 0);
+    big->getPhysicsBody()->setVelocity(fw::Vec2::ZERO);
+    headless->frame();
+    cpBB box = cpBBNew(0, 0, 0, 0);
+    cpBodyEachShape(
+        big->getPhysicsBody()->getChipmunkBody(),
+        [](cpBody*, cpShape* shape, void* out) { *static_cast<cpBB*>(out) = cpShapeGetBB(shape); }, &box);
+    EXPECT_NEAR(box.r - box.l, 30.0f, 0.5f);
 }
 
 TEST_F(WeaponTest, ShotProcFiresThePlacesActiveWeapon)
