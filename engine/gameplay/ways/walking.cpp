@@ -263,18 +263,17 @@ void vykAction_WalkLeg::arrive()
 {
     _done = true;
     endLoop();
-    _arrived = true;
     _character->SetGotoTarget(fw::Vec2::ZERO, 0.0f);
     if (!_character->getPhysicsBody()) _character->MoveBy(_end - worldPositionOf(_character));
     vyk_ActivePlace* place = _walkStep->GetRoute()->GetTo(_walkStep->GetStep());
     _character->ArriveAt(place);
+    // The list is settled before the hooks run, so a hook may send the character on anew.
     vykcom_DooList& list = _character->GetDooList();
-    callHook("onstepway");
+    const bool walkEnds = list.NextStep().index < 0;
     // A cleared next step ends the walk at this place.
-    if (list.NextStep().index < 0) {
-        list.ClearPending();
-        callHook("onstopway");
-    }
+    if (walkEnds) list.ClearPending();
+    callHook("onstepway");
+    if (walkEnds) callHook("onstopway");
 }
 
 void vykAction_WalkLeg::giveUp()

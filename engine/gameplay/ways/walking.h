@@ -96,9 +96,6 @@ public:
     bool isDone() const override { return _done; }
     void step(float dt) override;
 
-    bool HasArrived() const { return _arrived; }
-    float GetTimeLimit() const { return _limit; }
-
 private:
     vykAction_WalkLeg(vyk_Character* character, vyk_WalkStep* step);
     void arrive();
@@ -122,7 +119,6 @@ private:
     float _elapsed = 0.0f;
     float _limit = 0.0f;
     bool _done = false;
-    bool _arrived = false;
     bool _locked = false;
     std::size_t _loopIndex = 0;
 };

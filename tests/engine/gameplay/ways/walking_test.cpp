@@ -11,6 +11,8 @@
 
 #include "engine/gameplay/procs/proc_registry.h"
 #include "engine/gameplay/ways/ways_scene_support.h"
+#include "framework/base/log_capture.h"
+#include "framework/physics/physics_body.h"
 
 namespace {
 
@@ -196,6 +198,26 @@ TEST_F(WalkingTest, NoDepartureOrNoRoute)
     EXPECT_EQ(hero->GetStateWord(), 0);
     EXPECT_TRUE(armature.played.empty());
     EXPECT_EQ(heroPosition(), fw::Vec2(100, 100));
+}
+
+// A character that the walk velocity cannot move (its body is static) gives the walk up after
+// twice the time the leg's distance takes plus a second, and stays where it is.
+TEST_F(WalkingTest, AStuckWalkIsGivenUp)
+{
+    fw::PhysicsBody* body = fw::PhysicsBody::createCircle(5.0f);
+    body->setDynamic(false);
+    hero->setPhysicsBody(body);
+    fw::LogCapture log;
+    hero->GoToPlace(placeNamed("p1"));
+    const int frames = walkToTheEnd();
+    // 100 points at 120 a second: 2 x 0.83 + 1 s.
+    EXPECT_NEAR(frames / 60.0, 2.0 * 100.0 / 120.0 + 1.0, 0.05);
+    EXPECT_EQ(log.count("Walk of hero to p1 given up"), 1u);
+    EXPECT_EQ(departures(hero), "p0<p0");
+    EXPECT_EQ(hero->GetWalkVelocity(), fw::Vec2::ZERO);
+    EXPECT_FALSE(hero->GetDooList().IsBusy());
+    ASSERT_FALSE(hookCalls().empty());
+    EXPECT_EQ(hookCalls().back().substr(0, 8), "stop 33 ");
 }
 
 } // namespace
