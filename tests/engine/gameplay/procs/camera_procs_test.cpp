@@ -156,6 +156,57 @@ TEST_F(CameraProcsTest, ATargetJustAboveTheGroundLiftsTheView)
     EXPECT_NEAR(positioning()->GetGoal().y, 100.0f + 19.8f, 1e-3);
 }
 
+// What the follower hands its proc, recorded by followRecorder.
+struct FollowWords
+{
+    intptr_t scene = 0;
+    fw::Vec2 previous;
+    fw::Vec2 current;
+    float delta = 0.0f;
+    int calls = 0;
+};
+FollowWords recordedWords;
+
+int32_t followRecorder(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t extra0,
+                       intptr_t extra1, intptr_t extra2, intptr_t extra3)
+{
+    EXPECT_EQ(code, 99u);
+    recordedWords.scene = extra0;
+    recordedWords.previous = *reinterpret_cast<const fw::Vec2*>(extra1);
+    recordedWords.current = *reinterpret_cast<const fw::Vec2*>(extra2);
+    recordedWords.delta = *reinterpret_cast<const float*>(extra3);
+    ++recordedWords.calls;
+    return 1;
+}
+
+TEST_F(CameraProcsTest, TheFollowerHandsItsProcTheSceneBothPointsAndTheDelta)
+{
+    recordedWords = FollowWords();
+    scene->GetFollowProc().handler = followRecorder;
+    fw::Node* ball = placeNamed("ball")->baseNode;
+    scene->GetDefaultFollowerParams().target = ball;
+    scene->UpdateFollower(0.1f);
+    const fw::Vec2 first = recordedWords.current;
+    ball->setPosition(ball->getPosition() + fw::Vec2(1.5f, 0));
+    scene->UpdateFollower(0.1f);
+    EXPECT_EQ(recordedWords.calls, 1) << "1.5 points is no move";
+    ball->setPosition(ball->getPosition() + fw::Vec2(1.0f, 0));
+    scene->UpdateFollower(0.25f);
+    EXPECT_EQ(recordedWords.calls, 2);
+    EXPECT_EQ(recordedWords.scene, reinterpret_cast<intptr_t>(scene));
+    EXPECT_EQ(recordedWords.previous, first);
+    EXPECT_NEAR(recordedWords.current.x, first.x + 2.5f, 1e-3);
+    EXPECT_FLOAT_EQ(recordedWords.delta, 0.25f);
+    scene->GetDefaultFollowerParams().target = nullptr;
+    scene->GetFollowProc().handler = nullptr;
+
+    // The operator itself never counts the temporary set's time down.
+    scene->SetTemporaryFollowTarget(ball, 2.0f, 0.5f);
+    for (int i = 0; i < 10; ++i)
+        follow(fw::Vec2(2000, 400), fw::Vec2(2010, 400));
+    EXPECT_FLOAT_EQ(scene->GetTemporaryFollowerParams().time, 2.0f);
+}
+
 TEST_F(CameraProcsTest, TheFollowerDrivesTheOperatorAsTheTargetMoves)
 {
     ASSERT_EQ(scene->GetFollowProc().handler, nullptr) << "the fixture scene names no follow proc";
