@@ -21,6 +21,7 @@
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/characters/wait_actions.h"
+#include "engine/gameplay/effects/lightning_bolt.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/procs/proc_helpers.h"
@@ -41,6 +42,8 @@ constexpr uint32_t RadarProcCode = 146;
 constexpr float AfterAnimWaitTime = 2147483648.0f;
 // Seconds of one "shake" move of the levin effect.
 constexpr float ShakeMoveTime = 0.03f;
+// Seconds of the levin effect's lightning flash.
+constexpr float LevinFlashTime = 0.1f;
 
 // What every key works on, fixed once per call.
 struct CallContext
@@ -195,8 +198,8 @@ void applyHoldAnim(vyk_Character* character, const std::string& text)
     }
 }
 
-// "#effect levin@damage=..;shake": under a radar proc, a random node of the radar's list takes
-// the damage and shakes.
+// "#effect levin@damage=..;shake": under a radar proc, a lightning bolt flashes from the content
+// node to a random node of the radar's list, which takes the damage and shakes.
 void applyEffect(const CallContext& call, const std::string& text)
 {
     if (isBareOrEmpty(text)) return;
@@ -213,6 +216,11 @@ void applyEffect(const CallContext& call, const std::string& text)
         (*found)[static_cast<std::size_t>(vykcom_RandomInt(0, static_cast<int>(found->size()) - 1))];
     if (target == nullptr) return;
 
+    if (ClightningBoltSprite* bolt = ClightningBoltSprite::create()) {
+        call.content->addChild(bolt);
+        bolt->SetEndpoints(fw::Vec2::ZERO, fw::Vec2::ZERO, false, target);
+        bolt->RunFlash(LevinFlashTime, true);
+    }
     const fw::Value* damage = vykcom_FindParam(keys, "damage");
     if (auto* engineNode = dynamic_cast<vyk_Node*>(target))
         engineNode->AddOwnerLife(damage ? damage->asFloat() : 0.0f);
