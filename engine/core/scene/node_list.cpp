@@ -165,14 +165,33 @@ private:
 // The memo of the node list being hung now; null outside of it.
 HangingMemo* hangingMemo = nullptr;
 
-// Levels of parents above node, counted up to limit.
-int depthOf(const fw::Node* node, int limit)
+// What lies above a node: how many parents (counted up to a limit) and whether a sought node
+// is one of them.
+struct Above
 {
-    if (hangingMemo) return std::min(hangingMemo->depth(node), limit);
     int depth = 0;
-    for (const fw::Node* up = node->getParent(); up && depth < limit; up = up->getParent())
-        ++depth;
-    return depth;
+    bool holdsSought = false;
+};
+
+// One walk up from node answers both questions; with the memo of the node list the depth is
+// known and the walk is needed only when a node is sought.
+Above climb(const fw::Node* node, const fw::Node* sought, int limit)
+{
+    Above above;
+    if (hangingMemo) {
+        above.depth = std::min(hangingMemo->depth(node), limit);
+        above.holdsSought = sought && vykcom_IsAncestor(node, sought);
+        return above;
+    }
+    for (const fw::Node* up = node->getParent(); up; up = up->getParent()) {
+        if (up == sought) {
+            above.holdsSought = true;
+            break;
+        }
+        if (above.depth < limit) ++above.depth;
+        else if (sought == nullptr) break;
+    }
+    return above;
 }
 
 // Levels of nodes below node (0 for a node without children); a stack instead of recursion.
@@ -357,13 +376,13 @@ bool vyk_Scene::CheckLayerParent(fw::Node* node, fw::Node* parent)
          parentKind == vykLayerKind_ParallaxLayer)) {
         // Hanging a node under its own descendant would make the tree a loop; a node without
         // children has no descendants.
-        if (node->getChildrenCount() != 0 && vykcom_IsAncestor(parent, node)) {
+        const Above above = climb(parent, node->getChildrenCount() != 0 ? node : nullptr, vykcom_MaxNodeDepth);
+        if (above.holdsSought) {
             fw::log("Node %s cannot be a child of its own descendant %s", node->getName().c_str(),
                     parent->getName().c_str());
             return false;
         }
-        const int parentDepth = depthOf(parent, vykcom_MaxNodeDepth);
-        if (parentDepth + 1 + heightOf(node) > vykcom_MaxNodeDepth) {
+        if (above.depth + 1 + heightOf(node) > vykcom_MaxNodeDepth) {
             fw::log("Node %s would hang deeper than %d levels under %s: it stays where it is",
                     node->getName().c_str(), vykcom_MaxNodeDepth, parent->getName().c_str());
             return false;

@@ -91,10 +91,10 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "Touch_Y", 0, 0, 0, fw::Value(0.0f), 2, checked<vykcom_PlaceParamTouchY>, 1, 8},         // 25
     {1, 0, "RemoveBeforeChangeScene", 0, 0, 0, fw::Value(false), 3,
      checked<vykcom_PlaceParamRemoveBeforeChangeScene>, 0, 0},             // 26
-    {2, 1, "Material", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamMaterial>, 0, 8},          // 27
-    {1, 1, "ArmatureType", 0, 0, 0, fw::Value("2d"), 0, checked<vykcom_PlaceParamArmatureType>, 0, 8},    // 28
-    {2, 1, "Armature", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamArmature>, 0, 8},          // 29
-    {1, 1, "ArmAnimSwap", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamArmAnimSwap>, 0, 8},       // 30
+    {2, 1, "Material", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamMaterial>, 0, 8},           // 27
+    {1, 1, "ArmatureType", 0, 0, 0, fw::Value("2d"), 0, checked<vykcom_PlaceParamArmatureType>, 0, 8}, // 28
+    {2, 1, "Armature", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamArmature>, 0, 8},           // 29
+    {1, 1, "ArmAnimSwap", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamArmAnimSwap>, 0, 8},     // 30
     {1, 1, "Pose_%d", 7, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPose>, 0, 4},           // 31
     {1, 0, "PoseInvBone_%d", 7, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamPoseBone>, 0, 4},    // 32
     {1, 0, "Way_%d", 9, 0, 0, fw::Value(0), 1, checked<vykcom_PlaceParamWay>, 0, 4},             // 33
@@ -129,13 +129,13 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 0, "ChPoseAnim_%d_%d", 7, 7, vykParamIndex_SkipEqual, fw::Value(""), 0, checked<vykcom_PlaceParamChPoseAnim>, 0, 4},         // 59
     {1, 0, "_R4", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                            // 60
     {1, 0, "_R5", 0, 0, 0, fw::Value(""), 0, nullptr, 0, 0},                                            // 61
-    {1, 1, "Color", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamColor>, 0, 8}, // 62
-    {2, 1, "Tint", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamTint>, 0, 8}, // 63
+    {1, 1, "Color", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamColor>, 0, 8},                   // 62
+    {2, 1, "Tint", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamTint>, 0, 8},                     // 63
     {1, 1, "Visible", 0, 0, 0, fw::Value(true), 3, checked<vykcom_PlaceParamVisible>, 0, 8},            // 64
     {1, 1, "Enable", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamEnable>, 0, 8},                // 65
     {1, 1, "Disable", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDisable>, 0, 8},              // 66
     {2, 1, "OpaquePercent", 0, 0, 0, fw::Value(100.0f), 2, checked<vykcom_PlaceParamOpaquePercent>, 0, 8}, // 67
-    {2, 1, "Clipper", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamClipper>, 0, 8}, // 68
+    {2, 1, "Clipper", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamClipper>, 0, 8},              // 68
     {1, 1, "Font", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamFont>, 0, 8},                                           // 69
     {1, 0, "MoveType_%d", 9, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamMoveType>, 0, 4},                                    // 70
     {1, 0, "Speed_%d", 9, 0, 0, fw::Value(-1), 1, checked<vykcom_PlaceParamWaySpeed>, 1, 4},                                       // 71
@@ -228,7 +228,7 @@ vyk_ParamDesc activePlaceParams[vykcom_ActivePlaceParamCount + 1] = {
     {1, 1, "UseProc_%d", 9, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamUseProc>, 0, 0},    // 155
     {2, 1, "Demeanor", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDemeanor>, 0, 8},                                // 156
     {2, 1, "DemeanorParams", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamDemeanorParams>, 0, 8},                          // 157
-    {2, 1, "AnimPlay", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamAnimPlay>, 0, 8}, // 158
+    {2, 1, "AnimPlay", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamAnimPlay>, 0, 8},  // 158
     {2, 1, "InitProc", 0, 0, 0, fw::Value(""), 0, checked<vykcom_PlaceParamInitProc>, 0, 8},     // 159
     {0, 0, nullptr, 0, 0, 0, fw::Value(), 0, nullptr, 0, 0},
 };

@@ -63,21 +63,55 @@ void appendCut(char* out, std::size_t& used, std::size_t size, const char* text,
     out[used] = '\0';
 }
 
-// The key pattern of desc for node: "Scene_" or the node's tag and "_", cut to 59
-// characters, then at most 60 characters of the row name.
-bool makePattern(const fw::Node* node, const vyk_ParamDesc& desc, char* pattern)
+// Writes number in decimal, as "%d" does, into out (at least 12 characters); returns the
+// end of the digits. Keys are made hundreds of thousands of times in a scene load, so this
+// spares the printf machinery.
+char* writeDecimal(int number, char* out)
+{
+    char digits[12];
+    int count = 0;
+    // Negative digits, so that INT_MIN needs no special case.
+    int rest = number < 0 ? number : -number;
+    do {
+        digits[count++] = static_cast<char>('0' - rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (number < 0) *out++ = '-';
+    while (count > 0)
+        *out++ = digits[--count];
+    *out = '\0';
+    return out;
+}
+
+// The owner part of the keys of node: "Scene_" without a node, else its tag and "_".
+void makePrefix(const fw::Node* node, char (&prefix)[64])
+{
+    if (node == nullptr) {
+        std::strcpy(prefix, "Scene_");
+        return;
+    }
+    char* end = writeDecimal(node->getTag(), prefix);
+    end[0] = '_';
+    end[1] = '\0';
+}
+
+// The key pattern of desc under prefix: the prefix cut to 59 characters, then at most 60
+// characters of the row name.
+bool patternOf(const char* prefix, const vyk_ParamDesc& desc, char* pattern)
 {
     if (desc.name == nullptr || pattern == nullptr) return false;
-    char prefix[64];
-    if (node)
-        std::snprintf(prefix, sizeof prefix, "%d_", node->getTag());
-    else
-        std::snprintf(prefix, sizeof prefix, "Scene_");
     std::size_t used = 0;
     pattern[0] = '\0';
     appendCut(pattern, used, vykcom_ParamPatternSize, prefix, prefixLimit);
     appendCut(pattern, used, vykcom_ParamPatternSize, desc.name, nameLimit);
     return true;
+}
+
+bool makePattern(const fw::Node* node, const vyk_ParamDesc& desc, char* pattern)
+{
+    char prefix[64];
+    makePrefix(node, prefix);
+    return patternOf(prefix, desc, pattern);
 }
 
 // Calls the handler of desc with the key of (i, j); the result replaces value.
@@ -119,7 +153,7 @@ void vykcom_FormatParamKey(const char* pattern, int i, int j, char* key, std::si
     for (const char* p = pattern ? pattern : ""; *p != '\0' && used + 1 < keySize; ++p) {
         if (p[0] == '%' && p[1] == 'd') {
             char number[16];
-            std::snprintf(number, sizeof number, "%d", filled == 0 ? i : j);
+            writeDecimal(filled == 0 ? i : j, number);
             ++filled;
             appendCut(key, used, keySize, number, sizeof number);
             ++p;
@@ -149,7 +183,7 @@ fw::Value vykcom_GetAdjParamValue(fw::ValueMap& map, const char* pattern, int ro
     char key[vykcom_ParamKeySize];
     vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
     // One look-up finds the value or puts the row's default in its place.
-    return map.try_emplace(key, table[row].defaultValue).first->second;
+    return map.try_emplace(std::string(key), table[row].defaultValue).first->second;
 }
 
 void vykcom_CallParamHandler(fw::Node* node, fw::Value& value, std::string* outKey, fw::ValueMap* map,
@@ -261,17 +295,26 @@ void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, i
                              const vyk_ParamDesc* table)
 {
     if (map == nullptr || table == nullptr) return;
+    // The node's tag, and so the start of every key, stays the same through its rows.
+    char prefix[64];
+    makePrefix(node, prefix);
     for (int row = 0; row < count && table[row].name != nullptr; ++row) {
         const vyk_ParamDesc& desc = table[row];
         if ((desc.passMask & mask) == 0) continue;
         char pattern[vykcom_ParamPatternSize];
-        makePattern(node, desc, pattern);
+        patternOf(prefix, desc, pattern);
         fw::log("Prepare scene parameter:%s", pattern);
         if (node && !vykcom_IsParamApplicable(node, row)) continue;
         for (int i = 0; i <= desc.maxI; ++i) {
             for (int j = 0; j <= desc.maxJ; ++j) {
-                fw::Value value = vykcom_GetAdjParamValue(*map, pattern, row, i, j, table);
-                callHandler(desc, node, value, nullptr, map, i, j, -1);
+                // The key is made once for the look-up and the handler; one look-up finds the
+                // value or puts the row's default in its place.
+                char key[vykcom_ParamKeySize];
+                vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
+                const fw::Value& value = map->try_emplace(std::string(key), desc.defaultValue).first->second;
+                // The handler gets its own copy of the value before it runs; what it returns
+                // is not kept here.
+                if (desc.handler) desc.handler(key, value, desc.defaultValue, node, i, j, map, -1);
             }
         }
     }
