@@ -252,9 +252,8 @@ void Node::beforeChildrenChange()
     _childrenSnapshotTaken = true;
 }
 
-void Node::endChildrenWalk()
+void Node::dropChildrenSnapshot()
 {
-    if (--_childrenWalkers > 0 || !_childrenSnapshotTaken) return;
     // Releasing the snapshot may destroy children removed meanwhile, so it is emptied first.
     Vector<Node*> snapshot;
     snapshot.swap(_cold->childrenSnapshot);
@@ -333,7 +332,11 @@ void countingSortEntries(const std::vector<SortEntry>& entries, std::vector<Sort
 
 void Node::sortAllChildren()
 {
-    if (!_reorderChildDirty) return;
+    if (_reorderChildDirty) sortChildrenNow();
+}
+
+void Node::sortChildrenNow()
+{
     _reorderChildDirty = false;
     std::vector<Node*>& list = _children.data();
     if (list.size() <= 16) {
@@ -868,25 +871,10 @@ inline __attribute__((always_inline)) uint32_t Node::updateWorldTransform(const 
     return flags;
 }
 
-void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
-{
-    if (!_visible) return;
-    const uint32_t flags = updateWorldTransform(parentTransform, parentFlags);
-    if (_children.empty()) {
-        draw(renderer, _modelViewTransform, flags);
-        return;
-    }
-    sortAllChildren();
-    if (_childrenWalkers == 0) {
-        visitChildren(renderer, flags);
-    } else {
-        visitChildrenFromCopy(renderer, flags);
-    }
-}
-
 // Game logic runs inside visits and may change this list: the walk reads the list as it was
-// when it began (see beforeChildrenChange) and skips children that left meanwhile.
-void Node::visitChildren(Renderer* renderer, uint32_t flags)
+// when it began (see beforeChildrenChange) and skips children that left meanwhile. Inlined into
+// visit(), which saves a call per parent on every frame.
+inline __attribute__((always_inline)) void Node::visitChildren(Renderer* renderer, uint32_t flags)
 {
     ++_childrenWalkers;
     const std::size_t count = _children.size();
@@ -920,6 +908,22 @@ void Node::visitChildrenFromCopy(Renderer* renderer, uint32_t flags)
     for (; i < count; ++i) {
         Node* child = children.data()[i];
         if (child->_parent == this) child->visit(renderer, _modelViewTransform, flags);
+    }
+}
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible) return;
+    const uint32_t flags = updateWorldTransform(parentTransform, parentFlags);
+    if (_children.empty()) {
+        draw(renderer, _modelViewTransform, flags);
+        return;
+    }
+    sortAllChildren();
+    if (_childrenWalkers == 0) {
+        visitChildren(renderer, flags);
+    } else {
+        visitChildrenFromCopy(renderer, flags);
     }
 }
 

@@ -322,10 +322,16 @@ private:
     {
         return _childrenSnapshotTaken ? _cold->childrenSnapshot.data()[index] : _children.data()[index];
     }
-    void endChildrenWalk();
+    void endChildrenWalk()
+    {
+        if (--_childrenWalkers <= 0 && _childrenSnapshotTaken) dropChildrenSnapshot();
+    }
+    void dropChildrenSnapshot();
     void visitChildren(Renderer* renderer, uint32_t flags);
     void visitChildrenFromCopy(Renderer* renderer, uint32_t flags);
     void releaseDetachedChildren();
+    // What sortAllChildren() does when the order is stale.
+    void sortChildrenNow();
     // What processParentFlags() does.
     uint32_t updateWorldTransform(const Mat4& parentTransform, uint32_t parentFlags);
     int _childrenWalkers = 0;

@@ -153,7 +153,9 @@ void vyk_Character::choosePose(float dt)
 
 void vyk_Character::playIdle()
 {
-    if (_idleAnimation.empty()) return;
+    // Asked every frame: while the character is locked, or the idle animation is the one
+    // played last, the call would change nothing.
+    if (_idleAnimation.empty() || _lockWord >= 1 || _idleAnimation == _lastAnimation) return;
     PlayAnim(_idleAnimation, AnimAll, 0, 1.0f, nullptr, true, false, true, true, false);
 }
 
