@@ -1,17 +1,14 @@
 // vyk_Weapon: activation, shots and firing, the weapon's place in the tree and its queries.
 #include "engine/gameplay/weapons/vyk_weapon.h"
 
-#include <cfloat>
 #include <strings.h>
 #include <utility>
 
 #include "engine/core/nodes/node_types.h"
-#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/content_creation_armature.h"
 #include "engine/core/scene/engine_sound.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/actions/weapon_waits.h"
-#include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/weapons/vyk_bullet.h"
@@ -31,18 +28,6 @@ std::function<double()>& shotClock()
 bool sameText(const std::string& a, const std::string& b)
 {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
-// True when the character's place is of a team that owner opposes.
-bool opposes(const vyk_Character& owner, const vyk_Character& other)
-{
-    const vyk_ActivePlace* place = other.GetPlace();
-    if (place == nullptr) return false;
-    const vyk_ActivePlace* own = owner.GetPlace();
-    if (owner.OpposesAllTeams()) return own == nullptr || !sameText(own->team, place->team);
-    for (const std::string& team : owner.GetOpposerTeams())
-        if (!team.empty() && sameText(team, place->team)) return true;
-    return false;
 }
 
 } // namespace
@@ -289,22 +274,7 @@ bool vyk_Weapon::SetSkin(const std::string& name, bool temporary)
 
 vyk_Character* vyk_Weapon::FindTarget(const fw::Vec2& point) const
 {
-    if (_owner == nullptr) return nullptr;
-    vyk_Character* nearest = nullptr;
-    float best = FLT_MAX;
-    const int count = vykcom_GetCharacterCount();
-    for (int n = 1; n <= count; ++n) {
-        vyk_Character* other = vykcom_GetCharacterByNumber(n);
-        if (other == nullptr || other == _owner || !vykcom_IsCharacterAlive(other) ||
-            !opposes(*_owner, *other))
-            continue;
-        const float distance = vykcom_NodeToScenePositionAR(other, false, fw::Vec2()).distance(point);
-        if (distance < best) {
-            best = distance;
-            nearest = other;
-        }
-    }
-    return nearest;
+    return _owner ? _owner->FindNearestOpponent(&point) : nullptr;
 }
 
 fw::Vec2 vyk_Weapon::GetOwnerVelocity() const

@@ -6,6 +6,7 @@
 #include "engine/core/nodes/node_types.h"
 #include "engine/gameplay/actions/bullet_actions.h"
 #include "engine/gameplay/effects/vyk_armature.h"
+#include "framework/audio/audio_engine.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/physics/physics_body.h"
 #include "weapon_scene_fixture.h"
@@ -180,6 +181,46 @@ TEST_F(BulletTest, ExplosionTimesAndTheDamageEvent)
     EXPECT_TRUE(shell->IsExplosionApplied());
     EXPECT_TRUE(shell->OnExplosionAnim());
     EXPECT_FLOAT_EQ(foe->Life().health, 70.0f);
+}
+
+TEST_F(BulletTest, ADestroyedBulletStopsOnlyItsLoopingSound)
+{
+    using Audio = fw::experimental::AudioEngine;
+    vyk_BulletKind* kind = gun->GetBulletKind(0);
+    kind->soundMoving = "sounds/hum.wav";
+    kind->soundExplosion = "sounds/click.wav";
+    vyk_Bullet* flying = launch(gun, 0);
+    vyk_Bullet* exploding = launch(gun, 0);
+    const int loop = flying->GetLoopSoundId();
+    ASSERT_NE(loop, Audio::INVALID_AUDIO_ID);
+    ASSERT_TRUE(Audio::isLoop(loop));
+    // Without an explosion animation the bullet goes at once; its explosion sound plays out.
+    contact(exploding, placeNamed("crate")->baseNode);
+    const int explosion = exploding->GetLoopSoundId();
+    ASSERT_NE(explosion, Audio::INVALID_AUDIO_ID);
+    fw::Node* slot = flying;
+    vyk_Bullet::RemoveBullet(slot);
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(Audio::getState(loop), Audio::AudioState::ERROR);
+    EXPECT_EQ(Audio::getState(explosion), Audio::AudioState::PLAYING);
+}
+
+TEST_F(BulletTest, HomingFollowsTheTargetAndDropsOneThatIsGone)
+{
+    vyk_BulletKind* kind = gun->GetBulletKind(0);
+    kind->selfHoming = 1;
+    kind->selfHomingVelocity = 100.0f;
+    vyk_Bullet* bullet = held(launch(gun, 0));
+    bullet->SetVelocity(fw::Vec2(0.0f, 300.0f));
+    bullet->Update(1.0f); // the nearest opponent is the foe, straight to the right
+    EXPECT_EQ(bullet->GetTarget(), foe);
+    const fw::Vec2 v = bullet->getPhysicsBody()->getVelocity();
+    EXPECT_NEAR(v.x, 100.0f, 0.5f);
+    EXPECT_NEAR(v.y, 0.0f, 0.5f);
+    vykcom_RemoveCharacter(foe);
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    bullet->Update(1.0f);
+    EXPECT_EQ(bullet->GetTarget(), nullptr);
 }
 
 TEST_F(BulletTest, ContactPauseEndsAlsoWithoutFlightLimit)

@@ -68,6 +68,11 @@ TEST_F(WeaponTest, ShotAnimationWaitsMisfiresOrRestarts)
 {
     ASSERT_EQ(shooter->SetActiveWeapon(0, "cannon", true), cannon);
     ASSERT_NE(cannon->GetArmature(), nullptr);
+    // The file's outline is a static body on the armature.
+    const fw::PhysicsBody* outline = cannon->GetArmature()->getPhysicsBody();
+    ASSERT_NE(outline, nullptr);
+    EXPECT_FALSE(outline->isDynamic());
+    EXPECT_EQ(outline->getCategoryBitmask(), 4u);
 
     EXPECT_TRUE(cannon->Shot(0));
     EXPECT_FALSE(cannon->IsShotFinished());
