@@ -1,7 +1,5 @@
 // A character's walking: its departure place, the choice of a route to a place, and the Doo
 // list that plays the route (walking.h).
-#include <algorithm>
-
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/gameplay/characters/pose_armature.h"
 #include "engine/gameplay/characters/vyk_character.h"

@@ -56,7 +56,6 @@ public:
     void SetPending(const vykcom_DooItm& item);
     // Drops the pending item only.
     void ClearPending();
-    std::size_t GetQueuedCount() const { return _queue.size(); }
     bool HasPending() const { return _hasPending; }
     vykcom_DooItm& GetCurrent() { return _current; }
     const vykcom_DooItm& GetCurrent() const { return _current; }
@@ -67,8 +66,6 @@ public:
         _actionNode = node;
         _actionTag = tag;
     }
-    fw::Node* GetActionNode() const { return _actionNode; }
-    int GetActionTag() const { return _actionTag; }
 
     vykcom_DooStep& CurrentStep() { return _steps[0]; }
     vykcom_DooStep& NextStep() { return _steps[1]; }

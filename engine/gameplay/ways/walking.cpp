@@ -195,7 +195,7 @@ void vykAction_WalkLeg::startWithTarget(fw::Node* target)
         if (gravity > 0.0f) velocity.y = std::sqrt(2.0f * gravity * _height);
         body->setVelocity(velocity);
     }
-    _loopIndex = 0;
+    _loopNames = namesOf(way ? way->episode.GetList(1) : nullptr);
     playLoop(0);
     callHook("onstartway");
 }
@@ -230,33 +230,26 @@ void vykAction_WalkLeg::step(float dt)
         }
         _character->MoveBy(wanted - position);
     }
-    if (loopNames().size() > 1) {
+    if (_loopNames.size() > 1) {
         vyk_PoseArmature* armature = _character->GetCurPoseArmature();
         if (armature && armature->IsAnimationComplete()) playLoop(_loopIndex + 1);
     }
 }
 
-std::vector<std::string> vykAction_WalkLeg::loopNames() const
-{
-    const vyk_ActivePlaceWay* way = _walkStep->GetRoute()->GetWay(_walkStep->GetStep());
-    return namesOf(way ? way->episode.GetList(1) : nullptr);
-}
-
 void vykAction_WalkLeg::playLoop(std::size_t index)
 {
-    const std::vector<std::string> names = loopNames();
-    if (names.empty()) return;
-    _loopIndex = index % names.size();
+    if (_loopNames.empty()) return;
+    _loopIndex = index % _loopNames.size();
     // One name loops on its track; several play once each, in turn.
-    const int loopMode = names.size() == 1 ? 1 : 0;
-    _character->PlayAnim(names[_loopIndex], vyk_Character::AnimAll, loopMode, 1.0f, nullptr, false, true,
+    const int loopMode = _loopNames.size() == 1 ? 1 : 0;
+    _character->PlayAnim(_loopNames[_loopIndex], vyk_Character::AnimAll, loopMode, 1.0f, nullptr, false, true,
                          false, false, false);
 }
 
 void vykAction_WalkLeg::endLoop()
 {
     // The way's loop would go on after the walk: what follows starts from still poses.
-    if (!loopNames().empty()) _character->StopPoseAnimations();
+    if (!_loopNames.empty()) _character->StopPoseAnimations();
 }
 
 void vykAction_WalkLeg::arrive()

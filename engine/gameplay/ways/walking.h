@@ -51,7 +51,6 @@ public:
     vyk_ActivePlace* GetTo(int step) const;
     // The way the step takes; null for a step outside the route.
     const vyk_ActivePlaceWay* GetWay(int step) const;
-    const vyk_PathRecord& GetPath() const { return _path; }
 
 private:
     explicit vyk_WalkRoute(const vyk_PathRecord& path) : _path(path) {}
@@ -102,8 +101,6 @@ private:
     void giveUp();
     void playLoop(std::size_t index);
     void endLoop();
-    // The names of the way's queue 1, played over and over during the leg.
-    std::vector<std::string> loopNames() const;
     void callHook(const char* name) const;
 
     vyk_Character* _character; // retained
@@ -120,5 +117,7 @@ private:
     float _limit = 0.0f;
     bool _done = false;
     bool _locked = false;
+    // The names of the way's queue 1, played over and over during the leg.
+    std::vector<std::string> _loopNames;
     std::size_t _loopIndex = 0;
 };

@@ -220,4 +220,19 @@ TEST_F(WalkingTest, AStuckWalkIsGivenUp)
     EXPECT_EQ(hookCalls().back().substr(0, 8), "stop 33 ");
 }
 
+// With several names in queue 1 the leg plays them once each, in turn, moving on whenever the
+// pose's animation completes.
+TEST_F(WalkingTest, SeveralLoopNamesTakeTurns)
+{
+    vykcom_DooEpisode& episode = placeNamed("p0")->ways[0].episode;
+    episode.Clear();
+    vykcom_ParseEpisodeText(episode, "&,stepa;,stepb");
+    hero->GoToPlace(placeNamed("p1"));
+    walkToTheEnd();
+    ASSERT_GT(armature.played.size(), 4u);
+    EXPECT_EQ(armature.played.back(), "clear");
+    for (std::size_t i = 0; i + 1 < armature.played.size(); ++i)
+        EXPECT_EQ(armature.played[i], i % 2 == 0 ? "stepa" : "stepb") << i;
+}
+
 } // namespace
