@@ -158,9 +158,7 @@ void vyk_ActivePlace::Clear(float globalScale)
     scale = vyk_ActivePlaceScale();
     scale.Rescale(globalScale);
     soundName.clear();
-    speechOwner = this;
-    speechSoundId = InvalidAudioId;
-    speechWord = 0;
+    speech = vyk_SpeechPlayer(this);
 
     schedulerTimerMin = 1.0f;
     schedulerTimerMax = 10.0f;

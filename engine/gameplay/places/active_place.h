@@ -18,6 +18,7 @@
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/content_physics.h"
 #include "engine/core/data/kind_filter.h"
+#include "engine/gameplay/effects/speech_player.h"
 #include "engine/gameplay/places/place_ray_cast.h"
 #include "engine/gameplay/procs/proc_registry.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -336,6 +337,10 @@ public:
     // replaces it.
     bool PlaySound(const std::string& file, bool loop, float volume);
     void StopSound();
+    // Says the registered speech name on the speech player (volume times the volume factor
+    // when scaled); false, logged, for a name not in the registry or a sound that does not
+    // start (place_speech.cpp).
+    bool Speech(const char* name, float volume, bool scaled);
     // Recomputes the volume factor from the base node's view-check mode (0: 1.0, nothing
     // applied) and applies it; the factor, 0 without a base node.
     float UpdateSoundVolume(float scale);
@@ -478,9 +483,7 @@ public:
     float volumeFactor = 1.0f;
     vyk_ActivePlaceScale scale;
     std::string soundName;
-    vyk_ActivePlace* speechOwner = nullptr;
-    int speechSoundId = InvalidAudioId;
-    uint32_t speechWord = 0;
+    vyk_SpeechPlayer speech{this};
 
     // ---- Scheduler and intervals ------------------------------------------------------------
     float schedulerTimerMin = 1.0f;

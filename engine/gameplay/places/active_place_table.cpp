@@ -361,6 +361,7 @@ void vykcom_ClearActivePlaceSlot(int index)
     unscheduleTimers(*place);
     // A sound the place started would otherwise play (or stay paused) with no owner.
     place->StopSound();
+    place->speech.StopSound();
     detachFromNode(*place);
     // A character left in the tree must not act on the record once it serves another place.
     if (place->character) place->character->DetachFromPlace();

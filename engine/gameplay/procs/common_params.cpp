@@ -377,6 +377,8 @@ void applyPlaceKeys(const CallContext& call)
     if (text("#phys", value)) applyPhysics(call, value);
     if (text("#vel", value)) vykcom_SetPlaceVelocity(call.content, vykutils_ParseVec2(value));
     if (text("#sound", value)) applySound(call, value);
+    // A character's line is not scaled by the place's distance factor.
+    if (text("#speech", value)) call.place->Speech(value.c_str(), 1.0f, call.character == nullptr);
     if (text("#opposer", value)) applyOpposer(call, value);
     if (text("#lookat", value)) applyLookAt(call, value);
     if (text("#particles", value)) applyParticles(call, value);

@@ -104,8 +104,8 @@ void expectClearedValues(const vyk_ActivePlace& place, float globalScale)
         EXPECT_EQ(-1, way.targetTag);
     EXPECT_EQ(-1, place.lastThreshold);
     EXPECT_EQ(vyk_ActivePlace::InvalidAudioId, place.soundId);
-    EXPECT_EQ(vyk_ActivePlace::InvalidAudioId, place.speechSoundId);
-    EXPECT_EQ(&place, place.speechOwner);
+    EXPECT_EQ(vyk_ActivePlace::InvalidAudioId, place.speech.GetAudioId());
+    EXPECT_EQ(&place, place.speech.GetOwner());
     EXPECT_FLOAT_EQ(1.0f, place.volumeFactor);
     EXPECT_FLOAT_EQ(1.0f, place.colorFactor);
     EXPECT_FLOAT_EQ(0.5f, place.scale.nearFactor);
