@@ -1,4 +1,5 @@
-// The sample level as the program loads it from data/: its camera follows the hero with the
+// The sample level as the program loads it from data/, reached through the start scene's
+// button: its camera follows the hero with the
 // follow operator and opens with a pan, the crate pulses under "action", and the hook's timed
 // "callproc" speaks once; with the hero pushed to the right across the level the view never
 // leaves the scene bounds and ends up showing the hero.
@@ -8,6 +9,7 @@
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/procs/camera_procs.h"
 #include "engine/gameplay/procs/common_params.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "engine/loaded_scene_fixture.h"
 #include "framework/base/log_capture.h"
 
@@ -47,6 +49,26 @@ TEST_F(SampleLevelCameraTest, TheCameraFollowsTheHeroInsideTheBounds)
     EXPECT_LT(hero->getPositionX(), view.origin.x + view.size.width);
     EXPECT_GT(view.origin.x, 1500.0f) << "the view went along";
     EXPECT_EQ(log.count("three seconds into the level"), 1u);
+}
+
+TEST_F(SampleLevelCameraTest, TheStartScenesButtonLoadsTheLevel)
+{
+    vyk_Scene* start = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
+    ASSERT_NE(start, nullptr);
+    vyk_ActivePlace* sign = placeNamed("sign");
+    ASSERT_NE(sign, nullptr);
+    ASSERT_NE(sign->widgetProc.handler, nullptr);
+    {
+        // A widget's proc runs inside the touch handling, so the load waits for the next poll.
+        vykcom_SceneLoadDeferScope scope;
+        EXPECT_EQ(vykcom_CallProcFunction(vykEvent_WidgetProc, sign->widgetProc.handler, start, sign,
+                                          &sign->widgetProc.params, 0, 0, 0, 0, 0, 0),
+                  0);
+    }
+    EXPECT_EQ(vykcom_GetCurrentScene(), start);
+    headless->frame();
+    ASSERT_NE(vykcom_GetCurrentScene(), nullptr);
+    EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneFileName(), "level1");
 }
 
 } // namespace
