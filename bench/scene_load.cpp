@@ -1,8 +1,10 @@
-// Scene loading of a generated scene of 2500 places, each with a value for every index pair of
-// every one of the 160 place rows in its adjust file: the whole load (teardown of the previous
+// Scene loading of generated scenes of 2500 places: the whole load (teardown of the previous
 // load, node tree, both parameter passes, start on the director) beside the bare read and
-// unpack of the same two files. The same places chained, each the parent of the next (and so
-// hung into the "Base" slot of the one before, over 5000 levels deep), load beside them.
+// unpack of the same two files. Two adjust files: a dense one with a value for every index
+// pair of every one of the 160 place rows of every place (the worst case), and a sparse one
+// with what a designer writes (a name, a position, a rotation and a group per place). Each
+// loads with the places under the root and chained, each the parent of the next (and so hung
+// into the "Base" slot of the one before, over 5000 levels deep).
 //
 // The loader's fixed 0.2 s settle wait is a deliberate pause, not work: the bench gives it a
 // clock that has always run out, so it draws no frame.
@@ -78,11 +80,31 @@ fw::ValueMap makeAdjust(std::size_t& placeKeys)
     return adjust;
 }
 
+// A few rows per place, as a level designer writes them.
+fw::ValueMap makeSparseAdjust(std::size_t& placeKeys)
+{
+    fw::ValueMap adjust;
+    fw::ValueVector index;
+    placeKeys = 0;
+    for (int place = 0; place < kPlaceCount; ++place) {
+        const int tag = kFirstTag + place;
+        const std::string prefix = std::to_string(tag) + "_";
+        index.emplace_back(tag);
+        adjust[prefix + "Name"] = fw::Value("place" + std::to_string(place));
+        adjust[prefix + "NodePlace_X"] = fw::Value(static_cast<float>(place % 50) * 10.0f);
+        adjust[prefix + "NodePlace_Y"] = fw::Value(static_cast<float>(place / 50) * 10.0f);
+        adjust[prefix + "NodeRotate"] = fw::Value(static_cast<float>(place % 360));
+        adjust[prefix + "Group"] = fw::Value(place % 4);
+        placeKeys += 5;
+    }
+    adjust["Index"] = fw::Value(std::move(index));
+    adjust["SceneName"] = fw::Value("bench");
+    return adjust;
+}
+
 struct Fixture
 {
     std::string folder;
-    std::string scenePath;
-    std::string adjustPath;
     fw::GLViewHeadless* view = nullptr;
     std::unique_ptr<vyk_Application> application;
 
@@ -92,8 +114,6 @@ struct Fixture
         folder = (fs::temp_directory_path() / "vyk_bench_scene_load").string();
         fs::create_directories(folder + "/scenes");
         fs::create_directories(folder + "/r1280x800");
-        scenePath = folder + "/scenes/bench.rlub";
-        adjustPath = folder + "/r1280x800/bench.adjb";
 
         fw::Director* director = fw::Director::getInstance();
         view = fw::GLViewHeadless::createWithRect("bench", fw::Rect(0.0f, 0.0f, 1280.0f, 800.0f));
@@ -107,27 +127,42 @@ struct Fixture
             return clock += 1.0;
         });
 
-        std::size_t placeKeys = 0;
-        const fw::ValueMap scene{{"Nodes", fw::Value(makeNodes(false))}};
-        const fw::ValueMap chainedScene{{"Nodes", fw::Value(makeNodes(true))}};
-        const fw::ValueMap adjust = makeAdjust(placeKeys);
-        fw::Data sceneData;
-        fw::Data chainedSceneData;
-        fw::Data adjustData;
-        vykutils_ValueMapToData(&scene, sceneData, true, false);
-        vykutils_ValueMapToData(&chainedScene, chainedSceneData, true, false);
-        vykutils_ValueMapToData(&adjust, adjustData, true, false);
-        fw::FileUtils::getInstance()->writeDataToFile(sceneData, scenePath);
-        fw::FileUtils::getInstance()->writeDataToFile(adjustData, adjustPath);
-        fw::FileUtils::getInstance()->writeDataToFile(chainedSceneData, folder + "/scenes/benchchain.rlub");
-        fw::FileUtils::getInstance()->writeDataToFile(adjustData, folder + "/r1280x800/benchchain.adjb");
-        std::fprintf(stderr, "%d places, %zu place values (%zu per place); files %zu + %zu bytes\n", kPlaceCount,
-                     placeKeys, placeKeys / kPlaceCount, sceneData.getSize(), adjustData.getSize());
+        const fw::Data flatNodes = pack({{"Nodes", fw::Value(makeNodes(false))}});
+        const fw::Data chainedNodes = pack({{"Nodes", fw::Value(makeNodes(true))}});
+        std::size_t denseKeys = 0;
+        std::size_t sparseKeys = 0;
+        const fw::Data dense = pack(makeAdjust(denseKeys));
+        const fw::Data sparse = pack(makeSparseAdjust(sparseKeys));
+        writeScene("bench", flatNodes, dense);
+        writeScene("benchchain", chainedNodes, dense);
+        writeScene("sparse", flatNodes, sparse);
+        writeScene("sparsechain", chainedNodes, sparse);
+        std::fprintf(stderr,
+                     "%d places; dense: %zu place values (%zu per place), sparse: %zu; files: nodes %zu, "
+                     "dense %zu, sparse %zu bytes\n",
+                     kPlaceCount, denseKeys, denseKeys / kPlaceCount, sparseKeys, flatNodes.getSize(),
+                     dense.getSize(), sparse.getSize());
 
         fw::FileUtils::getInstance()->setDefaultResourceRootPath(folder + "/");
         vykcom_InitResourceFolders();
         vykcom_ApplySearchPaths();
         vykcom_SelectResolution(vykcom_FindResolution("r1280x800"));
+    }
+
+    std::string scenePath(const std::string& name) const { return folder + "/scenes/" + name + ".rlub"; }
+    std::string adjustPath(const std::string& name) const { return folder + "/r1280x800/" + name + ".adjb"; }
+
+    static fw::Data pack(const fw::ValueMap& map)
+    {
+        fw::Data data;
+        vykutils_ValueMapToData(&map, data, true, false);
+        return data;
+    }
+
+    void writeScene(const std::string& name, const fw::Data& nodes, const fw::Data& adjust) const
+    {
+        fw::FileUtils::getInstance()->writeDataToFile(nodes, scenePath(name));
+        fw::FileUtils::getInstance()->writeDataToFile(adjust, adjustPath(name));
     }
 };
 
@@ -163,22 +198,39 @@ void LoadScene(benchmark::State& state)
     loadRepeatedly(state, "bench");
 }
 
-void LoadChainedScene(benchmark::State& state)
+// Whether the places of the last load hang each under the one before.
+void checkChained(benchmark::State& state)
 {
-    loadRepeatedly(state, "benchchain");
     const vyk_ActivePlace* last = vykcom_GetActivePlace(kPlaceCount - 1);
     if (!last || last->parentIndex != kPlaceCount - 2) state.SkipWithError("the places were not chained");
 }
 
-void BareReadAndUnpack(benchmark::State& state)
+void LoadChainedScene(benchmark::State& state)
+{
+    loadRepeatedly(state, "benchchain");
+    checkChained(state);
+}
+
+void LoadSparseScene(benchmark::State& state)
+{
+    loadRepeatedly(state, "sparse");
+}
+
+void LoadSparseChainedScene(benchmark::State& state)
+{
+    loadRepeatedly(state, "sparsechain");
+    checkChained(state);
+}
+
+void readAndUnpackRepeatedly(benchmark::State& state, const std::string& name)
 {
     const Fixture& f = fixture();
     fw::FileUtils* files = fw::FileUtils::getInstance();
     for (auto _ : state) {
         fw::ValueMap scene;
         fw::ValueMap adjust;
-        const fw::Data sceneData = files->getDataFromFile(f.scenePath);
-        const fw::Data adjustData = files->getDataFromFile(f.adjustPath);
+        const fw::Data sceneData = files->getDataFromFile(f.scenePath(name));
+        const fw::Data adjustData = files->getDataFromFile(f.adjustPath(name));
         if (!vykutils_DataToValueMap(sceneData, scene) || !vykutils_DataToValueMap(adjustData, adjust))
             state.SkipWithError("unpacking failed");
         benchmark::DoNotOptimize(adjust.size());
@@ -189,10 +241,23 @@ void BareReadAndUnpack(benchmark::State& state)
     }
 }
 
+void BareReadAndUnpack(benchmark::State& state)
+{
+    readAndUnpackRepeatedly(state, "bench");
+}
+
+void BareReadAndUnpackSparse(benchmark::State& state)
+{
+    readAndUnpackRepeatedly(state, "sparse");
+}
+
 } // namespace
 
 BENCHMARK(LoadScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(LoadChainedScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BareReadAndUnpack)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LoadSparseScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LoadSparseChainedScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BareReadAndUnpackSparse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
