@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/core/data/text_parsers.h"
 #include "engine/core/nodes/node_search.h"
@@ -355,10 +356,14 @@ void vyk_ActivePlace::UpdateLayer(bool all)
     }
     layer = found;
     if (!all) return;
-    for (int other = 0; other < vykcom_ActivePlaceSlotCount; ++other) {
-        vyk_ActivePlace* place = vykcom_GetActivePlace(other);
-        if (place && (place->baseNode == baseNode || vykcom_IsAncestor(place->baseNode, baseNode)))
-            place->layer = found;
+    // One pass over the subtree below the base node, a stack instead of recursion: the cost
+    // follows the nodes below, not the size of the place table, and any depth is taken.
+    std::vector<fw::Node*> pending(baseNode->getChildren().begin(), baseNode->getChildren().end());
+    while (!pending.empty()) {
+        fw::Node* below = pending.back();
+        pending.pop_back();
+        if (vyk_ActivePlace* place = vykcom_GetActivePlaceOfNode(below)) place->layer = found;
+        pending.insert(pending.end(), below->getChildren().begin(), below->getChildren().end());
     }
 }
 

@@ -210,8 +210,8 @@ public:
     static bool HitTest(const vyk_ActivePlace* place, const fw::Vec2& point);
 
     // The layer of the scene that holds the base node (root layer, back parallax, front
-    // parallax, first that holds it), else none. With all, every place in the base node's
-    // tree takes the same layer.
+    // parallax, first that holds it), else none. With all, every place below the base node
+    // takes the same layer.
     void UpdateLayer(bool all);
 
     void SetIntervalsBlocked(bool blocked) { intervalsBlocked = blocked ? 1 : 0; }

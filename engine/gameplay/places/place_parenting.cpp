@@ -1,8 +1,6 @@
 // Hanging a place under another place: the base node moves into the "Base" slot of the other
 // place's content node, or back into the scene's main layer, and the layers of the moved
 // places follow. Scene preparation re-parents every place that names a parent place.
-#include <vector>
-
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/vyk_character.h"
@@ -28,20 +26,6 @@ fw::Node* baseSlotOf(const vyk_ActivePlace* place)
     return node ? node->GetSlot(vyk_Node::SlotBase) : nullptr;
 }
 
-// Gives the layer to every place whose base node lies below node. One pass over the moved
-// subtree (nothing changes the tree meanwhile): the cost follows the nodes that moved, not
-// the size of the place table, and a stack instead of recursion takes any depth.
-void carryLayerBelow(fw::Node* node, fw::Node* layer)
-{
-    std::vector<fw::Node*> pending(node->getChildren().begin(), node->getChildren().end());
-    while (!pending.empty()) {
-        fw::Node* below = pending.back();
-        pending.pop_back();
-        if (vyk_ActivePlace* place = vykcom_GetActivePlaceOfNode(below)) place->layer = layer;
-        pending.insert(pending.end(), below->getChildren().begin(), below->getChildren().end());
-    }
-}
-
 } // namespace
 
 bool vyk_ActivePlace::ParentTo(vyk_ActivePlace* other, bool setParentIndex, bool keep)
@@ -58,8 +42,7 @@ bool vyk_ActivePlace::ParentTo(vyk_ActivePlace* other, bool setParentIndex, bool
     }
     if (newParent == nullptr || baseNode->getParent() == newParent) return false;
     if (!scene->MoveNodeToLayer(baseNode, newParent, keep)) return false;
-    UpdateLayer(false);
-    carryLayerBelow(baseNode, layer);
+    UpdateLayer(true);
     if (setParentIndex) parentIndex = other ? other->index : -1;
     return true;
 }
