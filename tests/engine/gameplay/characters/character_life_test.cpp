@@ -138,7 +138,9 @@ TEST_F(CharacterSceneTest, SplitHealAndRecover)
     for (const auto& split : splits) {
         hero->SplitLife(split.total, count, health);
         EXPECT_EQ(count, split.count) << split.total;
-        if (split.total < 1e9f) EXPECT_FLOAT_EQ(health, split.health) << split.total;
+        if (split.total < 1e9f) {
+            EXPECT_FLOAT_EQ(health, split.health) << split.total;
+        }
     }
 
     const auto add = [](float delta) { return [delta](vyk_Character& c) { return c.AddHealth(delta); }; };

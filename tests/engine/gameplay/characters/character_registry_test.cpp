@@ -230,7 +230,9 @@ TEST_F(CharacterSceneTest, OnePhysicsSwitchCallsItsProcOnce)
         hero->SetState(false, vyk_Character::StatePhysics);
         hero->SetState(true, vyk_Character::StatePhysics);
         EXPECT_EQ(events(), (std::vector<std::string>{"physics off@heroa", "physics on@heroa"}));
-        if (test.characterBody) EXPECT_TRUE(hero->getPhysicsBody()->isEnabled());
+        if (test.characterBody) {
+            EXPECT_TRUE(hero->getPhysicsBody()->isEnabled());
+        }
     }
 }
 

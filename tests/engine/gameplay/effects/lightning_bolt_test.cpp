@@ -197,8 +197,9 @@ TEST_F(LightningBoltTest, ReJitterKeepsTheMainLineAndDropsLastPassBranches)
         for (const vyk_LevinClineSeg* segment : deep->GetSegments()) {
             EXPECT_LE(segment->generation, count);
             if (segment->branchLevel == 1 && segment->previous->branchLevel == 0 &&
-                segment->generation == count)
+                segment->generation == count) {
                 EXPECT_EQ(lastPassRoots.count(segment), 1u) << "a last-pass branch is never made again";
+            }
         }
     }
     expectSame(deep->GetHeadSegment()->start, fw::Vec2(0, 0));

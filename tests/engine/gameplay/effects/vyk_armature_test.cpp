@@ -327,7 +327,9 @@ TEST_P(ArmatureReleaseTest, ReleaseCodes)
     vyk_Armature* armature = probeArmature();
     ASSERT_NE(armature, nullptr);
     ASSERT_TRUE(armature->SetAnimation("wave", 0, 1.0f, 0, 1));
-    if (c.queueAfter) ASSERT_TRUE(armature->AddAnimationByName("walk", 1));
+    if (c.queueAfter) {
+        ASSERT_TRUE(armature->AddAnimationByName("walk", 1));
+    }
     armature->SetAnimationLock(true, c.release, armature);
     for (float played = 0.0f; played < c.seconds; played += 0.05f)
         step(armature, 0.05f);

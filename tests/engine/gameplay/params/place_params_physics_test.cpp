@@ -141,7 +141,9 @@ TEST_F(PhysicsRowsTest, JointRowsMakeEachKindAndLeaveAnEmptyValueWithoutAJoint)
         EXPECT_EQ(sign->joint != nullptr, c.made);
         // The joint held before was taken away first.
         EXPECT_EQ(bodyOf("sign")->getJoints().size(), c.made ? 1u : 0u);
-        if (c.made) EXPECT_EQ(sign->jointDesc.otherNode, placeNamed("door")->baseNode);
+        if (c.made) {
+            EXPECT_EQ(sign->jointDesc.otherNode, placeNamed("door")->baseNode);
+        }
     }
     set("sign", "PhysicsJoint", "Pin;post;0,10");
     set("sign", "PhysicsJoint", "Pin;door");
