@@ -57,16 +57,15 @@ public:
             addMove(step, physics);
         for (const auto& step : vykcom_ReadSteps(_params, "trajectory"))
             addTrajectory(step);
+        // One scale factor scales both axes alike; one skew angle leans along x only.
         for (const auto& step : vykcom_ReadSteps(_params, "scale")) {
             const float x = vykcom_StepNumber(step, 0, 1.0f);
             add(fw::ScaleBy::create(vykcom_StepNumber(step, 2, DefaultStepTime), x,
                                     vykcom_StepNumber(step, 1, x)));
         }
-        for (const auto& step : vykcom_ReadSteps(_params, "skew")) {
-            const float x = vykcom_StepNumber(step, 0, 0.0f);
-            add(fw::SkewBy::create(vykcom_StepNumber(step, 2, DefaultStepTime), x,
-                                   vykcom_StepNumber(step, 1, x)));
-        }
+        for (const auto& step : vykcom_ReadSteps(_params, "skew"))
+            add(fw::SkewBy::create(vykcom_StepNumber(step, 2, DefaultStepTime), vykcom_StepNumber(step, 0, 0.0f),
+                                   vykcom_StepNumber(step, 1, 0.0f)));
     }
 
     const fw::Vector<fw::FiniteTimeAction*>& Steps() const { return _steps; }

@@ -31,7 +31,6 @@
 #include "framework/actions/action_composition.h"
 #include "framework/actions/action_motion.h"
 #include "framework/base/log.h"
-#include "framework/particles/particle_system.h"
 #include "framework/physics/physics_body.h"
 
 namespace {
@@ -304,13 +303,12 @@ void applyParticles(const CallContext& call, const std::string& text)
     }
     const std::size_t at = text.find('@');
     fw::ValueMap keys;
-    if (at != std::string::npos) vykcom_ParseKeyValueList(text.substr(at + 1), keys, false, false);
-    auto* content = dynamic_cast<vyk_Node*>(call.content);
-    if (content == nullptr) return;
-    fw::ParticleSystem* system = vykcom_MakeParticleSystem(text.substr(0, at), &keys);
-    if (system == nullptr) return;
-    system->setAutoRemoveOnFinish(true);
-    content->AddChildToSlot(system, vyk_Node::SlotExtra, 0);
+    if (at != std::string::npos) vykcom_ParseKeyValueList(text.substr(at + 1), keys, false, true);
+    // One system per call, following the content node; it goes away once it has finished.
+    vykcom_ParticlePlacing placing;
+    placing.autoRemove = true;
+    placing.slotNumber = vyk_Node::SlotExtra;
+    vykcom_CreateParticles(text.substr(0, at), call.content, placing, &keys);
 }
 
 void applyMaterial(const CallContext& call, const std::string& text)

@@ -1,6 +1,7 @@
 // "action" and "actcamera" through proc-call texts on the procs fixture scene: the action
 // trees they build (types, durations, tags), resets and blocks by tag, moves measured from
-// one base point, the trajectory in both directions and a trajectory too short for a spline.
+// one base point, what one number means in a scale or skew step, the trajectory in both
+// directions and a trajectory too short for a spline.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -141,6 +142,34 @@ TEST_F(ActionProcsTest, MovesAreMeasuredFromOneBasePointInShareOfTheTouchArea)
     EXPECT_TRUE(physical->UsesPhysics());
     EXPECT_FLOAT_EQ(physical->GetVelocityFactor(), 4.0f);
     EXPECT_EQ(physical->GetEndPosition(), fw::Vec2(120, 110)) << "from the node's current position";
+}
+
+TEST_F(ActionProcsTest, OneScaleFactorScalesBothAxesAndOneSkewAngleLeansAlongX)
+{
+    struct Case
+    {
+        const char* text;
+        fw::Vec2 scale;
+        fw::Vec2 skew;
+    };
+    const Case cases[] = {
+        {"action:{scale=2}", {2, 2}, {0, 0}},
+        {"action:{scale=2,3}", {2, 3}, {0, 0}},
+        {"action:{skew=10}", {1, 1}, {10, 0}},
+        {"action:{skew=10,4}", {1, 1}, {10, 4}},
+    };
+    fw::Node* door = placeNamed("door")->baseNode;
+    for (const Case& c : cases) {
+        door->setScale(1.0f);
+        door->setSkewX(0.0f);
+        door->setSkewY(0.0f);
+        ASSERT_EQ(run(c.text, "door"), 1) << c.text;
+        headless->frames(310);
+        EXPECT_FLOAT_EQ(door->getScaleX(), c.scale.x) << c.text;
+        EXPECT_FLOAT_EQ(door->getScaleY(), c.scale.y) << c.text;
+        EXPECT_FLOAT_EQ(door->getSkewX(), c.skew.x) << c.text;
+        EXPECT_FLOAT_EQ(door->getSkewY(), c.skew.y) << c.text;
+    }
 }
 
 TEST_F(ActionProcsTest, ARunningTagBlocksWithNoResetAndResetStopsTheDefaultTag)

@@ -1,16 +1,23 @@
 // The common "#" parameters through real proc calls on the procs fixture scene: the ":" proc,
-// "##" rows with indexes, deferred "#show"/"#hide", the character lock of "#holdanim", the
-// picked "#sound", the levin effect only under the radar code, "#anim" chains with their
-// after-animation proc, "#music" only with a scene, and one physics proc per "#enable".
+// the fixed order of the keys, "##" rows with indexes, deferred "#show"/"#hide" (also when the
+// place's slot changed hands), particles on the content node, the character lock of
+// "#holdanim", the picked "#sound", the levin effect only under the radar code, "#anim" chains
+// with their after-animation proc, "#music" only with a scene, and one physics proc per
+// "#enable".
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/data/random.h"
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/core/nodes/vyk_slot.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/effects/vyk_particles.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/procs/common_params.h"
+#include "engine/gameplay/procs/proc_helpers.h"
 #include "engine/gameplay/procs/proc_registry.h"
 #include "engine/gameplay/procs/procs_scene_support.h"
 #include "framework/audio/audio_engine.h"
@@ -81,6 +88,27 @@ TEST_F(CommonParamsTest, RowKeysReachIndexedRowsWithoutRegardToCase)
     EXPECT_EQ(probeCalls()[0].code, 155u);
 }
 
+TEST_F(CommonParamsTest, KeysApplyInTheTableOrderWhateverTheirOrderInTheCall)
+{
+    // "#hide" comes after "#show", so its deferred change is the one that stays.
+    fw::Node* door = placeNamed("door")->baseNode;
+    run(":{#hide}{#show}", "door");
+    headless->frames(3);
+    EXPECT_FALSE(door->isVisible());
+
+    // "#animdef" comes after "#anim": its animation is the one played last.
+    vyk_ActivePlace* lamp = placeNamed("lamp");
+    run(":{#animdef=call}{#anim=wave}", "lamp");
+    EXPECT_EQ(lamp->lastAnimation, "call");
+
+    // Rows naming the same indexed row apply in sorted key order, so "_2" is set last.
+    fw::ValueMap rows;
+    for (const char* key : {"##touchproc_2", "##touchproc_02", "##touchproc_0002", "##touchproc_002"})
+        rows[key] = fw::Value(std::string("paramprobe:{label=") + (key + 12) + "}");
+    vykcom_CommonParamsHandler(21, scene, placeNamed("door"), &rows, 0, 0, 0, 0);
+    EXPECT_EQ(placeNamed("door")->touchProcs[2].params["label"].asString(), "2");
+}
+
 TEST_F(CommonParamsTest, HideActsOnTheThirdVisitOfTheBaseNode)
 {
     fw::Node* door = placeNamed("door")->baseNode;
@@ -107,6 +135,43 @@ TEST_F(CommonParamsTest, ShowTargetsANamedPlaceAndDropsAnUnknownOne)
     headless->frames(3);
     EXPECT_TRUE(lamp->isVisible());
     EXPECT_FALSE(door->isVisible()) << "the unknown name changed no place";
+}
+
+TEST_F(CommonParamsTest, ADeferredHideLeavesASlotThatServesAnotherNodeAlone)
+{
+    vyk_ActivePlace* door = placeNamed("door");
+    fw::Node* oldNode = door->baseNode;
+    const int index = door->index;
+    run(":{#hide}", "door");
+    vykcom_ClearActivePlaceSlot(index);
+    fw::Node* newNode = vyk_Node::create();
+    scene->GetWorldLayer()->addChild(newNode);
+    bool created = false;
+    ASSERT_EQ(vykcom_AttachActivePlace(newNode, &created, index, 0, true), index);
+    headless->frames(3);
+    EXPECT_TRUE(oldNode->isVisible());
+    EXPECT_TRUE(newNode->isVisible()) << "the change was for the node that left the slot";
+}
+
+TEST_F(CommonParamsTest, ParticlesFollowTheContentNodeWithTheListsKeys)
+{
+    for (const char* name : {"door", "hero"}) {
+        vyk_ActivePlace* place = placeNamed(name);
+        auto* content = dynamic_cast<vyk_Node*>(vykcom_PlaceContentNode(place));
+        ASSERT_TRUE(content != nullptr && content->GetEnclosingSlot() != nullptr) << name;
+        run(":{#particles=particles/sparks.plist@EmitterX=5;EmitterY=-2}", name);
+        vyk_Particles* found = nullptr;
+        for (fw::Node* child : content->GetEnclosingSlot()->getChildren())
+            if (auto* system = dynamic_cast<vyk_Particles*>(child); system && system->GetFollowedNode() == content)
+                found = system;
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->GetEmitterOffset(), fw::Vec2(5, -2)) << name;
+        EXPECT_EQ(found->GetSlotNumber(), static_cast<uint32_t>(vyk_Node::SlotExtra)) << name;
+        EXPECT_TRUE(found->isAutoRemoveOnFinish()) << name;
+    }
+    const std::size_t before = placeNamed("door")->baseNode->getParent()->getChildrenCount();
+    EXPECT_EQ(run(":{#particles=particles/none.plist}", "door"), 1);
+    EXPECT_EQ(placeNamed("door")->baseNode->getParent()->getChildrenCount(), before) << "a missing file makes nothing";
 }
 
 TEST_F(CommonParamsTest, HoldAnimMovesTheCharacterLockWord)
