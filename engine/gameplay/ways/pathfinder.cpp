@@ -99,7 +99,11 @@ const vyk_Pathfinder::Links& vyk_Pathfinder::linksOf(vyk_ActivePlace* current)
         // Tags below 1 mark no way: untagged nodes carry -1.
         if (tag < 1 || tag == tagOf(_working.start)) continue;
         vyk_ActivePlace* next = placeWithTag(tag);
-        if (next == nullptr || next->baseNode == nullptr) continue;
+        if (next == nullptr || next->baseNode == nullptr) {
+            // A scene whose way names a tag no place carries has a broken link: say which.
+            fw::log("Way %d of %s leads to no place (tag %d)", w, current->name, tag);
+            continue;
+        }
         const float distance = from.distance(vyk_ActivePlace::GetWorldPos(next));
         const float maxLength = current->ways[w].maxLength;
         if (maxLength > 0.0f && distance > maxLength) continue;

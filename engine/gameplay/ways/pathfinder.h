@@ -1,9 +1,10 @@
 // vyk_Pathfinder: the route search over the ways of the active places. From a start place it
 // walks the way graph depth first (ways 0 to 9 of each place in order, at most 20 steps) to a
 // target place and keeps the shortest path found, by a length whose every step is truncated
-// to whole points. Ways lead to the place in use whose base node carries the way's tag; a
-// way whose target lies farther than its positive MaxLen is not taken; closed places are
-// passed over, except the start.
+// to whole points. Ways lead to the place in use whose base node carries the way's tag (a
+// way whose tag no such place carries is logged and not taken); a way whose target lies
+// farther than its positive MaxLen is not taken; closed places are passed over, except the
+// start.
 //
 // A place already tried at the same or a shallower level of the current branch is not tried
 // again, and once the target is reached from a place the place's later ways are not tried:

@@ -10,20 +10,24 @@
 //    not refuse it; its id is not read), and the list moves on once that animation has ended
 //    or completed; a leg item runs a vykAction_WalkLeg on the character under the list's tag;
 //    a next-step item queues its step.
+// The character's visit advances the list every frame while it holds items, no pose
+// animation plays and no action of the list's tag runs. The character's state word is 3 while
+// the list runs and goes back to 0 once the list is empty and its last action has ended.
 //
 // The leg pushes the character toward the step place through the walk velocity (moving the
 // node itself when the character has no body) at the way's Speed in points per second (the
-// character's default speed when Speed is below 0), lifting it by the way's Height on a Jump
-// way, while queue 1 of the episode plays over and over. A "Lock" way holds the character's
-// lock word during the leg, so only forced animations play. The leg ends on arrival (2 points
-// or less left along the leg) or, giving the walk up, after twice the time its distance takes
-// plus a second. Arrival makes the step place the departure place and the former one the
-// previous departure place; when the list's next step was cleared ("#doo" "#clearfolow") the
-// walk ends there. The hooks "onstartway" (a leg starts), "onstepway" (it arrives) and
-// "onstopway" (the walk ends at its target or is given up) are called with event code 33,
-// the character's place, and as extra words the step index and the indexes of the leg's two
-// places. A removed action gets no stop(), so the leg drops the walk velocity when it is
-// destroyed. WayPose plays no part: its row keeps the value.
+// character's default speed when Speed is not above 0), lifting it by the way's Height on a
+// Jump way. Queue 1 of the episode plays during the leg: one name loops, several play once
+// each in turn. A "Lock" way holds the character's lock word during the leg, so only forced
+// animations play. The leg ends on arrival (2 points or less left along the leg) or, giving
+// the walk up and emptying the list, after twice the time its distance takes plus a second.
+// Arrival makes the step place the departure place and the former one the previous departure
+// place; when the list's next step was cleared ("#doo" "#clearfolow") the walk ends there.
+// The hooks "onstartway" (a leg starts), "onstepway" (it arrives) and "onstopway" (the walk
+// ends at its target or is given up) are called with event code 33, the character's place,
+// and as extra words the step index and the indexes of the leg's two places. A removed action
+// gets no stop(), so the leg drops the walk velocity and the lock when it is destroyed.
+// WayPose plays no part: its row keeps the value.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // The route search over the ways: the rules of the depth-first search (ties, MaxLen, closed
 // places, 20 steps, the first arrival ending a place's ways), a found path being needed for
-// success, tags below 1, and cut branches giving the same paths as the full search.
+// success, tags below 1, ways to missing tags and cycles, and cut branches giving the same
+// paths as the full search.
 #include "engine/gameplay/ways/pathfinder.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,33 @@ TEST_F(PathfinderTest, OnlyARealPathSucceedsAndTagsBelowOneAreNoWay)
     graph.place(1)->ways[1].targetTag = -1;
     EXPECT_FALSE(find(finder, 1, 3));
     EXPECT_EQ(finder.GetStepPlace(0), nullptr);
+}
+
+// A way to a tag that no place carries is logged and passed over; ways that lead back to
+// places of the branch do not trap the search.
+TEST_F(PathfinderTest, MissingTagsAndCyclesAreLoggedAndSafe)
+{
+    WayGraph graph;
+    graph.add(1, 0, 0);
+    graph.add(2, 100, 0);
+    graph.add(3, 200, 0);
+    graph.add(4, 300, 0);
+    graph.link(1, 0, 2);
+    graph.link(2, 0, 1);
+    graph.link(2, 1, 3);
+    graph.link(2, 2, 99);
+    graph.link(3, 0, 2);
+    graph.link(3, 1, 1);
+    fw::LogCapture log;
+    vyk_Pathfinder finder;
+    EXPECT_FALSE(find(finder, 1, 4));
+    EXPECT_EQ(finder.GetStepPlace(0), nullptr);
+    EXPECT_EQ(log.count("leads to no place (tag 99)"), 1u);
+
+    graph.link(3, 2, 4);
+    ASSERT_TRUE(find(finder, 1, 4));
+    EXPECT_EQ(tagsOf(finder), (std::vector<int>{2, 3, 4}));
+    EXPECT_FLOAT_EQ(finder.GetLength(), 300.0f);
 }
 
 TEST_F(PathfinderTest, TraceAndDumpLogTheSearch)

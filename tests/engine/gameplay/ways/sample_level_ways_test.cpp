@@ -37,7 +37,9 @@ TEST_F(LoadedSceneTest, SampleLevelTouchWalksTheHeroAlongTheWays)
         highest = std::max(highest, hero->getPosition().y);
         const std::string name = hero->GetDeparturePlace()->name;
         if (reached.empty() || reached.back() != name) reached.push_back(name);
-        if (hero->GetDooList().IsActionRunning()) EXPECT_EQ(hero->GetLastAnimation(), "walk");
+        if (hero->GetDooList().IsActionRunning()) {
+            EXPECT_EQ(hero->GetLastAnimation(), "walk");
+        }
     }
     EXPECT_EQ(reached, (std::vector<std::string>{"path0", "path1", "path2", "path3", "path4", "path5"}));
     EXPECT_NEAR(hero->getPosition().x, 2700.0f, 0.01f);

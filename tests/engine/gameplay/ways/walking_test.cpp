@@ -190,14 +190,39 @@ TEST_F(WalkingTest, NoDepartureOrNoRoute)
     EXPECT_EQ(hero->GetStateWord(), 0);
     hero->setVisible(true);
 
-    // p4 leads on only to p3 and p2; from p3 nothing reaches p0: the list starts and ends.
+    // From p3 nothing reaches p0 (its second way names a tag that no place carries): the list
+    // starts and ends.
     hero->ArriveAt(placeNamed("p3"));
     hero->ArriveAt(placeNamed("p3"));
+    fw::LogCapture log;
     hero->GoToPlace(placeNamed("p0"));
     headless->frame();
     EXPECT_EQ(hero->GetStateWord(), 0);
     EXPECT_TRUE(armature.played.empty());
     EXPECT_EQ(heroPosition(), fw::Vec2(100, 100));
+    EXPECT_EQ(log.count("Way 1 of p3 leads to no place (tag 699)"), 1u);
+}
+
+// A hero that stands on no place and within reach of none has no departure; one that stands
+// off the places starts from the nearest open one.
+TEST_F(WalkingTest, DepartureFromTheNearestOpenPlace)
+{
+    fw::LogCapture log;
+    hero->setPosition(fw::Vec2(100000, 100000));
+    hero->GoToPlace(placeNamed("p3"));
+    EXPECT_EQ(log.count("Not found departure place!"), 1u);
+    EXPECT_EQ(hero->GetStateWord(), 0);
+    EXPECT_EQ(hero->GetDeparturePlace(), nullptr);
+
+    // 30 points from p4, which is closed; p3 is the nearest open place.
+    hero->setPosition(fw::Vec2(130, 300));
+    placeNamed("p4")->closed = 1;
+    hero->GoToPlace(placeNamed("p2"));
+    EXPECT_EQ(departures(hero), "p3<p3");
+    walkToTheEnd();
+    EXPECT_EQ(departures(hero), "p2<p3");
+    EXPECT_NEAR(heroPosition().x, 300.0f, 0.01f);
+    EXPECT_NEAR(heroPosition().y, 100.0f, 0.01f);
 }
 
 // A character that the walk velocity cannot move (its body is static) gives the walk up after
