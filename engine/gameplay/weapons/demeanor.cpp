@@ -16,15 +16,6 @@ namespace {
 constexpr float smallValue = 0.00001f;
 constexpr float standingSpeed = 1.0f;
 
-// Blanks trimmed from both ends.
-std::string trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 } // namespace
 
 vyk_DemeanorRecord* vyk_Demeanor::GetRecord(int i) const
@@ -48,8 +39,8 @@ bool vyk_Demeanor::Parse(const std::string& text, bool append)
     const std::size_t before = _records.size();
     for (std::string token : tokens) {
         const std::size_t comment = token.find("//");
+        // The rest is kept as written: an animation name keeps its blanks.
         if (comment != std::string::npos) token.erase(comment);
-        token = trimmed(token);
         if (token.empty()) continue;
         const std::size_t at = token.find('@');
         if (at != std::string::npos) {
@@ -109,7 +100,7 @@ vyk_DemeanorRecord* vyk_Demeanor::Choose(const fw::Vec2& velocity, bool touching
     if (_mode == ByDirection) {
         if (std::fabs(velocity.x) < smallValue && std::fabs(velocity.y) < smallValue)
             return GetRecord(Standing);
-        // No current direction: a velocity without a clear direction counts as the first.
+        // No current direction (-1): a velocity without a clear direction reads as right.
         const int direction = vykcom_DirectionTo(fw::Vec2::ZERO, velocity, vykcom_CompassFour, -1);
         return direction >= 0 ? GetRecord(direction + 1) : nullptr;
     }

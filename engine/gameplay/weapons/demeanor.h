@@ -7,7 +7,7 @@
 // Text format: tokens separated by ";", line feeds and carriage returns; "//" starts a comment
 // inside a token; a token with "@" is a directive ("@modedir" switches to mode 1); any other
 // token is a record "name,flag,newLock,lock,voteStep,hold,timeScale,-,keep" whose empty
-// fields are dropped.
+// fields are dropped; the name is taken as written, blanks included.
 #pragma once
 
 #include <cstdint>

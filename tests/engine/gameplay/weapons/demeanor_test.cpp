@@ -7,6 +7,7 @@
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/weapons/demeanor.h"
 #include "framework/physics/physics_body.h"
+#include "framework/physics/physics_world.h"
 #include "weapon_scene_fixture.h"
 
 namespace {
@@ -21,7 +22,9 @@ TEST(DemeanorTest, TextGivesRecordsAndDirectives)
         int mode;
     };
     const Case cases[] = {
-        {"walk,0,0,0,0,0,0.5\nrun // the run\r\n@ModeDirection", true, {"walk", "run"}, 1},
+        // Names are taken as written, blanks included; a comment line makes nothing.
+        {"walk,0,0,0,0,0,0.5\nrun // the run\r\n// idle\n@ModeDirection", true, {"walk", "run "}, 1},
+        {" \t;walk", true, {" \t", "walk"}, 0},
         {"a,,,,,,0", true, {"a"}, 0},
         {"// only a comment;;@other", false, {}, 0},
         {"", false, {}, 0},
@@ -122,8 +125,18 @@ TEST_F(CharacterDemeanorTest, TheCharacterPlaysItsDemeanorAndForgetsReplacedReco
     vykcom_AddSearchPath((std::string(VYK_FIXTURES_DIR) + "/characters").c_str());
     vyk_ActivePlace* place = placeNamed("shooter");
     fw::ValueMap& map = vykcom_GetCurrentScene()->GetAdjustMap();
+    vykcom_GetCurrentScene()->getPhysicsWorld()->setGravity(fw::Vec2(0.0f, -400.0f));
     fw::Value pose("stick");
     vykcom_CallParamHandler(place->baseNode, pose, nullptr, &map, 31, 0, 0, -1);
+    vykcom_GetCurrentScene()->getPhysicsWorld()->setGravity(fw::Vec2::ZERO);
+    // The pose sets the speed thresholds from its width and the scene's gravity.
+    const float width = shooter->GetCharacterSize().width;
+    ASSERT_GT(width, 0.0f);
+    const vyk_Demeanor& thresholds = shooter->Demeanor();
+    EXPECT_FLOAT_EQ(thresholds.GetThreshold(0), width);
+    EXPECT_FLOAT_EQ(thresholds.GetThreshold(1), 2.0f * width);
+    EXPECT_FLOAT_EQ(thresholds.GetThreshold(2), 4.0f * width);
+    EXPECT_FLOAT_EQ(thresholds.GetThreshold(3), -100.0f);
     fw::Value file("stick.dmn");
     vykcom_CallParamHandler(place->baseNode, file, nullptr, &map, 156, 0, 0, -1);
     ASSERT_TRUE(shooter->Demeanor().HasDemeanor());
