@@ -3,6 +3,8 @@
 // bullets removed inside a contact callback or an explosion's query.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/nodes/node_types.h"
 #include "engine/gameplay/actions/bullet_actions.h"
 #include "engine/gameplay/effects/vyk_armature.h"
@@ -86,6 +88,109 @@ TEST_F(BulletTest, ContactsDamageSoundAndReactByTargetAndTeam)
     EXPECT_FLOAT_EQ(shooter->Life().health, shooterHealth);
 }
 
+TEST_F(BulletTest, ReactionsByTargetKind)
+{
+    enum Outcome { Flies, Removed, Explodes };
+    // Place flags are read from the scene's rows at each contact.
+    fw::ValueMap& rows = vykcom_GetCurrentScene()->GetAdjustMap();
+    ASSERT_NE(foe->AddWeapon(0, "gun", false, nullptr), nullptr);
+    vyk_Weapon* foeGun = weaponOf(foe, "gun");
+    vyk_ActivePlace* crate = placeNamed("crate");
+    struct Case
+    {
+        const char* name;
+        vyk_Weapon* weapon;
+        std::function<void(vyk_BulletKind&)> setUp;
+        const char* crateFlags;
+        int target; // 0 the foe, 1 the crate, 2 a bullet of the foe's gun of kind 0, 3 of kind 1
+        float explosion;
+        Outcome own;
+        bool otherRemoved;
+        bool sound;
+        float foeHealth;
+        float crateDurability;
+    };
+    auto reaction = [](int32_t vyk_BulletKind::*field, int32_t value) {
+        return [field, value](vyk_BulletKind& kind) { kind.*field = value; };
+    };
+    auto sameKindSoundOnly = [](vyk_BulletKind& kind) {
+        kind.soundBulletCollision = "";
+        kind.soundBulletSameKindCollision = "sounds/click.wav";
+    };
+    const Case cases[] = {
+        {"character, none: damage, flies on", gun, reaction(&vyk_BulletKind::contactChar, vykBulletContact_None),
+         "", 0, 0.0f, Flies, false, true, 90.0f, 50.0f},
+        {"character, remove: no such reaction", gun,
+         reaction(&vyk_BulletKind::contactChar, vykBulletContact_Remove), "", 0, 0.0f, Flies, false, true, 90.0f,
+         50.0f},
+        {"character, explode without animation", gun,
+         reaction(&vyk_BulletKind::contactChar, vykBulletContact_Explode), "", 0, 0.0f, Removed, false, true,
+         90.0f, 50.0f},
+        // The cannon's kind has no collision sounds and no contact damage.
+        {"character, explode with animation", cannon, nullptr, "", 0, 0.0f, Explodes, false, false, 100.0f,
+         50.0f},
+        {"place, finish", gun, reaction(&vyk_BulletKind::contactPlace, vykBulletContact_Finish), "", 1, 0.0f,
+         Removed, false, true, 100.0f, 40.0f},
+        {"place, none", gun, reaction(&vyk_BulletKind::contactPlace, vykBulletContact_None), "", 1, 0.0f, Flies,
+         false, true, 100.0f, 40.0f},
+        // The character reaction (finish) holds, not the place reaction (none).
+        {"place taken as a character", gun, reaction(&vyk_BulletKind::contactPlace, vykBulletContact_None),
+         "ContactAsChar", 1, 0.0f, Removed, false, true, 100.0f, 40.0f},
+        {"place that bullets pass", gun, nullptr, "BulletUnsens", 1, 0.0f, Flies, false, false, 100.0f, 50.0f},
+        {"bullet, finish", gun, reaction(&vyk_BulletKind::contactBullet, vykBulletContact_Finish), "", 3, 0.0f,
+         Removed, false, true, 100.0f, 50.0f},
+        {"bullet, remove and finish", gun,
+         reaction(&vyk_BulletKind::contactBullet, vykBulletContact_RemoveAndFinish), "", 3, 0.0f, Removed, true,
+         true, 100.0f, 50.0f},
+        {"bullet, explode", cannon, reaction(&vyk_BulletKind::contactBullet, vykBulletContact_Explode), "", 2,
+         0.0f, Explodes, false, false, 100.0f, 50.0f},
+        {"bullet, none", gun, reaction(&vyk_BulletKind::contactBullet, vykBulletContact_None), "", 3, 0.0f, Flies,
+         false, true, 100.0f, 50.0f},
+        // Bullets of the same kind index sound the same-kind collision, others the plain one.
+        {"same kind: its own sound", gun, sameKindSoundOnly, "", 2, 0.0f, Flies, true, true, 100.0f, 50.0f},
+        {"other kind: the plain sound", gun, sameKindSoundOnly, "", 3, 0.0f, Flies, true, false, 100.0f, 50.0f},
+        {"explosion, explode", cannon, reaction(&vyk_BulletKind::contactExplosion, vykBulletContact_Explode), "",
+         2, -1.0f, Explodes, false, false, 100.0f, 50.0f},
+        {"explosion, explode if no solidity, some left", cannon,
+         reaction(&vyk_BulletKind::contactExplosion, vykBulletContact_ExplodeIfNoSolidity), "", 2, -60.0f, Flies,
+         false, false, 100.0f, 50.0f},
+        {"explosion, explode if no solidity, none left", cannon,
+         reaction(&vyk_BulletKind::contactExplosion, vykBulletContact_ExplodeIfNoSolidity), "", 2, -100.0f,
+         Explodes, false, false, 100.0f, 50.0f},
+        {"explosion, none", gun, reaction(&vyk_BulletKind::contactExplosion, vykBulletContact_None), "", 2,
+         -500.0f, Flies, false, false, 100.0f, 50.0f},
+    };
+    const vyk_BulletKind gunKind = *gun->GetBulletKind(0);
+    const vyk_BulletKind cannonKind = *cannon->GetBulletKind(0);
+    for (const Case& c : cases) {
+        *gun->GetBulletKind(0) = gunKind;
+        *cannon->GetBulletKind(0) = cannonKind;
+        if (c.setUp) c.setUp(*c.weapon->GetBulletKind(0));
+        rows["502_Flags"] = fw::Value(c.crateFlags);
+        foe->SetLife(1, 100.0f, 0.0f, true);
+        crate->ChangeDurability(50.0f - crate->durability);
+        vyk_Bullet* bullet = held(launch(c.weapon, 0));
+        ASSERT_NE(bullet, nullptr) << c.name;
+        vyk_Bullet* otherBullet = c.target >= 2 ? held(launch(foeGun, c.target - 2)) : nullptr;
+        // An explosion's source is the other weapon; a contact's the node touched.
+        fw::Node* other = c.explosion != 0.0f ? static_cast<fw::Node*>(foeGun)
+                          : c.target == 0     ? static_cast<fw::Node*>(foe)
+                          : c.target == 1     ? crate->baseNode
+                                              : otherBullet;
+        contact(bullet, other, c.explosion);
+        const Outcome own = bullet->getParent() == nullptr              ? Removed
+                            : bullet->GetState() == vyk_Bullet::Exploding ? Explodes
+                                                                          : Flies;
+        EXPECT_EQ(own, c.own) << c.name;
+        if (otherBullet) {
+            EXPECT_EQ(otherBullet->getParent() == nullptr, c.otherRemoved) << c.name;
+        }
+        EXPECT_EQ(bullet->GetCollisionSoundId() != -1, c.sound) << c.name;
+        EXPECT_FLOAT_EQ(foe->Life().health, c.foeHealth) << c.name;
+        EXPECT_FLOAT_EQ(crate->durability, c.crateDurability) << c.name;
+    }
+}
+
 TEST_F(BulletTest, BulletsMeetBulletsAndExplosions)
 {
     // Two bullets of the same owner pass each other.
@@ -133,6 +238,22 @@ TEST_F(BulletTest, FlightEndsByTimeAndAKindlessBulletGoesQuietly)
     EXPECT_FALSE(orphan->IsExplosionBegun());
 }
 
+TEST_F(BulletTest, ALoadedSceneEndsItsBulletsWithoutExploding)
+{
+    vyk_Scene* old = vykcom_GetCurrentScene();
+    vyk_Bullet* shell = held(launch(cannon, 0));
+    vyk_Bullet* ball = held(launch(gun, 0));
+    ASSERT_NE(load("weapons"), nullptr);
+    headless->frames(3);
+    ASSERT_NE(vykcom_GetCurrentScene(), old);
+    for (vyk_Bullet* bullet : {shell, ball}) {
+        EXPECT_EQ(bullet->getParent(), nullptr);
+        EXPECT_FALSE(bullet->IsExplosionBegun());
+        EXPECT_EQ(bullet->GetState(), vyk_Bullet::Flying);
+        EXPECT_EQ(bullet->GetKind(), nullptr); // its weapon went with the old scene
+    }
+}
+
 TEST_F(BulletTest, ExplosionTimesAndTheDamageEvent)
 {
     foe->setPosition(fw::Vec2(260.0f, 300.0f));
@@ -173,10 +294,11 @@ TEST_F(BulletTest, ExplosionTimesAndTheDamageEvent)
     // "damg=120,80" applies an explosion of that size at once; the wait then adds nothing.
     foe->SetLife(1, 100.0f, 0.0f, true);
     vyk_Bullet* shell = held(launch(cannon, 0));
-    shell->setPosition(fw::Vec2(160.0f, 300.0f)); // 100 from the foe: outside 100 x 100
+    // The foe's 40 x 40 body starts 55 to the right: outside 100 x 100, inside 120 x 80.
+    shell->setPosition(fw::Vec2(205.0f, 300.0f));
     shell->HandleArmatureEvent("damg");
     EXPECT_FLOAT_EQ(foe->Life().health, 100.0f);
-    shell->HandleArmatureEvent("damg=220,80");
+    shell->HandleArmatureEvent("damg=120,80");
     EXPECT_FLOAT_EQ(foe->Life().health, 70.0f);
     EXPECT_TRUE(shell->IsExplosionApplied());
     EXPECT_TRUE(shell->OnExplosionAnim());
@@ -239,6 +361,17 @@ TEST_F(BulletTest, ContactPauseEndsAlsoWithoutFlightLimit)
     EXPECT_EQ(bullet->getPhysicsBody()->getCollisionBitmask(), 1u);
     headless->frames(600); // no time limit: it flies on
     EXPECT_NE(bullet->getParent(), nullptr);
+
+    // A paused flight animation resumes at the next step, also without a time limit.
+    vyk_BulletKind* shellKind = cannon->GetBulletKind(0);
+    shellKind->movingAnim = "wave";
+    shellKind->movingMaxTime = -1.0f;
+    vyk_Bullet* shell = held(launch(cannon, 0));
+    ASSERT_TRUE(shell->IsMovingAnimPlaying());
+    shell->GetArmature()->Pause();
+    ASSERT_TRUE(shell->GetArmature()->IsPaused());
+    headless->frame();
+    EXPECT_FALSE(shell->GetArmature()->IsPaused());
 }
 
 TEST_F(BulletTest, BulletsRemovedInsideCallbacksAndQueries)

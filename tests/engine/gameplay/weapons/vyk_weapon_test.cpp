@@ -104,6 +104,50 @@ TEST_F(WeaponTest, ShotAnimationWaitsMisfiresOrRestarts)
     EXPECT_EQ(cannon->GetBullets().back()->getName(), "cannon->third");
 }
 
+TEST_F(WeaponTest, TheOutlineFollowsItsCharacterAlsoMirrored)
+{
+    const fw::Node* armature = cannon->GetArmature();
+    ASSERT_NE(armature, nullptr);
+    fw::PhysicsBody* outline = armature->getPhysicsBody();
+    ASSERT_NE(outline, nullptr);
+    auto extent = [outline] {
+        cpBB box = cpBBNew(1e9, 1e9, -1e9, -1e9);
+        cpBodyEachShape(
+            outline->getChipmunkBody(),
+            [](cpBody*, cpShape* shape, void* out) {
+                auto* sum = static_cast<cpBB*>(out);
+                *sum = cpBBMerge(*sum, cpShapeGetBB(shape));
+            },
+            &box);
+        return box;
+    };
+    struct Case
+    {
+        const char* name;
+        fw::Vec2 place;
+        float scaleX;
+        float left;  // of the 20 x 10 outline, from the armature's anchor point
+        float right;
+    };
+    const Case cases[] = {
+        {"as loaded", {200.0f, 300.0f}, 1.0f, -20.0f, 0.0f},
+        {"moved", {350.0f, 420.0f}, 1.0f, -20.0f, 0.0f},
+        {"mirrored", {500.0f, 200.0f}, -1.0f, 0.0f, 20.0f},
+    };
+    for (const Case& c : cases) {
+        shooter->setPosition(c.place);
+        shooter->setScaleX(c.scaleX);
+        headless->frame();
+        const fw::Vec2 anchor = armature->convertToWorldSpaceAR(fw::Vec2::ZERO);
+        const cpBB box = extent();
+        // The edges are 1 thick: the box reaches 1 beyond the outline.
+        EXPECT_NEAR(box.l, anchor.x + c.left - 1.0f, 0.1) << c.name;
+        EXPECT_NEAR(box.r, anchor.x + c.right + 1.0f, 0.1) << c.name;
+        EXPECT_NEAR(box.t, anchor.y + 1.0f, 0.1) << c.name;
+        EXPECT_NEAR(box.b, anchor.y - 11.0f, 0.1) << c.name;
+    }
+}
+
 TEST_F(WeaponTest, DeactivationDuringAShotFiresNothingAndFreesTheOwner)
 {
     ASSERT_EQ(shooter->SetActiveWeapon(0, "cannon", true), cannon);
