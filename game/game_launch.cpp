@@ -14,7 +14,6 @@
 
 const char* const GameProgramName = "Tarvel";
 std::string StateFileName = "Tarvel.st";
-std::string GameSkipImagePath;
 
 namespace {
 

@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/scene/movie_scene.h"
 #include "engine/gameplay/procs/proc_registry.h"
 
 // The program's name: the application's name and the id the "[idprog]" hook answers.
 extern const char* const GameProgramName;
 // The state file's name inside the user's writable folder ("Tarvel.st" at start).
 extern std::string StateFileName;
-// The picture of the movie scene's skip button; empty (no skip button) until "applaunch".
-extern std::string GameSkipImagePath;
 
 // The program entry once the command line is one text: refuses a text without "@f" (a
 // message box titled "Application close" and status 1), else makes the application with

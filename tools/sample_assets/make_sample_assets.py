@@ -183,6 +183,40 @@ def write_skeleton_page():
     write_png(os.path.join(RES, "armatures", "skeletons.png"), 128, 64, pixel)
 
 
+def write_movie_pictures():
+    """The page of the two movie skeletons (128 x 64: a 64 x 64 panel, a 32 x 64 hand and a
+    32 x 32 star, as their ".atlas" files place them), and the two pictures of the movie's skip
+    button: "menu/exit.png" (a cross) and "img/ui/skip.png" (two arrow heads)."""
+    panel = framed((150, 90, 200, 255), (70, 40, 100, 255), 64, 64, 5)
+    hand = framed((240, 160, 60, 255), (120, 70, 20, 255), 32, 64, 3)
+    star = disc((255, 255, 255, 255), 32)
+
+    def page(x, y):
+        if x < 64:
+            return panel(x, y)
+        if x < 96:
+            return hand(x - 64, y)
+        return star(x - 96, y) if y < 32 else (0, 0, 0, 0)
+
+    write_png(os.path.join(RES, "movies", "movies.png"), 128, 64, page)
+    frame = framed((50, 60, 80, 255), (200, 210, 230, 255), 96, 48, 3)
+
+    def exit_picture(x, y):
+        inside = 30 <= x < 66 and 6 <= y < 42
+        on_cross = abs((x - 30) - (y - 6)) < 3 or abs((65 - x) - (y - 6)) < 3
+        return (230, 70, 60, 255) if inside and on_cross else frame(x, y)
+
+    def skip_picture(x, y):
+        for left in (30, 50):
+            reach = 16 - abs(y - 24)
+            if reach > 0 and left <= x < left + reach:
+                return (250, 220, 80, 255)
+        return frame(x, y)
+
+    write_png(os.path.join(RES, "menu", "exit.png"), 96, 48, exit_picture)
+    write_png(os.path.join(RES, "img", "ui", "skip.png"), 96, 48, skip_picture)
+
+
 def main():
     # The atlas: two 64 x 64 pictures side by side, shown through the Texture rows.
     def atlas(x, y):
@@ -202,6 +236,7 @@ def main():
         out.write(PARTICLES)
     write_font()
     write_skeleton_page()
+    write_movie_pictures()
     write_sound(os.path.join(ROOT, "sounds", "hum.wav"), 220, 1.0, 0.2)
     write_sound(os.path.join(ROOT, "sounds", "click.wav"), 880, 0.08)
     write_sound(os.path.join(ROOT, "sounds", "shot.wav"), 1320, 0.06)

@@ -69,7 +69,7 @@ vyk_ActiveProcEntry builtinProcs[vykcom_BuiltinProcCount] = {
     {"callproc", vykcom_ProcCallProc, nullptr},
     {"log", vykcom_ProcLog, nullptr},
     {"_r2", nullptr, nullptr},
-    {"playmovie", nullptr, nullptr},
+    {"playmovie", vykcom_ProcPlayMovie, nullptr},
     {"goto", vykcom_ProcGoto, nullptr},
     {"exit", vykcom_ProcExit, nullptr},
 };

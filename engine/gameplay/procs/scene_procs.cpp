@@ -9,6 +9,7 @@
 
 #include "engine/core/app/application.h"
 #include "engine/core/nodes/vyk_node.h"
+#include "engine/core/scene/movie_scene.h"
 #include "engine/core/scene/scene_loading.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/procs/proc_registry.h"
@@ -27,6 +28,17 @@ const fw::Value* findKeyNoCase(const fw::ValueMap& map, const char* key)
     for (const auto& entry : map)
         if (strcasecmp(entry.first.c_str(), key) == 0) return &entry.second;
     return nullptr;
+}
+
+// The entries of map in the order of their keys.
+std::vector<const fw::ValueMap::value_type*> entriesInKeyOrder(const fw::ValueMap& map)
+{
+    std::vector<const fw::ValueMap::value_type*> entries;
+    entries.reserve(map.size());
+    for (const auto& entry : map)
+        entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    return entries;
 }
 
 } // namespace
@@ -59,6 +71,15 @@ int32_t vykcom_ProcLoad(uint32_t, void*, vyk_ActivePlace* place, fw::ValueMap* p
     return place->LoadContent(content, vyk_Node::SlotExtra) ? vykProcResult_True : vykProcResult_False;
 }
 
+int32_t vykcom_ProcPlayMovie(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap* params, intptr_t, intptr_t,
+                             intptr_t, intptr_t)
+{
+    if (params == nullptr) return vykProcResult_False;
+    for (const auto* entry : entriesInKeyOrder(*params))
+        if (strcasecmp(entry->first.c_str(), "armature") == 0) vykcom_PlayMovie(entry->second.asString());
+    return vykProcResult_True;
+}
+
 int32_t vykcom_ProcExit(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
                         intptr_t)
 {
@@ -70,13 +91,7 @@ int32_t vykcom_ProcLog(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap* params, 
                        intptr_t)
 {
     if (params == nullptr) return vykProcResult_False;
-    std::vector<const fw::ValueMap::value_type*> entries;
-    entries.reserve(params->size());
-    for (const auto& entry : *params)
-        entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto* a, const auto* b) { return a->first < b->first; });
-    for (const auto* entry : entries)
+    for (const auto* entry : entriesInKeyOrder(*params))
         fw::log("%s=%s", entry->first.c_str(), entry->second.asString().c_str());
     return vykProcResult_True;
 }
