@@ -106,9 +106,13 @@ vyk_DemeanorRecord* vyk_Demeanor::Choose(const fw::Vec2& velocity, bool touching
     }
     vyk_DemeanorRecord* picked = pickBySpeed(velocity, touching);
     if (picked) {
-        if (picked->pickCounter-- < 1) {
+        // The counter counts down to a vote; a counter below 1 votes and starts again (so
+        // a vote step of 0 or less votes at every pick, and the counter never wraps).
+        if (picked->pickCounter < 1) {
             picked->pickCounter = picked->voteStep;
             ++picked->votes;
+        } else {
+            --picked->pickCounter;
         }
     }
     if (_choiceHook) _choiceHook(velocity, &picked);

@@ -101,6 +101,28 @@ TEST(DemeanorTest, SpeedVotesDecideEveryHoldPlusFiveChoices)
     EXPECT_EQ(choices(demeanor, std::vector<fw::Vec2>(6, fw::Vec2(0.0f, -300.0f)), false),
               "rise rise rise rise rise fall ");
 
+    // A vote step of 2 votes at the first pick and then every third: walk's four picks give
+    // two votes, as many as stand's two, and the last pick breaks the tie. A step of 0 or
+    // less votes at every pick, the lowest one too.
+    struct StepCase
+    {
+        const char* text;
+        std::vector<fw::Vec2> velocities;
+        const char* chosen;
+    };
+    const StepCase steps[] = {
+        {"stand;walk,0,0,0,2", {slow, slow, slow, slow, still, still}, "- - - - - stand "},
+        {"stand;walk", {slow, slow, slow, slow, still, still}, "- - - - - walk "},
+        {"stand,0,0,0,-2147483648;walk,0,0,0,-2147483648", {still, still, slow, slow, slow, slow},
+         "- - - - - walk "},
+    };
+    for (const StepCase& c : steps) {
+        vyk_Demeanor stepped;
+        ASSERT_TRUE(stepped.Parse(c.text, false));
+        stepped.SetThresholds(10.0f, -980.0f);
+        EXPECT_EQ(choices(stepped, c.velocities), c.chosen) << c.text;
+    }
+
     // Without a picked record every vote is 0: the highest lock level, then the first, wins.
     vyk_Demeanor three;
     ASSERT_TRUE(three.Parse("stand;walk,0,0,1;run,0,0,1", false));
