@@ -18,6 +18,7 @@
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/character_key_sockets.h"
 #include "engine/gameplay/effects/armature_services.h"
+#include "engine/gameplay/effects/button_factories.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/places/place_collisions.h"
 #include "engine/gameplay/places/touch_dispatch.h"
@@ -116,6 +117,7 @@ vyk_Application::vyk_Application(const char* name, LaunchCallback launch) : _nam
     vykcom_InstallArmatureServices();
     vykcom_InstallKeySocketServices();
     vykcom_InstallCharacterKeySockets();
+    vykcom_InstallPlainButtonFactories();
     installApplicationServices();
     vykcom_RegisterBuiltinProcs();
     if (launch) launch();
