@@ -47,11 +47,17 @@ void fuzzParser(const std::string& text)
         check(again.GetList(i)->size() == 2 * episode.GetList(i)->size());
 }
 
+// Frames are long, so that even the slowest walk ends within the frame budget: a leg gives
+// up after twice the time its distance takes plus a second, the slowest way Speed is 1 point
+// a second, no leg is longer than 200 points, and the two walks take at most four legs.
+constexpr float kFrameTime = 0.25f;
+constexpr int kFrameBudget = static_cast<int>(4 * (2 * 200 / 1 + 1) / kFrameTime) + 100;
+
 // One frame of the scene: its actions and timers, then its visit.
 void frame(vyk_Scene* scene)
 {
     fw::Director* director = fw::Director::getInstance();
-    director->getScheduler()->update(1.0f / 60.0f);
+    director->getScheduler()->update(kFrameTime);
     scene->visit(director->getRenderer(), fw::Mat4::IDENTITY, 0);
 }
 
@@ -64,8 +70,7 @@ void walk(vyk_Scene* scene)
     if (entered) scene->onEnter();
     for (const char* target : {"p2", "p0"}) {
         hero->GoToPlace(vykcom_GetActivePlace(vykcom_FindActivePlaceByName(target)));
-        // Every leg gives up after twice its time plus a second: the walk ends.
-        for (int count = 0; count < 3000 && hero->GetStateWord() != 0; ++count)
+        for (int count = 0; count < kFrameBudget && hero->GetStateWord() != 0; ++count)
             frame(scene);
         check(hero->GetStateWord() == 0);
     }
