@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -212,19 +213,19 @@ bool closeWindowOf(pid_t pid)
     return sent;
 }
 
-// The pixels of the lower left corner (width x height) of the program's window, one 0xRRGGBB
-// word each, row by row; empty when the window or its picture cannot be had.
-std::vector<unsigned long> lowerLeftCornerOf(pid_t pid, int width, int height)
+// The pixels of a width x height piece of the program's window whose top left corner is at
+// (left, top), one 0xRRGGBB word each, row by row; empty when the window or its picture
+// cannot be had.
+std::vector<unsigned long> pixelsOf(pid_t pid, int left, int top, int width, int height)
 {
     std::vector<unsigned long> pixels;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return pixels;
     XWindowAttributes attributes;
     const Window window = windowOf(display, pid);
-    if (window && XGetWindowAttributes(display, window, &attributes) && attributes.height >= height &&
-        attributes.width >= width) {
-        if (XImage* image = XGetImage(display, window, 0, attributes.height - height, width, height,
-                                      AllPlanes, ZPixmap)) {
+    if (window && XGetWindowAttributes(display, window, &attributes) && left >= 0 && top >= 0 &&
+        attributes.height >= top + height && attributes.width >= left + width) {
+        if (XImage* image = XGetImage(display, window, left, top, width, height, AllPlanes, ZPixmap)) {
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
                     pixels.push_back(XGetPixel(image, x, y) & 0xffffffUL);
@@ -233,6 +234,44 @@ std::vector<unsigned long> lowerLeftCornerOf(pid_t pid, int width, int height)
     }
     XCloseDisplay(display);
     return pixels;
+}
+
+// The pixels of the lower left corner (width x height) of the program's window.
+std::vector<unsigned long> lowerLeftCornerOf(pid_t pid, int width, int height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    XWindowAttributes attributes;
+    const Window window = windowOf(display, pid);
+    const bool known = window && XGetWindowAttributes(display, window, &attributes);
+    XCloseDisplay(display);
+    return known ? pixelsOf(pid, 0, attributes.height - height, width, height) : std::vector<unsigned long>();
+}
+
+// A left click of the pointer at (x, y) of the program's window, through the XTEST extension.
+// False when the program has no window.
+bool clickAt(pid_t pid, int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    const Window window = windowOf(display, pid);
+    const bool found = window && XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y,
+                                                       &rootX, &rootY, &child);
+    if (found) {
+        XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        XTestFakeButtonEvent(display, 1, True, 0);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        XTestFakeButtonEvent(display, 1, False, 0);
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+    return found;
 }
 
 // The program started with "@f1280x720" until its first scene runs.
@@ -448,6 +487,50 @@ TEST(TarvelProgram, InformationOptionShowsTheFrameStatisticsInTheLowerLeftCorner
     for (std::size_t i = 0; i < plain.size(); ++i)
         differing += plain[i] != withStatistics[i] ? 1 : 0;
     EXPECT_GT(differing, 100u) << "no text in the corner";
+}
+
+TEST_F(RunningProgram, TheStartScenesMovieButtonPlaysTheMovieOverTheScene)
+{
+    // The window of 1280 x 720 pixels shows the 1280 x 800 design points at 0.9 from x = 64.
+    auto toWindow = [](float x, float y) { return std::pair<int, int>(64 + x * 0.9f, 720 - y * 0.9f); };
+    // Pixels of a window piece near a colour.
+    auto pixelsNear = [this](int left, int top, int width, int height, int red, int green, int blue) {
+        std::size_t count = 0;
+        for (unsigned long pixel : pixelsOf(run->pid(), left, top, width, height)) {
+            const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+            count += std::abs(r - red) < 16 && std::abs(g - green) < 16 && std::abs(b - blue) < 16 ? 1 : 0;
+        }
+        return count;
+    };
+    // The movie's panel, purple, shows in the middle of the window while the movie plays.
+    auto panelPixels = [&] { return pixelsNear(490, 210, 300, 300, 150, 90, 200); };
+    // The yellow arrows of the skip picture, on the movie's button at (100, 100).
+    auto skipArrowPixels = [&] { return pixelsNear(111, 608, 87, 44, 250, 220, 80); };
+    // The green of the MOVIE button (144 x 50 pixels) on the start scene.
+    auto buttonPixels = [&] { return pixelsNear(802, 479, 144, 50, 60, 160, 90); };
+    auto waitFor = [](double seconds, auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return done();
+    };
+    ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kEndSeconds)) << run->log();
+    EXPECT_EQ(panelPixels(), 0u);
+    EXPECT_GT(buttonPixels(), 3000u);
+
+    const auto [x, y] = toWindow(900, 240); // the MOVIE button
+    ASSERT_TRUE(clickAt(run->pid(), x, y));
+    EXPECT_TRUE(waitFor(kEndSeconds, [&] { return panelPixels() > 500; })) << run->log();
+    EXPECT_GT(skipArrowPixels(), 150u) << "the launch named the skip picture";
+    // The intro and the outro play out in a few seconds, and the start scene is back.
+    EXPECT_TRUE(waitFor(kEndSeconds, [&] { return panelPixels() == 0; })) << run->log();
+    EXPECT_GT(buttonPixels(), 3000u);
+
+    ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+    EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
+    const std::string log = run->log();
+    EXPECT_EQ(log.find("Can't load"), std::string::npos) << log;
+    expectStatesAndOneShutdown(log);
 }
 
 } // namespace
