@@ -1,7 +1,8 @@
 // The game program as a user starts it: tarvel_release run in the sample data folder on the
 // test's X display, its log read back. Without "@f" it refuses to start; with "@f1280x720"
 // it runs the launch hooks in order, moves the application state word through its values
-// and shuts down once when its window is closed or it gets SIGTERM.
+// and shuts down once when its window is closed or it gets SIGTERM; a click on the start
+// scene's MOVIE button plays the movie over the scene.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
