@@ -475,6 +475,7 @@ TEST_F(SceneLoadingTest, HooksAndInitProcsRunInOrderAndTheSceneInitAtTheNextPoll
         "beforecene start.rlub 1 none", "scenebeforeload start.rlub 1 adjust read", "sceneloaded",
         "InitProc 0",                   "InitProc 1",                               "InitProc 2",
         "InitProc 3",                   "InitProc 4",                               "InitProc 5",
+        "InitProc 6",
     };
     EXPECT_EQ(events, firstLoad);
     EXPECT_TRUE(vykcom_HasPollCallback());
@@ -615,7 +616,7 @@ TEST_F(SceneLoadingTest, LoadFromAPlaceInitProcWaitsUntilEveryInitProcRan)
     ASSERT_NE(start, nullptr);
     // The places were not cleared under the running init procs.
     const std::vector<std::string> expected = {"InitProc 0", "level1 deferred", "InitProc 1", "InitProc 2",
-                                               "InitProc 3", "InitProc 4", "InitProc 5"};
+                                               "InitProc 3", "InitProc 4", "InitProc 5", "InitProc 6"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(vykcom_GetCurrentScene(), start);
 
