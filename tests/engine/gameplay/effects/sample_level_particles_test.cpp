@@ -1,0 +1,56 @@
+// The sample level's pinwheel as the program loads it from data/: its init proc turns it for
+// ever and gives it the trail particle list, whose extra keys follow the pinwheel's rotation
+// and emission angle but not its gravity, with the emitter offset at the pinwheel's tip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/effects/vyk_particles.h"
+#include "engine/loaded_scene_fixture.h"
+
+namespace {
+
+using vyktest::LoadedSceneTest;
+
+// The engine particle system that follows node, among the children of node's parent.
+vyk_Particles* particlesFollowing(fw::Node* node)
+{
+    for (fw::Node* child : node->getParent()->getChildren())
+        if (auto* system = dynamic_cast<vyk_Particles*>(child); system && system->GetFollowedNode() == node)
+            return system;
+    return nullptr;
+}
+
+TEST_F(LoadedSceneTest, SampleLevelPinwheelTurnsWithItsTrailOfSparks)
+{
+    ASSERT_NE(load("level1"), nullptr);
+    vyk_ActivePlace* pinwheel = placeNamed("pinwheel");
+    ASSERT_NE(pinwheel, nullptr);
+    fw::Node* node = pinwheel->baseNode;
+    vyk_Particles* trail = particlesFollowing(node);
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trail->GetFollowFlags(),
+              vyk_Particles::FollowVisibility | vyk_Particles::FollowRotation | vyk_Particles::FollowAngle);
+
+    headless->frames(50); // 50 frames of a turn in 4 s: about 75 degrees
+    const float degrees = node->getRotation();
+    ASSERT_GT(degrees, 60.0f);
+    ASSERT_LT(degrees, 90.0f);
+    EXPECT_GT(trail->getParticleCount(), 0);
+    EXPECT_FLOAT_EQ(trail->getRotation(), degrees);
+    EXPECT_FLOAT_EQ(trail->getAngle(), 180.0f + degrees);
+    EXPECT_EQ(trail->GetGravity(), fw::Vec2(0, -40)) << "gravity is not followed";
+
+    // The emitter stands at the pinwheel's tip: 24 points out along its turned x axis.
+    const float radians = degrees * 0.017453292f;
+    const fw::Vec2 tip = node->getPosition() + fw::Vec2(24 * std::cos(radians), -24 * std::sin(radians));
+    EXPECT_NEAR(trail->getPosition().x, tip.x, 1e-3f);
+    EXPECT_NEAR(trail->getPosition().y, tip.y, 1e-3f);
+
+    headless->frames(240);
+    EXPECT_GT(node->getRotation(), 360.0f) << "the turn repeats";
+    EXPECT_FLOAT_EQ(trail->getRotation(), node->getRotation());
+}
+
+} // namespace
