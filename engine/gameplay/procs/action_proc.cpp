@@ -64,8 +64,8 @@ public:
                                     vykcom_StepNumber(step, 1, x)));
         }
         for (const auto& step : vykcom_ReadSteps(_params, "skew"))
-            add(fw::SkewBy::create(vykcom_StepNumber(step, 2, DefaultStepTime), vykcom_StepNumber(step, 0, 0.0f),
-                                   vykcom_StepNumber(step, 1, 0.0f)));
+            add(fw::SkewBy::create(vykcom_StepNumber(step, 2, DefaultStepTime),
+                                   vykcom_StepNumber(step, 0, 0.0f), vykcom_StepNumber(step, 1, 0.0f)));
     }
 
     const fw::Vector<fw::FiniteTimeAction*>& Steps() const { return _steps; }

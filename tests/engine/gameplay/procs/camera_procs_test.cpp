@@ -1,12 +1,16 @@
 // The camera procs on the procs fixture scene: "setcamerabox" and its temporary target, and
 // the follow operator called as the follower calls it: manual camera, no bounds, clamping, the
-// look-ahead and its decay, and the lift above the ground line; then the follower itself
-// driving the operator from the "fw" update.
+// look-ahead and its decay, and the lift above the ground line; the scene's camera target in
+// each mode and its look-ahead flag keys; then the follower itself driving the operator from
+// the "fw" update.
 #include <gtest/gtest.h>
 
 #include "engine/core/app/resources.h"
+#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/actions/positioning_action.h"
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/procs/camera_procs.h"
 #include "engine/gameplay/procs/procs_scene_support.h"
 
@@ -154,6 +158,53 @@ TEST_F(CameraProcsTest, ATargetJustAboveTheGroundLiftsTheView)
     EXPECT_FLOAT_EQ(set.cameraOffset.y, 19.8f) << "no vertical lead while lifted, only the decay";
     // Lifted by half the view less the height above ground: the view's bottom is the ground line.
     EXPECT_NEAR(positioning()->GetGoal().y, 100.0f + 19.8f, 1e-3);
+}
+
+TEST_F(CameraProcsTest, TheCameraTargetIsTheCurrentCharacterOrTheScreenMiddle)
+{
+    fw::Node* layer = scene->GetWorldLayer();
+    layer->setPosition(fw::Vec2(-300, 0));
+    const fw::Size& visible = vykcom_Screen().visibleSize;
+    vyk_Character* hero = placeNamed("hero")->character;
+    ASSERT_EQ(vykcom_GetCharacterByNumber(-1), hero);
+    struct Case
+    {
+        int mode;
+        fw::Vec2 target;
+    };
+    const Case cases[] = {
+        {0, fw::Vec2(visible.width * 0.5f + 300, visible.height * 0.5f)},
+        {1, vykcom_NodeToScenePositionAR(hero, false, fw::Vec2(), vykcom_CurrentSceneLayers(scene))},
+        {2, fw::Vec2()},
+    };
+    for (const Case& c : cases) {
+        scene->SetCameraTargetMode(c.mode);
+        EXPECT_EQ(scene->GetCameraTarget(), c.target) << c.mode;
+    }
+}
+
+TEST_F(CameraProcsTest, FlagKeysSetOrClearTheirBitWithoutRegardToCase)
+{
+    vyk_FollowerParams& set = scene->GetDefaultFollowerParams();
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        uint32_t before;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"AheadHor", "CLR", 0x3, 0x2},
+        {"aheadhor", "Clr", 0x1, 0x0},
+        {"AheadVerDown", "1", 0x3, 0x83},
+        {"AHEADHORLEFT", "", 0x0, 0x10},
+    };
+    for (const Case& c : cases) {
+        set.flags = c.before;
+        scene->GetParameterMap() = {{c.key, fw::Value(c.value)}};
+        scene->ReadFollowerParams();
+        EXPECT_EQ(set.flags, c.after) << c.key << "=" << c.value;
+    }
 }
 
 // What the follower hands its proc, recorded by followRecorder.

@@ -162,7 +162,8 @@ TEST_F(CommonParamsTest, ParticlesFollowTheContentNodeWithTheListsKeys)
         run(":{#particles=particles/sparks.plist@EmitterX=5;EmitterY=-2}", name);
         vyk_Particles* found = nullptr;
         for (fw::Node* child : content->GetEnclosingSlot()->getChildren())
-            if (auto* system = dynamic_cast<vyk_Particles*>(child); system && system->GetFollowedNode() == content)
+            if (auto* system = dynamic_cast<vyk_Particles*>(child);
+                system && system->GetFollowedNode() == content)
                 found = system;
         ASSERT_NE(found, nullptr) << name;
         EXPECT_EQ(found->GetEmitterOffset(), fw::Vec2(5, -2)) << name;
@@ -171,7 +172,8 @@ TEST_F(CommonParamsTest, ParticlesFollowTheContentNodeWithTheListsKeys)
     }
     const std::size_t before = placeNamed("door")->baseNode->getParent()->getChildrenCount();
     EXPECT_EQ(run(":{#particles=particles/none.plist}", "door"), 1);
-    EXPECT_EQ(placeNamed("door")->baseNode->getParent()->getChildrenCount(), before) << "a missing file makes nothing";
+    EXPECT_EQ(placeNamed("door")->baseNode->getParent()->getChildrenCount(), before)
+        << "a missing file makes nothing";
 }
 
 TEST_F(CommonParamsTest, HoldAnimMovesTheCharacterLockWord)

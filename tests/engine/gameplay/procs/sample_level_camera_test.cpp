@@ -2,7 +2,8 @@
 // button: its camera follows the hero with the
 // follow operator and opens with a pan, the crate pulses under "action", and the hook's timed
 // "callproc" speaks once; with the hero pushed to the right across the level the view never
-// leaves the scene bounds and ends up showing the hero.
+// leaves the scene bounds and ends up showing the hero, but for the three seconds in which the
+// overlook has the camera. A ball falling on the spikes fails their test for the hero.
 #include <gtest/gtest.h>
 
 #include "engine/gameplay/characters/character_registry.h"
@@ -35,9 +36,13 @@ TEST_F(SampleLevelCameraTest, TheCameraFollowsTheHeroInsideTheBounds)
     ASSERT_NE(hero, nullptr);
     ASSERT_EQ(vykcom_GetCharacterByNumber(-1), hero);
     const float right = scene->GetBoundRight();
-    for (int frame = 0; frame < 420; ++frame) {
+    // Five seconds in, the overlook has the camera for three seconds.
+    fw::Node* overlook = placeNamed("overlook")->baseNode;
+    int overlookFrames = 0;
+    for (int frame = 0; frame < 600; ++frame) {
         if (hero->getPositionX() < 3300.0f) hero->setPositionX(hero->getPositionX() + 8.0f);
         headless->frame();
+        if (scene->GetTemporaryFollowerParams().target == overlook) ++overlookFrames;
         const fw::Rect view = scene->GetViewRect();
         ASSERT_GE(view.origin.x, -0.5f) << "frame " << frame;
         ASSERT_LE(view.origin.x + view.size.width, right + 0.5f) << "frame " << frame;
@@ -49,6 +54,19 @@ TEST_F(SampleLevelCameraTest, TheCameraFollowsTheHeroInsideTheBounds)
     EXPECT_LT(hero->getPositionX(), view.origin.x + view.size.width);
     EXPECT_GT(view.origin.x, 1500.0f) << "the view went along";
     EXPECT_EQ(log.count("three seconds into the level"), 1u);
+    EXPECT_NEAR(overlookFrames, 180, 2);
+}
+
+TEST_F(SampleLevelCameraTest, TheSpikesTestCallsItsFailProcForABallFallingOnThem)
+{
+    fw::LogCapture log;
+    ASSERT_NE(load("level1"), nullptr);
+    // The ball (radius 32) starts just above the spikes, which are 16 high.
+    placeNamed("ball")->baseNode->setPosition(placeNamed("spikes")->baseNode->getPosition() +
+                                              fw::Vec2(0, 45));
+    headless->frames(60);
+    EXPECT_EQ(log.count("something fell on the spikes"), 1u);
+    EXPECT_EQ(log.count("the hero stepped on the spikes"), 0u);
 }
 
 TEST_F(SampleLevelCameraTest, TheStartScenesButtonLoadsTheLevel)
