@@ -61,7 +61,8 @@ TEST_F(WeaponTest, ShotPauseKindsAndCost)
         const float expected = -(-15.0f + 15.0f * static_cast<float>(i - 8));
         EXPECT_NEAR(std::atan2(v.y, v.x) * 180.0f / 3.14159265f, expected, 0.01f);
     }
-    EXPECT_EQ(bullets[0]->getName(), "gun->slug");
+    // The node name, asked through the framework's node, is the kind's full name.
+    EXPECT_EQ(static_cast<fw::Node*>(bullets[0])->getName(), "gun->slug");
 }
 
 TEST_F(WeaponTest, ShotAnimationWaitsMisfiresOrRestarts)
