@@ -185,14 +185,14 @@ int vykcom_FindActivePlaceByTagInScene(int tag, const fw::Node* layer)
     return -1;
 }
 
-int vykcom_FindActivePlaceAtPoint(const fw::Vec2& point, int startIndex, bool all)
+int vykcom_FindActivePlaceAtPoint(const fw::Vec2& point, int startIndex, bool all, int exceptIndex)
 {
     const vykcom_SceneLayers layers = vykcom_GetPlaceScene().layers;
     int nearest = -1;
     double nearestDistance = 2147483648.0;
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
         const vyk_ActivePlace& place = records()[index];
-        if (!place.InUse() || (!all && !place.baseNode->isVisible())) continue;
+        if (index == exceptIndex || !place.InUse() || (!all && !place.baseNode->isVisible())) continue;
         const fw::Vec2 origin = vykcom_NodeToScenePosition(place.baseNode, true, fw::Vec2(), layers);
         const double distance = std::hypot(double(origin.x) - point.x, double(origin.y) - point.y);
         if (distance < nearestDistance) {
@@ -203,19 +203,21 @@ int vykcom_FindActivePlaceAtPoint(const fw::Vec2& point, int startIndex, bool al
     if (nearest >= 0 && nearestDistance < 15.0) return nearest;
     for (int index = startIndex < 0 ? 0 : startIndex + 1; index < vykcom_ActivePlaceSlotCount; ++index) {
         const vyk_ActivePlace& place = records()[index];
-        if (!place.InUse() || (!all && !place.baseNode->isVisible())) continue;
+        if (index == exceptIndex || !place.InUse() || (!all && !place.baseNode->isVisible())) continue;
         if (vyk_ActivePlace::HitTest(&place, point)) return index;
     }
     return -1;
 }
 
-int vykcom_FindActivePlaceByPosition(const fw::Vec2& point)
+int vykcom_FindActivePlaceByPosition(const fw::Vec2& point, int exceptIndex)
 {
     const int x = static_cast<int>(point.x);
     const int y = static_cast<int>(point.y);
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
         const vyk_ActivePlace& place = records()[index];
-        if (!place.InUse() || place.touchSize.width == 0.0f || place.touchSize.height == 0.0f) continue;
+        if (index == exceptIndex || !place.InUse() || place.touchSize.width == 0.0f ||
+            place.touchSize.height == 0.0f)
+            continue;
         const fw::Vec2 position = vyk_ActivePlace::GetWorldPos(&place);
         if (static_cast<int>(position.x) == x && static_cast<int>(position.y) == y) return index;
     }
@@ -232,13 +234,13 @@ int vykcom_FindActivePlaceUnderPoint(const fw::Vec2& point, uint32_t mask)
     return -1;
 }
 
-int vykcom_FindNearestActivePlace(const fw::Vec2& point, bool skipClosed)
+int vykcom_FindNearestActivePlace(const fw::Vec2& point, bool skipClosed, int exceptIndex)
 {
     int nearest = -1;
     float nearestDistance = 65535.0f;
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
         const vyk_ActivePlace& place = records()[index];
-        if (!place.InUse() || (skipClosed && place.closed)) continue;
+        if (index == exceptIndex || !place.InUse() || (skipClosed && place.closed)) continue;
         const float distance = place.baseNode->getPosition().distance(point);
         if (distance < nearestDistance) {
             nearestDistance = distance;

@@ -45,17 +45,18 @@ int vykcom_FindActivePlaceByReservedTag(int tag);
 int vykcom_FindActivePlaceByTagInScene(int tag, const fw::Node* layer);
 // The visible place (any place in use with all) whose base node origin is nearest to point,
 // when nearer than 15; otherwise the first such place above startIndex whose touch rectangle
-// holds the point; else -1.
-int vykcom_FindActivePlaceAtPoint(const fw::Vec2& point, int startIndex, bool all);
+// holds the point; else -1. The place in slot exceptIndex never counts.
+int vykcom_FindActivePlaceAtPoint(const fw::Vec2& point, int startIndex, bool all, int exceptIndex = -1);
 // First place in use with a non-zero touch width and height whose world position equals the
-// point, both truncated to integers.
-int vykcom_FindActivePlaceByPosition(const fw::Vec2& point);
+// point, both truncated to integers; the place in slot exceptIndex never counts.
+int vykcom_FindActivePlaceByPosition(const fw::Vec2& point, int exceptIndex = -1);
 // First place in use whose touch mode shares a bit with mask and whose touch rectangle holds
 // the point.
 int vykcom_FindActivePlaceUnderPoint(const fw::Vec2& point, uint32_t mask);
 // The place in use whose base node position (in its parent) is nearest to point, nearer than
-// 65535; ties keep the lower index; with skipClosed, closed places do not count.
-int vykcom_FindNearestActivePlace(const fw::Vec2& point, bool skipClosed);
+// 65535; ties keep the lower index; with skipClosed, closed places do not count, nor does the
+// place in slot exceptIndex.
+int vykcom_FindNearestActivePlace(const fw::Vec2& point, bool skipClosed, int exceptIndex = -1);
 // Way 0 .. 9 of a place in use, else null.
 vyk_ActivePlaceWay* vykcom_GetActivePlaceWay(int index, int way);
 // Appends every place in use whose base node is node or lies above it.

@@ -20,14 +20,23 @@ vyk_ActivePlace* inUse(vyk_ActivePlace* place)
     return place && place->InUse() ? place : nullptr;
 }
 
+// The slot of the place that carries the character: it stands there, but it is no stop on
+// the ways (a touch box would otherwise make it the departure of every walk).
+int ownPlaceIndex(const vyk_Character* character)
+{
+    const vyk_ActivePlace* own = character->GetPlace();
+    return own ? own->index : -1;
+}
+
 } // namespace
 
 vyk_ActivePlace* vyk_Character::GetDeparturePlace()
 {
     if (inUse(_departurePlace)) return _departurePlace;
     const fw::Vec2 position = scenePositionOf(this);
-    int index = vykcom_FindActivePlaceByPosition(position);
-    if (index < 0) index = vykcom_FindActivePlaceAtPoint(position, -1, false);
+    const int own = ownPlaceIndex(this);
+    int index = vykcom_FindActivePlaceByPosition(position, own);
+    if (index < 0) index = vykcom_FindActivePlaceAtPoint(position, -1, false, own);
     if (vyk_ActivePlace* place = vykcom_GetActivePlace(index)) {
         _departurePlace = place;
         _previousDeparturePlace = place;
@@ -49,7 +58,7 @@ void vyk_Character::GoToPlace(vyk_ActivePlace* target)
     stopAllActions();
 
     if (GetDeparturePlace() == nullptr) {
-        const int nearest = vykcom_FindNearestActivePlace(scenePositionOf(this), true);
+        const int nearest = vykcom_FindNearestActivePlace(scenePositionOf(this), true, ownPlaceIndex(this));
         if (vyk_ActivePlace* place = vykcom_GetActivePlace(nearest)) {
             _departurePlace = place;
             _previousDeparturePlace = place;

@@ -1,6 +1,7 @@
 // Walk routes, their items and the walk leg action.
 #include "engine/gameplay/ways/walking.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ std::vector<std::string> namesOf(const std::deque<vykcom_DooItm>* list)
         for (const vykcom_DooItm& item : *list)
             if (item.GetName()[0] != '\0') names.emplace_back(item.GetName());
     return names;
+}
+
+// A body that gravity pulls: a jump lifts it and gravity brings it down again.
+bool fallsUnderGravity(const fw::PhysicsBody* body)
+{
+    return body && body->isGravityEnabled() && body->getWorld() && body->getWorld()->getGravity().y != 0.0f;
 }
 
 void playOnce(vyk_Character* character, const char* name)
@@ -161,6 +168,7 @@ vykAction_WalkLeg::~vykAction_WalkLeg()
 {
     if (_character) {
         _character->SetGotoTarget(fw::Vec2::ZERO, 0.0f);
+        if (_floating) stopFloatingBody();
         if (_locked) _character->LowerLock();
     }
     fw::safeRelease(_walkStep);
@@ -189,10 +197,10 @@ void vykAction_WalkLeg::startWithTarget(fw::Node* target)
         _locked = true;
     }
     fw::PhysicsBody* body = _character->getPhysicsBody();
-    if (_jump && body && body->getWorld()) {
-        const float gravity = std::fabs(body->getWorld()->getGravity().y);
+    _floating = body && !fallsUnderGravity(body);
+    if (_jump && fallsUnderGravity(body)) {
         fw::Vec2 velocity = body->getVelocity();
-        if (gravity > 0.0f) velocity.y = std::sqrt(2.0f * gravity * _height);
+        velocity.y = std::sqrt(2.0f * std::fabs(body->getWorld()->getGravity().y) * _height);
         body->setVelocity(velocity);
     }
     _loopNames = namesOf(way ? way->episode.GetList(1) : nullptr);
@@ -217,8 +225,18 @@ void vykAction_WalkLeg::step(float dt)
     const fw::Vec2 toEnd = (_end - onTrack).getNormalized();
     fw::Vec2 velocity(toEnd.x * _speed.x, toEnd.y * _speed.y);
     fw::PhysicsBody* body = _character->getPhysicsBody();
+    if (body && _floating) {
+        // Nothing pulls a floating body down: it is given the velocity of the track and the
+        // rise or fall of the jump's arc at the point it has reached.
+        velocity = fw::Vec2(_direction.x * _speed.x, _direction.y * _speed.y);
+        if (_jump && _length > 0.0f) {
+            const float progress = std::clamp((position - _start).dot(_direction) / _length, 0.0f, 1.0f);
+            velocity.y += 4.0f * _height * (1.0f - 2.0f * progress) * velocity.length() / _length;
+        }
+        body->setVelocity(velocity);
+    }
     // A jump's height comes from its lift; the walk velocity only carries it along.
-    if (_jump && body && body->getWorld() && body->getWorld()->getGravity().y != 0.0f) velocity.y = 0.0f;
+    if (_jump && fallsUnderGravity(body)) velocity.y = 0.0f;
     // The visit pushes a body with the walk velocity; a character without body is moved here.
     _character->SetGotoTarget(velocity, _limit - _elapsed);
     if (body == nullptr) {
@@ -257,7 +275,10 @@ void vykAction_WalkLeg::arrive()
     _done = true;
     endLoop();
     _character->SetGotoTarget(fw::Vec2::ZERO, 0.0f);
-    if (!_character->getPhysicsBody()) _character->MoveBy(_end - worldPositionOf(_character));
+    // A character that gravity does not hold is set down at the step place.
+    if (!fallsUnderGravity(_character->getPhysicsBody()))
+        _character->MoveBy(_end - worldPositionOf(_character));
+    if (_floating) stopFloatingBody();
     vyk_ActivePlace* place = _walkStep->GetRoute()->GetTo(_walkStep->GetStep());
     _character->ArriveAt(place);
     // The list is settled before the hooks run, so a hook may send the character on anew.
@@ -276,8 +297,14 @@ void vykAction_WalkLeg::giveUp()
     fw::log("Walk of %s to %s given up", _character->GetName().c_str(),
             _walkStep->GetRoute()->GetTo(_walkStep->GetStep())->name);
     _character->SetGotoTarget(fw::Vec2::ZERO, 0.0f);
+    if (_floating) stopFloatingBody();
     _character->GetDooList().Clear();
     callHook("onstopway");
+}
+
+void vykAction_WalkLeg::stopFloatingBody() const
+{
+    if (fw::PhysicsBody* body = _character->getPhysicsBody()) body->setVelocity(fw::Vec2::ZERO);
 }
 
 void vykAction_WalkLeg::callHook(const char* name) const

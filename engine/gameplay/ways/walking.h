@@ -14,20 +14,24 @@
 // animation plays and no action of the list's tag runs. The character's state word is 3 while
 // the list runs and goes back to 0 once the list is empty and its last action has ended.
 //
-// The leg pushes the character toward the step place through the walk velocity (moving the
-// node itself when the character has no body) at the way's Speed in points per second (the
-// character's default speed when Speed is not above 0), lifting it by the way's Height on a
-// Jump way. Queue 1 of the episode plays during the leg: one name loops, several play once
-// each in turn. A "Lock" way holds the character's lock word during the leg, so only forced
-// animations play. The leg ends on arrival (2 points or less left along the leg) or, giving
-// the walk up and emptying the list, after twice the time its distance takes plus a second.
-// Arrival makes the step place the departure place and the former one the previous departure
-// place; when the list's next step was cleared ("#doo" "#clearfolow") the walk ends there.
-// The hooks "onstartway" (a leg starts), "onstepway" (it arrives) and "onstopway" (the walk
-// ends at its target or is given up) are called with event code 33, the character's place,
-// and as extra words the step index and the indexes of the leg's two places. A removed action
-// gets no stop(), so the leg drops the walk velocity and the lock when it is destroyed.
-// WayPose plays no part: its row keeps the value.
+// The leg pushes the character toward the step place through the walk velocity at the way's
+// Speed in points per second (the character's default speed when Speed is not above 0),
+// lifting it by the way's Height on a Jump way. A body that gravity pulls is pushed along and
+// lifted once at the start of a jump; a body without gravity is given the velocity of the
+// track and of the jump's arc every frame, and is stopped when the leg ends; a character
+// without body is moved along the track by the leg itself. A character that gravity does not
+// hold is set down exactly at the place it reaches. Queue 1 of the episode plays during the
+// leg: one name loops, several play once each in turn. A "Lock" way holds the character's lock
+// word during the leg, so only forced animations play. The leg ends on arrival (2 points or
+// less left along the leg) or, giving the walk up and emptying the list, after twice the time
+// its distance takes plus a second. Arrival makes the step place the departure place and the
+// former one the previous departure place; when the list's next step was cleared ("#doo"
+// "#clearfolow") the walk ends there. The hooks "onstartway" (a leg starts), "onstepway" (it
+// arrives) and "onstopway" (the walk ends at its target or is given up) are called with event
+// code 33, the character's place, and as extra words the step index and the indexes of the
+// leg's two places. A removed action gets no stop(), so the leg drops the walk velocity, the
+// velocity of a body without gravity and the lock when it is destroyed. WayPose plays no
+// part: its row keeps the value. A character never departs from the place that carries it.
 #pragma once
 
 #include <string>
@@ -106,6 +110,8 @@ private:
     void playLoop(std::size_t index);
     void endLoop();
     void callHook(const char* name) const;
+    // A floating body keeps the velocity it was given: the leg takes it back when it ends.
+    void stopFloatingBody() const;
 
     vyk_Character* _character; // retained
     vyk_WalkStep* _walkStep;   // retained
@@ -117,6 +123,7 @@ private:
     float _length = 0.0f;
     float _height = 0.0f;
     bool _jump = false;
+    bool _floating = false; // the character's body feels no gravity
     float _elapsed = 0.0f;
     float _limit = 0.0f;
     bool _done = false;

@@ -43,6 +43,7 @@ TEST_F(LoadedSceneTest, SampleLevelTouchWalksTheHeroAlongTheWays)
     }
     EXPECT_EQ(reached, (std::vector<std::string>{"path0", "path1", "path2", "path3", "path4", "path5"}));
     EXPECT_NEAR(hero->getPosition().x, 2700.0f, 0.01f);
+    EXPECT_NEAR(hero->getPosition().y, 140.0f, 0.01f);
     EXPECT_GT(highest, 250.0f); // the jump over the spikes, 120 above the path
     EXPECT_EQ(hero->GetLastAnimation(), "idle");
 

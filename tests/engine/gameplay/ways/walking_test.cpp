@@ -225,6 +225,23 @@ TEST_F(WalkingTest, DepartureFromTheNearestOpenPlace)
     EXPECT_NEAR(heroPosition().y, 100.0f, 0.01f);
 }
 
+// The place that carries the hero stands where the hero stands; with a touch box of its own it
+// would be found by position, by point and as the nearest place, but it is no stop on the ways:
+// the walk starts from p0.
+TEST_F(WalkingTest, TheCharactersOwnPlaceIsNoDeparture)
+{
+    for (const fw::Vec2 standing : {fw::Vec2(100, 100), fw::Vec2(105, 130)}) {
+        ASSERT_NE(load("ways"), nullptr);
+        hero = placeNamed("hero")->character;
+        placeNamed("hero")->touchSize = fw::Size(40, 80);
+        hero->setPosition(standing);
+        hero->GoToPlace(placeNamed("p1"));
+        EXPECT_EQ(departures(hero), "p0<p0") << standing.y;
+        walkToTheEnd();
+        EXPECT_EQ(departures(hero), "p1<p0") << standing.y;
+    }
+}
+
 // A character that the walk velocity cannot move (its body is static) gives the walk up after
 // twice the time the leg's distance takes plus a second, and stays where it is.
 TEST_F(WalkingTest, AStuckWalkIsGivenUp)
@@ -243,6 +260,37 @@ TEST_F(WalkingTest, AStuckWalkIsGivenUp)
     EXPECT_FALSE(hero->GetDooList().IsBusy());
     ASSERT_FALSE(hookCalls().empty());
     EXPECT_EQ(hookCalls().back().substr(0, 8), "stop 33 ");
+}
+
+// A body that feels no gravity is carried along the legs and the jump's arc by its velocity,
+// set down at each place, and left standing when its walk ends or is stopped.
+TEST_F(WalkingTest, AFloatingBodyWalksAndStandsStill)
+{
+    fw::PhysicsBody* body = fw::PhysicsBody::createCircle(5.0f);
+    body->setGravityEnable(false);
+    hero->setPhysicsBody(body);
+    ASSERT_NE(body->getWorld(), nullptr);
+    hero->GoToPlace(placeNamed("p3"));
+    float highest = 0.0f;
+    for (int frame = 0; frame < 1200 && hero->GetStateWord() != 0; ++frame) {
+        headless->frame();
+        if (hero->GetDooList().CurrentStep().index == 1) highest = std::max(highest, heroPosition().y);
+    }
+    EXPECT_EQ(departures(hero), "p3<p2");
+    EXPECT_NEAR(highest, 140.0f, 3.0f);
+    headless->frames(30);
+    EXPECT_NEAR(heroPosition().x, 300.0f, 0.01f);
+    EXPECT_NEAR(heroPosition().y, 200.0f, 0.01f);
+    EXPECT_EQ(body->getVelocity(), fw::Vec2::ZERO);
+
+    hero->GoToPlace(placeNamed("p2"));
+    headless->frames(20);
+    EXPECT_GT(body->getVelocity().length(), 100.0f);
+    hero->StopAll();
+    EXPECT_EQ(body->getVelocity(), fw::Vec2::ZERO);
+    const fw::Vec2 stoppedAt = heroPosition();
+    headless->frames(30);
+    EXPECT_EQ(heroPosition(), stoppedAt);
 }
 
 // With several names in queue 1 the leg plays them once each, in turn, moving on whenever the
