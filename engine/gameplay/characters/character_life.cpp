@@ -184,11 +184,8 @@ void vyk_Character::SetHealthRecovery(float amount, float interval)
     }
 }
 
-void vyk_Character::recoveryStep(float dt)
+void vyk_Character::recover()
 {
-    if (_life.recoveryAmount == 0.0f) return;
-    _life.recoveryCountdown = static_cast<float>(static_cast<double>(_life.recoveryCountdown) - dt);
-    if (_life.recoveryCountdown > 0.0f) return;
     _life.recoveryCountdown = _life.recoveryInterval;
     float amount = _life.recoveryAmount;
     const float adjusted = AdjustDamage(&amount);

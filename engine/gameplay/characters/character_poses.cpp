@@ -181,14 +181,21 @@ void vyk_Character::AttachArmature(std::unique_ptr<vyk_PoseArmature> armature)
 void vyk_Character::SetPoseChangeEpisode(int i, int j, const std::string& text)
 {
     if (!validPose(i) || !validPose(j)) return;
-    vykcom_DooEpisode& episode = _poseChangeEpisodes[i * PoseCount + j];
-    episode.Clear();
-    vykcom_ParseEpisodeText(episode, text);
+    std::unique_ptr<vykcom_DooEpisode>& episode = _poseChangeEpisodes[i * PoseCount + j];
+    if (episode)
+        episode->Clear();
+    else
+        episode = std::make_unique<vykcom_DooEpisode>();
+    vykcom_ParseEpisodeText(*episode, text);
 }
 
 const vykcom_DooEpisode* vyk_Character::GetPoseChangeEpisode(int i, int j) const
 {
-    return validPose(i) && validPose(j) ? &_poseChangeEpisodes[i * PoseCount + j] : nullptr;
+    if (!validPose(i) || !validPose(j)) return nullptr;
+    // An episode never set is empty; one shared empty episode answers for all of them.
+    static const vykcom_DooEpisode noEpisode;
+    const vykcom_DooEpisode* episode = _poseChangeEpisodes[i * PoseCount + j].get();
+    return episode ? episode : &noEpisode;
 }
 
 bool vyk_Character::PlayAnim(const char* name, uint32_t mask, int loopMode, float timeScale,
@@ -234,5 +241,6 @@ bool vyk_Character::PlayAnim(const std::string& name, uint32_t mask, int loopMod
     }
     if (played && *played == nullptr) *played = playedNow;
     _lastAnimation = name;
+    refreshIdleUpToDate();
     return true;
 }

@@ -41,7 +41,7 @@ void dropNode(fw::Node* node)
 } // namespace
 
 vyk_Character::vyk_Character(void* scene, fw::Node* owner, vyk_ActivePlace* place)
-    : _scene(scene), _owner(owner), _place(place)
+    : _place(place), _scene(scene), _owner(owner)
 {
     setUserData(vyk_CharUserData::SharedTag());
     if (place == nullptr) {
@@ -121,22 +121,30 @@ void vyk_Character::visit(fw::Renderer* renderer, const fw::Mat4& parentTransfor
         _walkTime = static_cast<float>(static_cast<double>(_walkTime) - dt);
         ApplyVelocity(_walkVelocity);
     }
-    if (_place) {
-        const vyk_ActivePlace* conveyor = _place->targetPlace;
-        if (conveyor && !conveyor->IsDisabled()) ApplyVelocity(conveyor->innerStream);
-        if (!_place->IsDisabled()) {
-            recoveryStep(dt);
-            choosePose(dt);
-            advanceDooList();
-            // The Doo list plays its own animations while it runs.
-            if ((_flags & FlagIdleAnimation) && _stateWord != vykcom_DooListRunning) {
-                if (_demeanor.HasDemeanor())
-                    ChooseDemeanor();
-                else
-                    playIdle();
-            }
-        }
+    const vyk_ActivePlace* place = _place;
+    if (place == nullptr) return;
+    const vyk_ActivePlace* conveyor = place->targetPlace;
+    if (conveyor && !conveyor->IsDisabled()) ApplyVelocity(conveyor->innerStream);
+    if (place->IsDisabled()) return;
+    recoveryStep(dt);
+    choosePose(dt);
+    if (_stateWord == vykcom_DooListRunning) {
+        advanceDooList();
+        // The Doo list plays its own animations while it runs.
+        if (_stateWord == vykcom_DooListRunning) return;
     }
+    if ((_flags & FlagIdleAnimation) == 0) return;
+    if (_demeanor.HasDemeanor())
+        ChooseDemeanor();
+    else if (!_idleUpToDate && _lockWord < 1)
+        playIdle();
+}
+
+void vyk_Character::recoveryStep(float dt)
+{
+    if (_life.recoveryAmount == 0.0f) return;
+    _life.recoveryCountdown = static_cast<float>(static_cast<double>(_life.recoveryCountdown) - dt);
+    if (!(_life.recoveryCountdown > 0.0f)) recover();
 }
 
 void vyk_Character::choosePose(float dt)
@@ -145,17 +153,22 @@ void vyk_Character::choosePose(float dt)
         _poseTimer = static_cast<float>(static_cast<double>(_poseTimer) - dt);
         return;
     }
-    const fw::Vec2 velocity = GetPhysicsVelocity();
-    // Standing still keeps the pose that is shown.
+    // Standing still keeps the pose that is shown; without a body the character stands still.
+    const fw::PhysicsBody* body = getPhysicsBody();
+    if (body == nullptr && _curPose != -1) return;
+    const fw::Vec2 velocity = body ? body->getVelocity() : fw::Vec2::ZERO;
     if (velocity == fw::Vec2::ZERO && _curPose != -1) return;
     if (SetPoseForDirection(velocity, true) != -1) _poseTimer = poseChoiceInterval;
 }
 
+void vyk_Character::SetIdleAnimation(const std::string& name)
+{
+    _idleAnimation = name;
+    refreshIdleUpToDate();
+}
+
 void vyk_Character::playIdle()
 {
-    // Asked every frame: while the character is locked, or the idle animation is the one
-    // played last, the call would change nothing.
-    if (_idleAnimation.empty() || _lockWord >= 1 || _idleAnimation == _lastAnimation) return;
     PlayAnim(_idleAnimation, AnimAll, 0, 1.0f, nullptr, true, false, true, true, false);
 }
 

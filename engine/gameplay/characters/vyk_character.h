@@ -44,13 +44,14 @@ struct vyk_CharacterLife
     static constexpr int ThresholdCount = 3;
     static constexpr float DefaultHealth = 99.99999f;
 
+    // The recovery fields come first: every visit reads them.
+    float recoveryInterval = 1.0f;
+    float recoveryCountdown = 1.0f;
+    float recoveryAmount = 0.0f;
     float capacity = DefaultHealth;
     float health = DefaultHealth;
     int32_t count = 0;
     float total = 0.0f;
-    float recoveryInterval = 1.0f;
-    float recoveryCountdown = 1.0f;
-    float recoveryAmount = 0.0f;
     // Called with event 122 and no parameters after every change; installed by the game.
     vyk_ProcHandler hook = nullptr;
     vyk_PlaceProc countIncreaseProc; // LifeCount+Proc, event 120
@@ -149,7 +150,7 @@ public:
     // Step 2 of the view check again, with the current view state.
     void RefreshSoundVolume(float volume);
     float GetSoundFactor() const { return _soundFactor; }
-    void SetIdleAnimation(const std::string& name) { _idleAnimation = name; }
+    void SetIdleAnimation(const std::string& name);
     // Called by the place's collision handling for every contact of the character: the contact
     // direction, the character, the other node, the contact, the event (1 it begins, 0 it goes
     // on, -1 it ends) and whether the two bodies collide. The game's hero installs one.
@@ -306,9 +307,15 @@ protected:
 
 private:
     friend class vyk_CharBlinking;
+    // Counts the recovery interval down by dt and recovers once it has run out.
     void recoveryStep(float dt);
+    // Adds the recovery amount to the life and starts the next interval.
+    void recover();
     void choosePose(float dt);
+    // Plays the idle animation; the visit asks for it only while the character is not locked
+    // and the idle animation is not the one played last, when the call would change nothing.
     void playIdle();
+    void refreshIdleUpToDate() { _idleUpToDate = _idleAnimation.empty() || _idleAnimation == _lastAnimation; }
     // Starts the Doo list's next items while it is busy, no pose animation runs and no item
     // action runs; the state word goes back to 0 once the list is done.
     void advanceDooList();
@@ -322,14 +329,25 @@ private:
     // The demeanor's speed thresholds from the largest pose and the scene's gravity.
     void updateDemeanorThresholds();
 
+    // What every visit reads comes first, so that a frame's visit touches few cache lines:
+    // these words, the demeanor's switch and the recovery fields at the head of the life.
+    vyk_ActivePlace* _place = nullptr;
+    uint32_t _flags = FlagIdleAnimation;
     int32_t _stateWord = 0;
     int32_t _lockWord = 0;
+    int _curPose = -1;
+    float _walkTime = 0.0f;
+    float _poseTimer = 0.0f;
+    // The idle animation is empty or is the animation played last: asking for it would
+    // change nothing.
+    bool _idleUpToDate = true;
+    vyk_Demeanor _demeanor;
+    vyk_CharacterLife _life;
+
     std::string _lastAnimation;
     std::map<std::string, vyk_WeaponRecord> _weapons;
-    uint32_t _flags = FlagIdleAnimation;
     void* _scene = nullptr;
     fw::Node* _owner = nullptr;
-    vyk_ActivePlace* _place = nullptr;
     vyk_Character* _target = nullptr;
     // The characters whose target this one is.
     std::vector<vyk_Character*> _targetedBy;
@@ -338,8 +356,8 @@ private:
     int _compassMode = 0;
     std::unique_ptr<vyk_PoseArmature> _bodies[PoseCount];
     std::unique_ptr<vyk_PoseArmature> _heads[PoseCount];
-    vykcom_DooEpisode _poseChangeEpisodes[PoseCount * PoseCount];
-    int _curPose = -1;
+    // Made when first set: most pose pairs have no episode.
+    std::unique_ptr<vykcom_DooEpisode> _poseChangeEpisodes[PoseCount * PoseCount];
     fw::Size _size;
     float _sizeLength = 0.0f;
     vyk_ActivePlace* _departurePlace = nullptr;
@@ -348,16 +366,12 @@ private:
     ContactCallback _contactCallback;
     float _soundFactor = 1.0f;
     vykcom_DooList _dooList;
-    vyk_CharacterLife _life;
     std::vector<std::unique_ptr<vyk_PoseArmature>> _attached;
     int _directionDivisor = 100;
-    float _poseTimer = 0.0f;
     fw::Vec2 _walkVelocity;
-    float _walkTime = 0.0f;
     int32_t _invulnerable = 0;
     fw::Vec2 _defaultSpeed{1.0f, 1.0f};
     vyk_CharBlinking* _blinking = nullptr;
-    vyk_Demeanor _demeanor;
 };
 
 // ---- Creation and removal ------------------------------------------------------------------

@@ -403,6 +403,10 @@ public:
 
     // ---- Identity and state -----------------------------------------------------------------
     uint32_t flags = 0;
+    // The place whose conveyed velocity this place's character takes; read with the flags on
+    // every visit of the character, so kept beside them.
+    vyk_ActivePlace* targetPlace = nullptr;
+    fw::Vec2 innerStream;
     uint32_t clearedWord0 = 0;
     uint32_t enableMask[2] = {0, 0};
     uint32_t liveMarker = 0;
@@ -432,8 +436,6 @@ public:
     float colorFactor = 1.0f;
     std::string materialName;
     std::string requestedMaterialName;
-    fw::Vec2 innerStream;
-    vyk_ActivePlace* targetPlace = nullptr;
 
     // ---- Touch ------------------------------------------------------------------------------
     uint32_t touchMode = 1;

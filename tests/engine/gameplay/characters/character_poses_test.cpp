@@ -280,6 +280,65 @@ TEST_F(CharacterPosesTest, DisabledPlaceStopsIdleAndRecoveryInVisit)
     EXPECT_GT(hero->Life().health, 50.0f);
 }
 
+TEST_F(CharacterPosesTest, VisitsAskForTheIdleAnimationOnlyWhenItWouldChangeSomething)
+{
+    useRecordingArmatures();
+    setRow(heroPlace, 31, 0, "body0");
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> played; // by the act and the three frames after it
+    };
+    const std::vector<Step> steps = {
+        {"an idle animation is asked for once", [&] { hero->SetIdleAnimation("idle"); }, {"body0:idle idle"}},
+        {"another animation brings the idle back",
+         [&] { play("jump", vyk_Character::AnimBody, false, false, false, false); },
+         {"body0:jump", "body0:idle idle"}},
+        {"a locked character is left alone",
+         [&] {
+             hero->RaiseLock();
+             play("hit", vyk_Character::AnimBody, false, true, false, false);
+         },
+         {"body0:hit forced"}},
+        {"the lock lowered, the idle comes back", [&] { hero->LowerLock(); }, {"body0:idle idle"}},
+        {"a new idle animation is asked for", [&] { hero->SetIdleAnimation("rest"); }, {"body0:rest idle"}},
+        {"an idle animation that played last is not",
+         [&] {
+             play("wave", vyk_Character::AnimBody, false, false, false, false);
+             hero->SetIdleAnimation("wave");
+         },
+         {"body0:wave"}},
+        {"until another animation plays",
+         [&] { play("jump", vyk_Character::AnimBody, false, false, false, false); },
+         {"body0:jump", "body0:wave idle"}},
+        {"no idle animation, nothing",
+         [&] {
+             hero->SetIdleAnimation("");
+             play("hit", vyk_Character::AnimBody, false, false, false, false);
+         },
+         {"body0:hit"}},
+    };
+    for (const Step& step : steps) {
+        played.clear();
+        step.act();
+        headless->frames(3, 0.1f);
+        EXPECT_EQ(played, step.played) << step.what;
+    }
+}
+
+TEST_F(CharacterPosesTest, PoseChangeEpisodesAreEmptyUntilSet)
+{
+    ASSERT_NE(hero->GetPoseChangeEpisode(2, 5), nullptr);
+    EXPECT_TRUE(hero->GetPoseChangeEpisode(2, 5)->IsEmpty());
+    hero->SetPoseChangeEpisode(2, 5, "1,turn");
+    EXPECT_FALSE(hero->GetPoseChangeEpisode(2, 5)->IsEmpty());
+    EXPECT_TRUE(hero->GetPoseChangeEpisode(5, 2)->IsEmpty());
+    EXPECT_TRUE(hero->GetPoseChangeEpisode(2, 4)->IsEmpty());
+    hero->SetPoseChangeEpisode(2, 5, "");
+    EXPECT_TRUE(hero->GetPoseChangeEpisode(2, 5)->IsEmpty());
+}
+
 TEST_F(CharacterPosesTest, WeaponSlotFiresAndCostsTheActiveWeapons)
 {
     std::vector<std::string> log;
