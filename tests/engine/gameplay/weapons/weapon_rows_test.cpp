@@ -80,7 +80,8 @@ TEST_F(WeaponRowsTest, ActiveWeaponsChoosesWeaponsSlotsAndKinds)
         {"cannon,3", "cannon,3", "cannon", 0, 3},
         {"gun,,0", "gun,,0", "gun", 0, 3},
         {"gun,2;cannon", "gun,2;cannon", "gun", 2, 3}, // cannon would go to slot 1
-        {"cannon,20", "cannon,20", "cannon", 2, 3},    // a kind above 15 is left alone
+        {"cannon,20", "cannon,20", "cannon", 2, 3},    // kinds outside 0..15 are left alone
+        {"cannon,-2", "cannon,-2", "cannon", 2, 3},
         {"sword,1", "", "-", 2, 3},
         {"", "", "-", 2, 3},
     };
