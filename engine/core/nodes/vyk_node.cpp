@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 #include <strings.h>
 
@@ -21,6 +22,9 @@ constexpr uint64_t kPausedFlag = 1;
 constexpr int kDeferredVisits = 2;
 
 const char* const kSlotNames[] = {"None", "Base", "Extra", "Clipper"};
+
+// The vyk_Nodes at which hand-downs may stop, while a shortcut lives; null outside one.
+std::unordered_set<const fw::Node*>* shortcutNodes = nullptr;
 
 // Takes node out of the tree while keeping it alive to the end of the frame.
 void takeOut(fw::Node* node)
@@ -88,9 +92,66 @@ void vyk_Node::PassEnclosingSlot(fw::Node* node, vyk_Slot* slot)
         if (!vykutils_IsEngineNode(at)) continue;
         // A node carrying an active place may be a plain framework node: only a real vyk_Node
         // has the field.
-        if (auto* engineNode = dynamic_cast<vyk_Node*>(at)) engineNode->_enclosingSlot = slot;
+        if (auto* engineNode = dynamic_cast<vyk_Node*>(at)) {
+            // Below a node that holds the slot, every node this walk would reach holds it too.
+            if (shortcutNodes && engineNode->_enclosingSlot == slot && shortcutNodes->count(at) != 0) continue;
+            engineNode->_enclosingSlot = slot;
+        }
         pending.insert(pending.end(), at->getChildren().begin(), at->getChildren().end());
     }
+}
+
+namespace {
+
+// Collects the vyk_Nodes of the tree below top into nodes; false when a vyk_Node holds another
+// slot than the nearest vyk_Node above it that a hand-down from there reaches (through engine
+// nodes only).
+bool collectUniformHandDowns(const fw::Node* top, std::unordered_set<const fw::Node*>& nodes)
+{
+    struct Pending
+    {
+        const fw::Node* node;
+        bool held;            // a vyk_Node above reaches this node
+        const vyk_Slot* slot; // the slot that one holds
+    };
+    std::vector<Pending> pending{{top, false, nullptr}};
+    while (!pending.empty()) {
+        Pending at = pending.back();
+        pending.pop_back();
+        const bool engine = vykutils_IsEngineNode(at.node);
+        if (!engine) at.held = false;
+        if (const auto* node = dynamic_cast<const vyk_Node*>(at.node); node && engine) {
+            if (at.held && node->GetEnclosingSlot() != at.slot) return false;
+            nodes.insert(node);
+            at.held = true;
+            at.slot = node->GetEnclosingSlot();
+        }
+        for (const fw::Node* child : at.node->getChildren())
+            pending.push_back({child, at.held, at.slot});
+    }
+    return true;
+}
+
+} // namespace
+
+vyk_Node::HandDownShortcut::HandDownShortcut(const fw::Node* top)
+{
+    if (shortcutNodes != nullptr || top == nullptr) return;
+    auto nodes = std::make_unique<std::unordered_set<const fw::Node*>>();
+    if (!collectUniformHandDowns(top, *nodes)) return;
+    _nodes = std::move(nodes);
+    shortcutNodes = _nodes.get();
+}
+
+vyk_Node::HandDownShortcut::~HandDownShortcut()
+{
+    End();
+}
+
+void vyk_Node::HandDownShortcut::End()
+{
+    if (_nodes && shortcutNodes == _nodes.get()) shortcutNodes = nullptr;
+    _nodes.reset();
 }
 
 vyk_Node*& vyk_Node::slotPointer(int kind)

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <unordered_set>
 
 #include "framework/base/geometry.h"
 #include "framework/scene/node.h"
@@ -69,6 +71,25 @@ public:
     // Stores slot in node when it is a vyk_Node and hands it on, depth first, to the engine
     // nodes below it; plain framework nodes and their subtrees are skipped.
     static void PassEnclosingSlot(fw::Node* node, vyk_Slot* slot);
+
+    // While one lives, a hand-down stops at a vyk_Node of the tree below top that already
+    // holds the slot handed down. That is sound when, as the shortcut begins, every vyk_Node
+    // that a hand-down from another reaches holds the same slot as that one (as hand-downs
+    // leave the tree); when the tree is not so, the shortcut does nothing. Meanwhile the tree
+    // may change only by moves into vyk_Nodes, slots and nodes that are no engine nodes, and
+    // the shortcut must end (End) before a node is hung under any other engine node.
+    class HandDownShortcut
+    {
+    public:
+        explicit HandDownShortcut(const fw::Node* top);
+        ~HandDownShortcut();
+        HandDownShortcut(const HandDownShortcut&) = delete;
+        HandDownShortcut& operator=(const HandDownShortcut&) = delete;
+        void End();
+
+    private:
+        std::unique_ptr<std::unordered_set<const fw::Node*>> _nodes;
+    };
 
     // ---- Deferred settings ------------------------------------------------------------------
     void SetPositionDeferred(const fw::Vec2& position);

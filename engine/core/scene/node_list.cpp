@@ -12,6 +12,7 @@
 
 #include "engine/core/data/string_utils.h"
 #include "engine/core/nodes/node_search.h"
+#include "engine/core/nodes/node_types.h"
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/core/scene/vyk_scene.h"
@@ -99,14 +100,81 @@ private:
     std::unordered_map<int, fw::Node*> _byTag; // null: several nodes hold the tag
 };
 
-// While the node list hangs its nodes under their parents, the depth and the node-to-world
-// transform of every node met are kept, so a long chain costs a step a node instead of a
-// walk to the top of the tree for each. An entry holds while nothing above its node moves:
-// each move forgets the moved subtree.
-class HangingMemo
+// Levels of nodes below node (0 for a node without children); a stack instead of recursion.
+int heightOf(const fw::Node* node)
+{
+    int height = 0;
+    std::vector<std::pair<const fw::Node*, int>> pending{{node, 0}};
+    while (!pending.empty()) {
+        const auto [at, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        for (const fw::Node* child : at->getChildren())
+            pending.emplace_back(child, level + 1);
+    }
+    return height;
+}
+
+} // namespace
+
+// While a batch of moves runs (the node list hanging its nodes, the places hung into the
+// slots of their parent places), the depth, the top of the tree and the node-to-world
+// transform of every node met are kept, so a long chain costs a step a node instead of a walk
+// to the top of the tree for each. An entry holds while nothing above its node moves: each
+// move forgets the moved subtree. Beside them an upper bound of the depth of every node of the
+// scene's tree is kept, which spares the walk through a moved subtree for its height while the
+// bound already keeps the move within the deepest level.
+class vyk_SceneMoveMemo
 {
 public:
+    explicit vyk_SceneMoveMemo(const fw::Node* scene) : _scene(scene), _handDowns(scene)
+    {
+        const Known& top = known(scene);
+        _deepest = top.depth + heightOf(scene);
+    }
+
     int depth(const fw::Node* node) { return known(node).depth; }
+
+    // Whether sought hangs above node: the one node as many levels up as their depths differ.
+    bool isAbove(const fw::Node* sought, const fw::Node* node)
+    {
+        int steps = depth(node) - depth(sought);
+        if (steps <= 0) return false;
+        const fw::Node* up = node;
+        while (steps-- > 0)
+            up = up->getParent();
+        return up == sought;
+    }
+
+    // The levels below node, or a number at least as large that still keeps it within room
+    // levels.
+    int heightWithin(const fw::Node* node, int room)
+    {
+        if (node->getChildrenCount() == 0) return 0;
+        if (inSceneTree(node)) {
+            const int bound = _deepest - depth(node);
+            if (bound <= room) return bound;
+        }
+        return heightOf(node);
+    }
+
+    // A parent a node is about to hang under may be new (a slot made for the move): the bound
+    // takes it in before it is used.
+    void meet(const fw::Node* parent)
+    {
+        if (inSceneTree(parent)) _deepest = std::max(_deepest, depth(parent));
+    }
+
+    // After node, of at most height levels below it, was hung under parent.
+    void moved(const fw::Node* node, const fw::Node* parent, int height)
+    {
+        if (inSceneTree(parent)) _deepest = std::max(_deepest, depth(parent) + 1 + height);
+        forgetBelow(node);
+        // A framework node carrying an engine tag hands nothing down to what it takes in.
+        if (vykutils_IsEngineNode(parent) && dynamic_cast<const vyk_Node*>(parent) == nullptr) _handDowns.End();
+    }
+
+    bool inSceneTree(const fw::Node* node) { return known(node).top == known(_scene).top; }
 
     // The node's position in scene coordinates, as vykcom_NodeToScenePositionAR finds it.
     fw::Vec2 scenePosition(const fw::Node* node, const vykcom_SceneLayers& layers)
@@ -122,6 +190,14 @@ public:
         return vykcom_WorldToScene(screen, layers.worldLayer);
     }
 
+private:
+    struct Known
+    {
+        int depth;
+        const fw::Node* top;
+        fw::Mat4 toWorld;
+    };
+
     void forgetBelow(const fw::Node* node)
     {
         std::vector<const fw::Node*> pending{node};
@@ -132,13 +208,6 @@ public:
             pending.insert(pending.end(), at->getChildren().begin(), at->getChildren().end());
         }
     }
-
-private:
-    struct Known
-    {
-        int depth;
-        fw::Mat4 toWorld;
-    };
 
     const Known& known(const fw::Node* node)
     {
@@ -153,17 +222,22 @@ private:
         const Known* above = at ? &found->second : nullptr;
         for (auto it = path.rbegin(); it != path.rend(); ++it) {
             const fw::Mat4& local = (*it)->getNodeToParentTransform();
-            Known entry{above ? above->depth + 1 : 0, above ? above->toWorld * local : local};
+            Known entry{above ? above->depth + 1 : 0, above ? above->top : *it, above ? above->toWorld * local : local};
             above = &_known.insert_or_assign(*it, entry).first->second;
         }
         return *above;
     }
 
+    const fw::Node* _scene;
+    vyk_Node::HandDownShortcut _handDowns;
+    int _deepest = 0;
     std::unordered_map<const fw::Node*, Known> _known;
 };
 
-// The memo of the node list being hung now; null outside of it.
-HangingMemo* hangingMemo = nullptr;
+namespace {
+
+// The memo of the batch of moves running now; null outside of one.
+vyk_SceneMoveMemo* moveMemo = nullptr;
 
 // What lies above a node: how many parents (counted up to a limit) and whether a sought node
 // is one of them.
@@ -173,14 +247,14 @@ struct Above
     bool holdsSought = false;
 };
 
-// One walk up from node answers both questions; with the memo of the node list the depth is
-// known and the walk is needed only when a node is sought.
+// One walk up from node answers both questions; within a batch of moves the depths are known
+// and the walk goes only as far up as the sought node's depth.
 Above climb(const fw::Node* node, const fw::Node* sought, int limit)
 {
     Above above;
-    if (hangingMemo) {
-        above.depth = std::min(hangingMemo->depth(node), limit);
-        above.holdsSought = sought && vykcom_IsAncestor(node, sought);
+    if (moveMemo) {
+        above.depth = std::min(moveMemo->depth(node), limit);
+        above.holdsSought = sought && moveMemo->isAbove(sought, node);
         return above;
     }
     for (const fw::Node* up = node->getParent(); up; up = up->getParent()) {
@@ -192,21 +266,6 @@ Above climb(const fw::Node* node, const fw::Node* sought, int limit)
         else if (sought == nullptr) break;
     }
     return above;
-}
-
-// Levels of nodes below node (0 for a node without children); a stack instead of recursion.
-int heightOf(const fw::Node* node)
-{
-    int height = 0;
-    std::vector<std::pair<const fw::Node*, int>> pending{{node, 0}};
-    while (!pending.empty()) {
-        const auto [at, level] = pending.back();
-        pending.pop_back();
-        height = std::max(height, level);
-        for (const fw::Node* child : at->getChildren())
-            pending.emplace_back(child, level + 1);
-    }
-    return height;
 }
 
 } // namespace
@@ -291,12 +350,7 @@ void vyk_Scene::HandleNodeList()
     }
 
     const TagLookup tagged(_worldLayer);
-    HangingMemo memo;
-    const struct MemoInUse
-    {
-        explicit MemoInUse(HangingMemo& memo) { hangingMemo = &memo; }
-        ~MemoInUse() { hangingMemo = nullptr; }
-    } memoInUse(memo);
+    const MoveBatch batch(*this);
     for (int32_t i = 0; i < _nodeRecordCount; ++i) {
         const vyk_NodeRecord& record = records[i];
         if (record.kind != vykNodeKind_Plain || record.parentTag == -1) continue;
@@ -367,13 +421,18 @@ int32_t vyk_Scene::GetNodeLayerKind(const fw::Node* node) const
     return vykLayerKind_Node;
 }
 
-bool vyk_Scene::CheckLayerParent(fw::Node* node, fw::Node* parent)
+namespace {
+
+// The layer check of vyk_Scene::CheckLayerParent; height is set to the levels below node (or a
+// bound of them that keeps the move within the deepest level) when the move is allowed.
+bool checkLayerParent(const vyk_Scene& scene, fw::Node* node, fw::Node* parent, int& height)
 {
     if (node == nullptr || parent == nullptr || node == parent) return false;
-    const int32_t parentKind = GetNodeLayerKind(parent);
-    if (GetNodeLayerKind(node) == vykLayerKind_Node &&
+    const int32_t parentKind = scene.GetNodeLayerKind(parent);
+    if (scene.GetNodeLayerKind(node) == vykLayerKind_Node &&
         (parentKind == vykLayerKind_Node || parentKind == vykLayerKind_Root ||
          parentKind == vykLayerKind_ParallaxLayer)) {
+        if (moveMemo) moveMemo->meet(parent);
         // Hanging a node under its own descendant would make the tree a loop; a node without
         // children has no descendants.
         const Above above = climb(parent, node->getChildrenCount() != 0 ? node : nullptr, vykcom_MaxNodeDepth);
@@ -382,7 +441,9 @@ bool vyk_Scene::CheckLayerParent(fw::Node* node, fw::Node* parent)
                     parent->getName().c_str());
             return false;
         }
-        if (above.depth + 1 + heightOf(node) > vykcom_MaxNodeDepth) {
+        const int room = vykcom_MaxNodeDepth - above.depth - 1;
+        height = moveMemo ? moveMemo->heightWithin(node, room) : heightOf(node);
+        if (height > room) {
             fw::log("Node %s would hang deeper than %d levels under %s: it stays where it is",
                     node->getName().c_str(), vykcom_MaxNodeDepth, parent->getName().c_str());
             return false;
@@ -393,24 +454,44 @@ bool vyk_Scene::CheckLayerParent(fw::Node* node, fw::Node* parent)
     return false;
 }
 
+} // namespace
+
+bool vyk_Scene::CheckLayerParent(fw::Node* node, fw::Node* parent)
+{
+    int height = 0;
+    return checkLayerParent(*this, node, parent, height);
+}
+
 bool vyk_Scene::MoveNodeToLayer(fw::Node* node, fw::Node* newParent, bool keepPosition)
 {
-    if (!CheckLayerParent(node, newParent) || node->getParent() == nullptr) return false;
+    int height = 0;
+    if (!checkLayerParent(*this, node, newParent, height) || node->getParent() == nullptr) return false;
     fw::Vec2 offset;
     if (keepPosition) {
         const vykcom_SceneLayers layers = vykcom_CurrentSceneLayers(this);
-        offset = hangingMemo ? hangingMemo->scenePosition(node, layers) -
-                                   hangingMemo->scenePosition(newParent, layers)
-                             : vykcom_NodeToScenePositionAR(node, false, fw::Vec2(), layers) -
-                                   vykcom_NodeToScenePositionAR(newParent, false, fw::Vec2(), layers);
+        offset = moveMemo ? moveMemo->scenePosition(node, layers) - moveMemo->scenePosition(newParent, layers)
+                          : vykcom_NodeToScenePositionAR(node, false, fw::Vec2(), layers) -
+                                vykcom_NodeToScenePositionAR(newParent, false, fw::Vec2(), layers);
     }
     node->retain();
     node->removeFromParentAndCleanup(false);
     newParent->addChild(node);
     node->release();
     if (keepPosition) node->setPosition(offset);
-    if (hangingMemo) hangingMemo->forgetBelow(node);
+    if (moveMemo) moveMemo->moved(node, newParent, height);
     return true;
+}
+
+vyk_Scene::MoveBatch::MoveBatch(vyk_Scene& scene)
+{
+    if (moveMemo) return;
+    _memo = std::make_unique<vyk_SceneMoveMemo>(&scene);
+    moveMemo = _memo.get();
+}
+
+vyk_Scene::MoveBatch::~MoveBatch()
+{
+    if (_memo) moveMemo = nullptr;
 }
 
 void vyk_Scene::CreateNode(const std::string& name, int z, fw::Node* parent, vyk_Node** outNode)

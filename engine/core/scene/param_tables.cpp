@@ -3,7 +3,7 @@
 #include "engine/core/scene/param_tables.h"
 
 #include <climits>
-#include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -361,19 +361,24 @@ void vykcom_HandlePlaceParamPass(uint32_t mask, fw::Node* scene, fw::ValueMap* m
 
 namespace {
 
-// Reads a decimal number at text as "%d" writes it (an optional "-", no leading zeros) and
-// advances text past it. False when none stands there.
+// Reads a decimal number at text as "%d" writes it (an optional "-", no leading zeros, "0"
+// without sign) and advances text past it. False when none stands there. Every key of the
+// adjust data passes here at each load, so nothing is allocated or formatted.
 bool readNumber(const char*& text, int& number)
 {
     const char* end = text;
     if (*end == '-') ++end;
+    const char* digits = end;
     while (*end >= '0' && *end <= '9' && end - text < 12)
         ++end;
-    const std::string span(text, end);
-    const long value = std::strtol(span.c_str(), nullptr, 10);
-    char written[16];
-    std::snprintf(written, sizeof written, "%ld", value);
-    if (span.empty() || span != written || value < INT_MIN || value > INT_MAX) return false;
+    const std::ptrdiff_t count = end - digits;
+    if (count == 0 || count > 10) return false;
+    if (digits[0] == '0' && (count > 1 || digits != text)) return false;
+    long long value = 0;
+    for (const char* digit = digits; digit != end; ++digit)
+        value = value * 10 + (*digit - '0');
+    if (digits != text) value = -value;
+    if (value < INT_MIN || value > INT_MAX) return false;
     number = static_cast<int>(value);
     text = end;
     return true;
@@ -399,34 +404,59 @@ bool namesRow(const char* name, const vyk_ParamDesc& desc)
     return !((desc.indexFlags & vykParamIndex_SkipEqual) && filled == 2 && indices[0] == indices[1]);
 }
 
-bool namesRowOf(const char* name, const vyk_ParamDesc* table)
+// The rows of a table by the first character of their names, so a name is tried only against
+// the rows it can name.
+class RowsByFirstCharacter
 {
-    for (int row = 0; table[row].name != nullptr; ++row)
-        if (namesRow(name, table[row])) return true;
-    return false;
-}
+public:
+    explicit RowsByFirstCharacter(const vyk_ParamDesc* table)
+    {
+        for (int row = 0; table[row].name != nullptr; ++row) {
+            const char* name = table[row].name;
+            if (name[0] == '%' && name[1] == 'd') {
+                // A leading index begins with a digit or a minus sign.
+                for (const char first : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-'})
+                    _rows[static_cast<unsigned char>(first)].push_back(&table[row]);
+            } else {
+                _rows[static_cast<unsigned char>(name[0])].push_back(&table[row]);
+            }
+        }
+    }
 
-bool isParameterKey(const std::string& key)
+    bool names(const char* name) const
+    {
+        for (const vyk_ParamDesc* desc : _rows[static_cast<unsigned char>(name[0])])
+            if (namesRow(name, *desc)) return true;
+        return false;
+    }
+
+private:
+    std::vector<const vyk_ParamDesc*> _rows[256];
+};
+
+bool isParameterKey(const std::string& key, const RowsByFirstCharacter& sceneRows,
+                    const RowsByFirstCharacter& placeRows)
 {
     static const char* const dataKeys[] = {"SceneName", "Index", "ParentAPIndex", "ParentTagIndex"};
     for (const char* dataKey : dataKeys)
         if (key == dataKey) return true;
     static const std::string scenePrefix = "Scene_";
-    if (key.compare(0, scenePrefix.size(), scenePrefix) == 0 &&
-        namesRowOf(key.c_str() + scenePrefix.size(), vykcom_SceneParams()))
+    if (key.compare(0, scenePrefix.size(), scenePrefix) == 0 && sceneRows.names(key.c_str() + scenePrefix.size()))
         return true;
     const char* rest = key.c_str();
     int tag = 0;
-    return readNumber(rest, tag) && *rest == '_' && namesRowOf(rest + 1, vykcom_ActivePlaceParams());
+    return readNumber(rest, tag) && *rest == '_' && placeRows.names(rest + 1);
 }
 
 } // namespace
 
 int vykcom_LogUnknownParamKeys(const fw::ValueMap& map)
 {
+    const RowsByFirstCharacter sceneRows(vykcom_SceneParams());
+    const RowsByFirstCharacter placeRows(vykcom_ActivePlaceParams());
     int unknown = 0;
     for (const auto& entry : map) {
-        if (isParameterKey(entry.first)) continue;
+        if (isParameterKey(entry.first, sceneRows, placeRows)) continue;
         fw::log("Adjust data key %s names no parameter (unknown name or index out of range), ignored",
                 entry.first.c_str());
         ++unknown;

@@ -41,6 +41,7 @@ class PhysicsWorld;
 class Renderer;
 } // namespace fw
 class vyk_MLayer;
+class vyk_SceneMoveMemo;
 
 // Base of the engine's scenes (the game scene and the movie scene): a physics-capable
 // framework scene with a kind number.
@@ -193,6 +194,23 @@ public:
     bool CheckLayerParent(fw::Node* node, fw::Node* parent);
     int32_t GetNodeLayerKind(const fw::Node* node) const;
     bool MoveNodeToLayer(fw::Node* node, fw::Node* newParent, bool keepPosition);
+    // While one lives, MoveNodeToLayer keeps what it learns of the tree (depths, transforms,
+    // the deepest level) and the enclosing slots are handed down only as far as they change
+    // something (vyk_Node::HandDownShortcut), so a batch of moves costs a step a move instead
+    // of walks through the tree for each. Meanwhile only MoveNodeToLayer, and the making of
+    // the slots it hangs nodes into, may change the tree. A batch opened inside another adds
+    // nothing.
+    class MoveBatch
+    {
+    public:
+        explicit MoveBatch(vyk_Scene& scene);
+        ~MoveBatch();
+        MoveBatch(const MoveBatch&) = delete;
+        MoveBatch& operator=(const MoveBatch&) = delete;
+
+    private:
+        std::unique_ptr<vyk_SceneMoveMemo> _memo;
+    };
     void CreateNode(const std::string& name, int z, fw::Node* parent, vyk_Node** outNode);
     static void ApplyNodeRecord(fw::Node* node, const vyk_NodeRecord& record, int z, int tag);
 

@@ -286,6 +286,42 @@ TEST_F(VykNodeTest, EnclosingSlotReachesTheBottomOfAVeryDeepSubtree)
     slot->release();
 }
 
+// A hand-down shortcut stops at a node that already holds the slot only while every node
+// below it holds that slot too: a tree where one does not, at the start or after a node was
+// hung under a tagged framework node (which hands nothing down) and the shortcut ended, is
+// walked to the bottom.
+TEST_F(VykNodeTest, AHandDownShortcutSkipsOnlySubtreesThatHoldTheSlotThroughout)
+{
+    struct Case
+    {
+        const char* name;
+        bool unevenAtStart; // the bottom node is hung without a hand-down before the shortcut
+    };
+    for (const Case& c : {Case{"uneven at the start", true}, Case{"uneven after a move", false}}) {
+        SCOPED_TRACE(c.name);
+        vyk_Slot* slot = vyk_Slot::create();
+        scene->addChild(slot);
+        vyk_Node* top = vyk_Node::create();
+        slot->addChild(top);
+        fw::Node* tagged = fw::Node::create();
+        tagged->setUserData(vyk_WeaponUserData::SharedTag());
+        top->addChild(tagged);
+        vyk_Node* bottom = vyk_Node::create();
+        if (c.unevenAtStart) top->fw::Node::addChild(bottom);
+        {
+            vyk_Node::HandDownShortcut shortcut(scene);
+            if (!c.unevenAtStart) {
+                tagged->addChild(bottom);
+                shortcut.End();
+            }
+            ASSERT_EQ(bottom->GetEnclosingSlot(), nullptr);
+            vyk_Node::PassEnclosingSlot(top, slot);
+        }
+        EXPECT_EQ(bottom->GetEnclosingSlot(), slot);
+        slot->removeFromParent();
+    }
+}
+
 TEST_F(VykNodeTest, AddChildWithoutZUsesZeroForVykNodeAndOwnZForSlot)
 {
     fw::Node* a = fw::Node::create();

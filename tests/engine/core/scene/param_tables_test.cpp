@@ -495,9 +495,12 @@ TEST_F(ParamTablesTest, AdjustKeysThatNameNoParameterAreLogged)
         {"300_Colour", fw::Value("red")},       {"Scene_Name", fw::Value("")},
         {"300_TouchProc_01", fw::Value("")},    {"x300_Name", fw::Value("")},
         {"300_TouchProc_-1", fw::Value("")},    {"300Name", fw::Value("")},
+        {"-0_Name", fw::Value("")},             {"2147483648_Name", fw::Value("")},
+        {"-2147483648_Name", fw::Value("")},    {"0_Name", fw::Value("")},
     };
-    EXPECT_EQ(vykcom_LogUnknownParamKeys(adjust), 9);
+    EXPECT_EQ(vykcom_LogUnknownParamKeys(adjust), 11);
     for (const char* key : {"Scene_TouchProc_5", "300_TouchProc_6", "300_ChPoseAnim_3_3", "300_Colour",
-                            "Scene_Name", "300_TouchProc_01", "x300_Name", "300_TouchProc_-1", "300Name"})
+                            "Scene_Name", "300_TouchProc_01", "x300_Name", "300_TouchProc_-1", "300Name",
+                            "-0_Name", "2147483648_Name"})
         EXPECT_EQ(linesWith(std::string("key ") + key + " names no parameter"), 1u) << key;
 }

@@ -4,13 +4,17 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/nodes/node_search.h"
+#include "engine/core/nodes/node_types.h"
 #include "engine/core/nodes/vyk_node.h"
+#include "engine/core/nodes/vyk_slot.h"
 #include "engine/core/scene/node_list.h"
 #include "engine/loaded_scene_fixture.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log_capture.h"
+#include "framework/scene/parallax_node.h"
 
 namespace {
 
@@ -25,9 +29,8 @@ protected:
         if (!folder.empty()) fs::remove_all(folder);
     }
 
-    // Writes the scene <name>.rlu of count nodes N0, N1, ..., node i the child of node i - 1
-    // (tag 1000 + i); with places, node i carries place i, named "p<i>".
-    void writeChain(const std::string& name, int count, bool places)
+    // A folder of its own for the test's scene files, on the search path.
+    void prepareFolder()
     {
         folder =
             (fs::temp_directory_path() /
@@ -36,6 +39,13 @@ protected:
         fs::create_directories(folder + "/scenes");
         fs::create_directories(folder + "/r1280x800");
         vykcom_AddSearchPath((folder + "/scenes").c_str());
+    }
+
+    // Writes the scene <name>.rlu of count nodes N0, N1, ..., node i the child of node i - 1
+    // (tag 1000 + i); with places, node i carries place i, named "p<i>".
+    void writeChain(const std::string& name, int count, bool places)
+    {
+        prepareFolder();
         std::string nodes;
         fw::ValueVector index;
         fw::ValueMap adjust{{"SceneName", fw::Value(name)}, {"Scene_SceneName", fw::Value(name)}};
@@ -50,6 +60,21 @@ protected:
             adjust[std::to_string(tag) + "_Name"] = fw::Value("p" + std::to_string(i));
         }
         adjust["Index"] = fw::Value(index);
+        fw::FileUtils* files = fw::FileUtils::getInstance();
+        ASSERT_TRUE(
+            files->writeValueMapToFile({{"Nodes", fw::Value(nodes)}}, folder + "/scenes/" + name + ".rlu"));
+        ASSERT_TRUE(files->writeValueMapToFile(adjust, folder + "/r1280x800/" + name + ".adj"));
+    }
+
+    // Writes the scene <name>.rlu with the node list nodes, and its adjust file naming the places
+    // of tags.
+    void writeScene(const std::string& name, const std::string& nodes, const std::vector<int>& tags)
+    {
+        prepareFolder();
+        fw::ValueVector index;
+        for (int tag : tags)
+            index.emplace_back(tag);
+        const fw::ValueMap adjust{{"SceneName", fw::Value(name)}, {"Index", fw::Value(index)}};
         fw::FileUtils* files = fw::FileUtils::getInstance();
         ASSERT_TRUE(
             files->writeValueMapToFile({{"Nodes", fw::Value(nodes)}}, folder + "/scenes/" + name + ".rlu"));
@@ -82,7 +107,79 @@ TEST_F(DeepSceneLoadTest, ChainedPlacesHangEachIntoTheBaseSlotOfTheOneBefore)
         ASSERT_EQ(place->layer, scene->GetRootLayer()) << i;
     }
     EXPECT_GT(depthOf(vykcom_GetActivePlace(vykcom_ActivePlaceSlotCount - 1)->baseNode), 5000);
+    for (int i = 0; i < vykcom_ActivePlaceSlotCount; i += 499)
+        EXPECT_EQ(static_cast<vyk_Node*>(vykcom_GetActivePlace(i)->baseNode)->GetEnclosingSlot(),
+                  scene->GetRootLayer())
+            << i;
     headless->frame();
+}
+
+// Places hung into the "Base" slots of their parent places carry the layer and the enclosing
+// slot of the parallax layer at the top, whatever the order in which the node list hung their
+// nodes: each node here is listed before the node it hangs under is hung, so right after the
+// node list only the top place knows its layer. Place 5 hangs under a plain node of place 0
+// and so is moved with it, not on its own.
+TEST_F(DeepSceneLoadTest, PlacesHungIntoTheirParentPlacesTakeTheLayerAndSlotAtTheTop)
+{
+    writeScene("parented",
+               "Back:-1,900,0,-1,,2,back;Far:-1,901,0,900,Back,3,back,0.5,0.5;"
+               "P5:5,1005,0,1010,M;M:-1,1010,0,1000,P0;P3:3,1003,0,1000,P0;P0:0,1000,0,1002,P2;"
+               "P2:2,1002,0,1001,P1;P1:1,1001,0,901,Far;P4:4,1004,0,-1,",
+               {1000, 1001, 1002, 1003, 1004, 1005});
+    vyk_Scene* scene = load("parented");
+    ASSERT_NE(scene, nullptr);
+    const fw::Node* far = vykcom_FindChildByName(scene, "Far");
+    ASSERT_NE(far, nullptr);
+    const struct
+    {
+        int place;
+        int parent;
+        const fw::Node* layer;
+        const fw::Node* slot;
+    } expected[] = {
+        {0, 2, scene->GetParallax(true), far}, {1, -1, scene->GetParallax(true), far},
+        {2, 1, scene->GetParallax(true), far}, {3, 0, scene->GetParallax(true), far},
+        {4, -1, scene->GetRootLayer(), scene->GetRootLayer()}, {5, -1, scene->GetParallax(true), far},
+    };
+    for (const auto& want : expected) {
+        const vyk_ActivePlace* place = vykcom_GetActivePlace(want.place);
+        ASSERT_NE(place, nullptr) << want.place;
+        EXPECT_EQ(place->parentIndex, want.parent) << want.place;
+        if (want.parent >= 0)
+            EXPECT_EQ(place->baseNode->getParent(),
+                      static_cast<vyk_Node*>(vykcom_GetActivePlace(want.parent)->baseNode)->GetSlot(vyk_Node::SlotBase))
+                << want.place;
+        EXPECT_EQ(place->layer, want.layer) << want.place;
+        EXPECT_EQ(static_cast<vyk_Node*>(place->baseNode)->GetEnclosingSlot(), want.slot) << want.place;
+    }
+}
+
+// Within a batch of moves, a node hung under a framework node carrying an engine tag is
+// handed nothing down; the slot handed down later from above still reaches it.
+TEST_F(DeepSceneLoadTest, ABatchOfMovesHandsTheSlotPastANodeHungUnderATaggedFrameworkNode)
+{
+    writeChain("small", 2, false);
+    vyk_Scene* scene = load("small");
+    ASSERT_NE(scene, nullptr);
+    fw::Node* top = vykcom_FindChildByName(scene->GetRootLayer(), "N0");
+    ASSERT_NE(top, nullptr);
+    fw::Node* tagged = fw::Node::create();
+    tagged->setUserData(vyk_WeaponUserData::SharedTag());
+    top->addChild(tagged);
+    vyk_Node* other = vyk_Node::create();
+    scene->GetRootLayer()->addChild(other);
+    vyk_Slot* away = vyk_Slot::create();
+    away->retain();
+    vyk_Node* moved = vyk_Node::create();
+    away->addChild(moved);
+    {
+        const vyk_Scene::MoveBatch batch(*scene);
+        ASSERT_TRUE(scene->MoveNodeToLayer(moved, tagged, false));
+        EXPECT_EQ(moved->GetEnclosingSlot(), away);
+        ASSERT_TRUE(scene->MoveNodeToLayer(top, other, false));
+    }
+    EXPECT_EQ(moved->GetEnclosingSlot(), scene->GetRootLayer());
+    away->release();
 }
 
 // 100,000 plain nodes, each asked to hang under the one before: chains are built up to the
