@@ -197,7 +197,7 @@ void vykAction_WalkLeg::startWithTarget(fw::Node* target)
         _locked = true;
     }
     fw::PhysicsBody* body = _character->getPhysicsBody();
-    _floating = body && !fallsUnderGravity(body);
+    _floating = body && body->isDynamic() && !fallsUnderGravity(body);
     if (_jump && fallsUnderGravity(body)) {
         fw::Vec2 velocity = body->getVelocity();
         velocity.y = std::sqrt(2.0f * std::fabs(body->getWorld()->getGravity().y) * _height);

@@ -123,7 +123,7 @@ private:
     float _length = 0.0f;
     float _height = 0.0f;
     bool _jump = false;
-    bool _floating = false; // the character's body feels no gravity
+    bool _floating = false; // the character's body moves but feels no gravity
     float _elapsed = 0.0f;
     float _limit = 0.0f;
     bool _done = false;
