@@ -29,11 +29,17 @@ void checkKind(const vyk_BulletKind& kind)
     if (!(kind.bodySize.width > 0.0f) || !(kind.bodySize.height > 0.0f) || !(kind.density > 0.0f))
         std::abort();
     if (kind.explosionSize.width < 0.0f || kind.explosionSize.height < 0.0f) std::abort();
-    for (float value : {kind.startVelocity.x, kind.startVelocity.y, kind.startVelocityAngle, kind.scatter,
-                        kind.muzzleAngleStart, kind.muzzleAngleStep, kind.bulletScale.x, kind.bulletScale.y,
-                        kind.explosionSize.width, kind.explosionSize.height, kind.explosionImpulse,
-                        kind.explosionImpulseSelfCoeff, kind.movingMaxTime, kind.explosionMaxTime,
-                        kind.selfHomingVelocity, kind.ownerSpeedCoeff.x, kind.ownerSpeedCoeff.y})
+    for (float value :
+         {kind.startVelocity.x, kind.startVelocity.y, kind.startVelocityAngle, kind.scatter, kind.muzzleAngleStart,
+          kind.muzzleAngleStep, kind.bulletScale.x, kind.bulletScale.y, kind.bulletScaleVar,
+          kind.explosionSize.width, kind.explosionSize.height, kind.explosionImpulse,
+          kind.explosionImpulseSelfCoeff, kind.explosionDir.x, kind.explosionDir.y, kind.movingMaxTime,
+          kind.explosionMaxTime, kind.selfHomingVelocity, kind.ownerSpeedCoeff.x, kind.ownerSpeedCoeff.y,
+          kind.bodyOffset.x, kind.bodyOffset.y, kind.restitution, kind.friction, kind.angularDamping,
+          kind.linearDamping, kind.startRotation, kind.startRotationVar, kind.muzzlePlace.x, kind.muzzlePlace.y,
+          kind.muzzleExpulsionLifeDamage, kind.muzzleExpulsionSize.width, kind.muzzleExpulsionSize.height,
+          kind.muzzleExpulsionImpulse, kind.lifeDamageExplode, kind.lifeDamageContact, kind.solidityHealth,
+          kind.physShotPause, kind.shotPauseTime, kind.shotAnimMaxWait, kind.bulletCost})
         requireFinite(value);
 }
 
