@@ -10,6 +10,7 @@
 
 #include "engine/gameplay/actions/look_for_time_actions.h"
 #include "engine/gameplay/actions/sound_motion_actions.h"
+#include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/procs/common_params.h"
 #include "engine/gameplay/procs/procs_scene_support.h"
 #include "framework/actions/action_catmull_rom.h"
@@ -142,6 +143,23 @@ TEST_F(ActionProcsTest, MovesAreMeasuredFromOneBasePointInShareOfTheTouchArea)
     EXPECT_TRUE(physical->UsesPhysics());
     EXPECT_FLOAT_EQ(physical->GetVelocityFactor(), 4.0f);
     EXPECT_EQ(physical->GetEndPosition(), fw::Vec2(120, 110)) << "from the node's current position";
+}
+
+TEST_F(ActionProcsTest, APlaceWithACharacterMovesTheCharacterFromWhereItStands)
+{
+    vyk_ActivePlace* hero = placeNamed("hero");
+    ASSERT_NE(hero->character, nullptr);
+    hero->character->setPosition(hero->character->getPosition() + fw::Vec2(30, 0));
+    const fw::Vec2 standing = hero->character->getPosition();
+    ASSERT_EQ(run("action:{movepercent=50,0,1}{rotate=45,1}", "hero"), 1);
+    EXPECT_EQ(hero->baseNode->getActionByTag(vykcom_ActionProcTag), nullptr);
+    std::vector<fw::FiniteTimeAction*> steps;
+    flatten(hero->character->getActionByTag(vykcom_ActionProcTag), steps);
+    ASSERT_EQ(steps.size(), 2u);
+    auto* move = dynamic_cast<vyk_ActionMoveTo*>(steps[1]);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->GetEndPosition(), standing + fw::Vec2(20, 0))
+        << "half the touch width from where it stands";
 }
 
 TEST_F(ActionProcsTest, OneScaleFactorScalesBothAxesAndOneSkewAngleLeansAlongX)

@@ -1,5 +1,5 @@
-// "goto", "setpos", "retposition", "selfdelete" and "footfall" through proc-call texts on the
-// procs fixture scene.
+// "goto", "setpos", "retposition", "selfdelete" and "footfall" (which foot plays which name)
+// through proc-call texts on the procs fixture scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/procs/place_procs.h"
 #include "engine/gameplay/procs/procs_scene_support.h"
+#include "framework/audio/audio_engine.h"
 #include "framework/base/log_capture.h"
 #include "framework/physics/physics_body.h"
 
@@ -106,6 +107,33 @@ TEST_F(PlaceProcsTest, RetPositionTurnsBackTheShortRemainder)
     hero->setRotation(45.0f);
     EXPECT_EQ(run("retposition:{time=2}", "hero"), 1);
     EXPECT_FLOAT_EQ(hero->getRotation(), 45.0f) << "without rot nothing turns";
+}
+
+TEST_F(PlaceProcsTest, FootfallPlaysTheLeftFootUnlessTheRightIsAskedFor)
+{
+    vyk_ActivePlace* hero = placeNamed("hero");
+    hero->SetNodeSoundMode(0); // heard wherever it is
+    struct Case
+    {
+        const char* names; // right foot first, then left
+        const char* call;
+        bool played;
+    };
+    const Case cases[] = {
+        {"click.wav;missing.wav", "footfall:{}", false},
+        {"click.wav;missing.wav", "footfall:{right}", true},
+        {"missing.wav;click.wav", "footfall:{}", true},
+        {"missing.wav;click.wav", "footfall:{right}", false},
+    };
+    for (const Case& c : cases) {
+        run(std::string(":{##footfallsound=") + c.names + "}", "hero");
+        fw::experimental::AudioEngine::stopAll();
+        hero->soundId = fw::experimental::AudioEngine::INVALID_AUDIO_ID;
+        EXPECT_EQ(run(c.call, "hero"), 1);
+        EXPECT_EQ(hero->soundId != fw::experimental::AudioEngine::INVALID_AUDIO_ID, c.played)
+            << c.names << " " << c.call;
+    }
+    fw::experimental::AudioEngine::stopAll();
 }
 
 TEST_F(PlaceProcsTest, SelfDeleteDisablesAndHidesThePlace)

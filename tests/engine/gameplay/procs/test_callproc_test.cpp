@@ -1,11 +1,12 @@
 // "test" and "callproc" through proc-call texts on the procs fixture scene: the conditions and
-// the pass or fail proc they pick, as a table; the procs "callproc" collects, at once and
-// after a wait on the headless clock.
+// the pass or fail proc they pick, as a table; the procs "callproc" collects, at once, after a
+// wait on the headless clock and once the place has left the view.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/procs/callproc_proc.h"
 #include "engine/gameplay/procs/procs_scene_support.h"
 #include "framework/base/log_capture.h"
@@ -131,6 +132,24 @@ TEST_F(TestAndCallProcTest, DelayedCallRunsOnceAfterItsTimeEvenWhenTheProcAnswer
     EXPECT_NEAR(probeCalls()[0].time, 2.0, 0.05);
     headless->frames(300);
     EXPECT_EQ(zeroCalls, 1);
+    EXPECT_EQ(probeCalls().size(), 1u);
+}
+
+TEST_F(TestAndCallProcTest, OutOfViewCallRunsWhenThePlaceLeavesTheView)
+{
+    auto* door = dynamic_cast<vyk_Node*>(placeNamed("door")->baseNode);
+    ASSERT_NE(door, nullptr);
+    // A node checks whether it is in view when it has moved.
+    door->setPosition(door->getPosition() + fw::Vec2(1, 0));
+    headless->frame();
+    ASSERT_TRUE(door->IsInView());
+    EXPECT_EQ(run("callproc:{name=use}{procnum=1}{outview}", "door"), 1);
+    headless->frames(120);
+    EXPECT_TRUE(probeCalls().empty()) << "in view, without a time limit in practice";
+    door->setPosition(fw::Vec2(-5000, -5000));
+    headless->frames(5);
+    EXPECT_EQ(labels(), std::vector<std::string>{"use1"});
+    headless->frames(60);
     EXPECT_EQ(probeCalls().size(), 1u);
 }
 
