@@ -94,7 +94,7 @@ TEST_F(WayProcsTest, DooClearFollowEndsTheWalkAtTheCurrentLegsPlace)
 }
 
 // Scene data reaches the same through proc-call texts: "test" with "charplace" picks its pass
-// or fail proc, and ":" with "#doo" stops the hero.
+// or fail proc, and ":" with "#doo" stops the hero ("#stop" alone does not).
 TEST_F(WayProcsTest, TestAndCommonKeysReachTheWalk)
 {
     vyk_ActivePlace* heroPlace = placeNamed("hero");
@@ -111,6 +111,9 @@ TEST_F(WayProcsTest, TestAndCommonKeysReachTheWalk)
 
     hero->GoToPlace(placeNamed("p3"));
     headless->frames(10);
+    // "#stop" is a value of "#doo", not a key of its own.
+    vykcom_CallProcByText(21, ":{#stop}", vykcom_GetCurrentScene(), heroPlace, 0, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(hero->GetDooList().IsActionRunning());
     vykcom_CallProcByText(21, ":{#doo=#stop}", vykcom_GetCurrentScene(), heroPlace, 0, 0, 0, 0, 0, 0);
     EXPECT_FALSE(hero->GetDooList().IsActionRunning());
     EXPECT_EQ(hero->GetWalkVelocity(), fw::Vec2::ZERO);
