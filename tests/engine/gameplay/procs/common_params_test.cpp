@@ -1,11 +1,12 @@
 // The common "#" parameters through real proc calls on the procs fixture scene: the ":" proc,
 // the fixed order of the keys, "##" rows with indexes, deferred "#show"/"#hide" (also when the
-// place's slot changed hands), particles on the content node, the character lock of
-// "#holdanim", the picked "#sound", the levin effect only under the radar code, "#anim" chains
-// with their after-animation proc, "#music" only with a scene, and one physics proc per
-// "#enable".
+// place's slot changed hands), particles on the content node, material, body and position
+// keys, the character lock of "#holdanim", the picked "#sound", the levin effect only under
+// the radar code, "#anim" chains with their after-animation proc, "#music" only with a scene,
+// and one physics proc per "#enable".
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/gameplay/procs/procs_scene_support.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/base/log_capture.h"
+#include "framework/physics/physics_body.h"
 
 namespace {
 
@@ -174,6 +176,34 @@ TEST_F(CommonParamsTest, ParticlesFollowTheContentNodeWithTheListsKeys)
     EXPECT_EQ(run(":{#particles=particles/none.plist}", "door"), 1);
     EXPECT_EQ(placeNamed("door")->baseNode->getParent()->getChildrenCount(), before)
         << "a missing file makes nothing";
+}
+
+TEST_F(CommonParamsTest, PlaceKeysReachTheMaterialTheBodyAndThePosition)
+{
+    vyk_ActivePlace* lamp = placeNamed("lamp");
+    vyk_ActivePlace* ball = placeNamed("ball");
+    // A body that changes kind is made anew, so it is looked up each time.
+    const auto body = [&] { return ball->baseNode->getPhysicsBody(); };
+    ASSERT_NE(body(), nullptr);
+    struct Case
+    {
+        const char* text;
+        const char* place;
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {":{#mat=gold}", "lamp", [&] { return lamp->requestedMaterialName == "gold"; }},
+        {":{#mat}", "lamp", [&] { return lamp->requestedMaterialName.empty(); }},
+        {":{#phys=dynamic=0}", "ball", [&] { return !body()->isDynamic(); }},
+        {":{#phys=applyall,dynamic}", "ball", [&] { return body()->isDynamic(); }},
+        {":{#repos=7}", "lamp", [&] { return lamp->baseNode->getPosition() == fw::Vec2(7, 7); }},
+        {":{#vel=30,-4}", "ball", [&] { return body()->getVelocity().x > 0 && body()->getVelocity().y < 0; }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.text, c.place), 1) << c.text;
+        headless->frames(3); // a body changes kind at the third visit of its node
+        EXPECT_TRUE(c.holds()) << c.text;
+    }
 }
 
 TEST_F(CommonParamsTest, HoldAnimMovesTheCharacterLockWord)
