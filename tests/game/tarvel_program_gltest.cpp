@@ -275,6 +275,34 @@ bool clickAt(pid_t pid, int x, int y)
     return found;
 }
 
+// The window point (pixels) of a design point, in the 1280 x 720 window of "@f1280x720", which
+// shows the 1280 x 800 design points at 0.9 from x = 64.
+std::pair<int, int> windowPointOf(float x, float y)
+{
+    return {static_cast<int>(64 + x * 0.9f), static_cast<int>(720 - y * 0.9f)};
+}
+
+// How many pixels of a piece of the program's window lie within 16 of a colour in each channel.
+std::size_t pixelsNearColour(pid_t pid, int left, int top, int width, int height, int red, int green,
+                             int blue)
+{
+    std::size_t count = 0;
+    for (unsigned long pixel : pixelsOf(pid, left, top, width, height)) {
+        const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+        count += std::abs(r - red) < 16 && std::abs(g - green) < 16 && std::abs(b - blue) < 16 ? 1 : 0;
+    }
+    return count;
+}
+
+// Asks done every 100 ms until it answers true or the seconds have passed; its last answer.
+template <typename Done> bool pollFor(double seconds, Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return done();
+}
+
 // The program started with "@f1280x720" until its first scene runs.
 class RunningProgram : public ::testing::Test
 {
@@ -532,6 +560,34 @@ TEST_F(RunningProgram, TheStartScenesMovieButtonPlaysTheMovieOverTheScene)
     const std::string log = run->log();
     EXPECT_EQ(log.find("Can't load"), std::string::npos) << log;
     expectStatesAndOneShutdown(log);
+}
+
+TEST_F(RunningProgram, TheSampleLevelsQuitButtonEndsTheProgramOnceConfirmed)
+{
+    ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kEndSeconds)) << run->log();
+    const auto [startX, startY] = windowPointOf(900, 160); // the START button
+    ASSERT_TRUE(clickAt(run->pid(), startX, startY));
+    ASSERT_TRUE(run->waitForLine("Load scene level1", kEndSeconds)) << run->log();
+
+    // The quit button (design points 40..200 by 672..728, green) stays in the top-left corner
+    // while the camera moves; its confirm button (dark green) hangs on its top-right corner,
+    // 200..280 by 728..756 beyond it, hidden until the first tap.
+    auto quitPixels = [&] { return pixelsNearColour(run->pid(), 100, 65, 144, 50, 60, 160, 90); };
+    auto confirmPixels = [&] { return pixelsNearColour(run->pid(), 244, 39, 72, 26, 30, 100, 50); };
+    ASSERT_TRUE(pollFor(kEndSeconds, [&] { return quitPixels() > 3000; })) << run->log();
+    EXPECT_LT(confirmPixels(), 100u);
+
+    const auto [quitX, quitY] = windowPointOf(80, 686);
+    ASSERT_TRUE(clickAt(run->pid(), quitX, quitY));
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] { return confirmPixels() > 1000; })) << "the confirm button shows";
+    EXPECT_EQ(run->waitForExit(2.0), -1) << "the first tap does not quit";
+
+    const auto [confirmX, confirmY] = windowPointOf(240, 742);
+    ASSERT_TRUE(clickAt(run->pid(), confirmX, confirmY));
+    EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
+    const std::string log = run->log();
+    EXPECT_TRUE(ProgramRun::hasLine(log, "Application state 2 -> 5")) << log;
+    EXPECT_EQ(linesStartingWith(log, "Application shutdown").size(), 1u);
 }
 
 } // namespace

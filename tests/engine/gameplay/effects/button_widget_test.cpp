@@ -210,6 +210,14 @@ TEST_F(ButtonWidgetTest, SampleLevelQuitButtonEndsTheProgramOnceConfirmed)
     EXPECT_EQ(confirm->getPosition(),
               fw::Vec2(button->getNormalTextureSize().width, button->getNormalTextureSize().height));
 
+    // The button stays put on the screen while the level's opening pan moves the camera.
+    const fw::Vec2 onScreen = button->convertToWorldSpace(fw::Vec2());
+    const fw::Node* world = vykcom_GetCurrentScene()->GetWorldLayer();
+    const fw::Vec2 worldBefore = world->convertToWorldSpace(fw::Vec2());
+    headless->frames(30);
+    ASSERT_NE(world->convertToWorldSpace(fw::Vec2()), worldBefore) << "the camera moved";
+    EXPECT_EQ(button->convertToWorldSpace(fw::Vec2()), onScreen);
+
     touch(button, Gesture::Tap);
     ASSERT_TRUE(confirm->isVisible());
     EXPECT_EQ(vykcom_AppState, vykAppState_Running) << "the outer tap only shows the confirm";
