@@ -72,10 +72,23 @@ vyk_Particles* vyk_Particles::create(const std::string& file, std::uint32_t slot
         system->release();
         return nullptr;
     }
-    system->_followed = followed;
+    system->SetFollowedNode(followed);
     system->setPositionType(PositionType::GROUPED);
     system->autorelease();
     return system;
+}
+
+vyk_Particles::~vyk_Particles()
+{
+    if (_followed != nullptr) _followed->release();
+}
+
+void vyk_Particles::SetFollowedNode(fw::Node* node)
+{
+    if (node == _followed) return;
+    if (node != nullptr) node->retain();
+    if (_followed != nullptr) _followed->release();
+    _followed = node;
 }
 
 bool vyk_Particles::initWithDictionary(fw::ValueMap& dictionary, const std::string& dirname)
@@ -128,6 +141,11 @@ void vyk_Particles::PlaceAtNode(fw::Node* node)
 void vyk_Particles::UpdateFollow()
 {
     if (_followed == nullptr) return;
+    if (isRunning() && !_followed->isRunning()) {
+        SetFollowedNode(nullptr);
+        stopSystem();
+        return;
+    }
     if ((_followFlags & FollowVisibility) != 0) FollowVisibilityOf(_followed);
     if ((_followFlags & FollowRotation) != 0) FollowRotationOf(_followed->getRotation());
     PlaceAtNode(_followed);

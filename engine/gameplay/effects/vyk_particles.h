@@ -6,6 +6,7 @@
 // Extra keys of the particle list: "emitterx", "emittery" (the emitter offset) and the
 // follow flags "flwvis", "flwrot", "flwrot!ang", "flwrot!grav" (true sets, false clears;
 // all set when absent). The angle and gravity flags act only while rotation is followed.
+// A followed node that leaves the running scene ends the following and the emission.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +44,11 @@ public:
     fw::Vec2 GetGravity() const;
     void SetGravity(const fw::Vec2& gravity);
 
+    ~vyk_Particles() override;
+
     fw::Node* GetFollowedNode() const { return _followed; }
-    void SetFollowedNode(fw::Node* node) { _followed = node; }
+    // Follows node (retained while followed; null follows nothing).
+    void SetFollowedNode(fw::Node* node);
     std::uint32_t GetFollowFlags() const { return _followFlags; }
     std::uint32_t GetSlotNumber() const { return _slotNumber; }
     const fw::Vec2& GetEmitterOffset() const { return _emitterOffset; }
@@ -56,7 +60,10 @@ private:
     void FollowVisibilityOf(fw::Node* node);
     void FollowRotationOf(float degrees);
 
-    fw::Node* _followed = nullptr; // not retained: the creator removes the system with it
+    // Retained, so a node taken out of the scene (a released place) is never read after it
+    // was freed: a running system whose followed node left the running scene lets go of it
+    // and stops emitting (and, when auto-removed, goes away once its particles died).
+    fw::Node* _followed = nullptr;
     fw::Vec2 _emitterOffset;
     std::uint32_t _followFlags = FollowAll;
     std::uint32_t _slotNumber = 0;

@@ -1,12 +1,14 @@
 // The sample level's pinwheel as the program loads it from data/: its init proc turns it for
 // ever and gives it the trail particle list, whose extra keys follow the pinwheel's rotation
-// and emission angle but not its gravity, with the emitter offset at the pinwheel's tip.
+// and emission angle but not its gravity, with the emitter offset at the pinwheel's tip. When
+// the pinwheel's place is released, its trail lets go of it, stops and goes away.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/effects/vyk_particles.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "engine/loaded_scene_fixture.h"
 
 namespace {
@@ -51,6 +53,26 @@ TEST_F(LoadedSceneTest, SampleLevelPinwheelTurnsWithItsTrailOfSparks)
     headless->frames(240);
     EXPECT_GT(node->getRotation(), 360.0f) << "the turn repeats";
     EXPECT_FLOAT_EQ(trail->getRotation(), node->getRotation());
+}
+
+TEST_F(LoadedSceneTest, SampleLevelPinwheelsTrailStopsAndGoesAwayWhenThePinwheelIsReleased)
+{
+    ASSERT_NE(load("level1"), nullptr);
+    fw::Node* node = placeNamed("pinwheel")->baseNode;
+    vyk_Particles* trail = particlesFollowing(node);
+    ASSERT_NE(trail, nullptr);
+    trail->retain();
+    headless->frames(20);
+    ASSERT_GT(trail->getParticleCount(), 0);
+
+    vykcom_ReleaseActivePlace(vykcom_FindActivePlaceByName("pinwheel"));
+    headless->frames(2); // the node is freed with the frame's pool
+    EXPECT_EQ(trail->GetFollowedNode(), nullptr);
+    EXPECT_FALSE(trail->isActive()) << "no more particles are emitted";
+    headless->frames(90); // the last particles live 1 s at most
+    EXPECT_EQ(trail->getParticleCount(), 0);
+    EXPECT_EQ(trail->getParent(), nullptr) << "the finished trail removed itself";
+    trail->release();
 }
 
 } // namespace
