@@ -26,6 +26,16 @@ void endPlaceSound(vyk_ActivePlace* place, const std::string& name, bool pause)
         place->StopSound();
 }
 
+// The place of a running action that is ending, when it still has the node it had at the
+// start; clears runningOn, so an action ends once.
+vyk_ActivePlace* placeToFinish(vyk_ActivePlace* place, fw::Node*& runningOn)
+{
+    fw::Node* startedOn = runningOn;
+    runningOn = nullptr;
+    if (place == nullptr || startedOn == nullptr || place->baseNode != startedOn) return nullptr;
+    return place;
+}
+
 } // namespace
 
 vyk_ActionMoveTo* vyk_ActionMoveTo::create(float duration, const fw::Vec2& position, vyk_ActivePlace* place,
@@ -50,11 +60,17 @@ vyk_ActionMoveTo* vyk_ActionMoveTo::create(float duration, const fw::Vec2& posit
     return action;
 }
 
+vyk_ActionMoveTo::~vyk_ActionMoveTo()
+{
+    finish();
+}
+
 void vyk_ActionMoveTo::startWithTarget(fw::Node* target)
 {
     fw::MoveTo::startWithTarget(target);
     _body = target ? target->getPhysicsBody() : nullptr;
     if (_place == nullptr) return;
+    _runningOn = _place->baseNode;
     startPlaceSound(_place, _soundName, _soundVolume);
     _place->innerStream = _stream;
 }
@@ -74,11 +90,16 @@ void vyk_ActionMoveTo::update(float time)
 
 void vyk_ActionMoveTo::stop()
 {
-    if (_place != nullptr) {
-        endPlaceSound(_place, _soundName, _pauseSoundAtStop);
-        _place->innerStream = _savedStream;
-    }
+    finish();
     fw::MoveTo::stop();
+}
+
+void vyk_ActionMoveTo::finish()
+{
+    vyk_ActivePlace* place = placeToFinish(_place, _runningOn);
+    if (place == nullptr) return;
+    endPlaceSound(place, _soundName, _pauseSoundAtStop);
+    place->innerStream = _savedStream;
 }
 
 vyk_RotateBy* vyk_RotateBy::create(float duration, float angle, vyk_ActivePlace* place,
@@ -97,14 +118,25 @@ vyk_RotateBy* vyk_RotateBy::create(float duration, float angle, vyk_ActivePlace*
     return action;
 }
 
+vyk_RotateBy::~vyk_RotateBy()
+{
+    finish();
+}
+
 void vyk_RotateBy::startWithTarget(fw::Node* target)
 {
     fw::RotateBy::startWithTarget(target);
+    if (_place != nullptr) _runningOn = _place->baseNode;
     startPlaceSound(_place, _soundName, _soundVolume);
 }
 
 void vyk_RotateBy::stop()
 {
-    endPlaceSound(_place, _soundName, _pauseSoundAtStop);
+    finish();
     fw::RotateBy::stop();
+}
+
+void vyk_RotateBy::finish()
+{
+    endPlaceSound(placeToFinish(_place, _runningOn), _soundName, _pauseSoundAtStop);
 }

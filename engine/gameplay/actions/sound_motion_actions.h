@@ -1,6 +1,8 @@
 // Moves and turns of script-driven places that play a sound through the place while they
 // run: vyk_ActionMoveTo can also drive a physics body by its velocity and sets the place's
-// inner stream for as long as it moves; vyk_RotateBy is a plain relative rotation.
+// inner stream for as long as it moves; vyk_RotateBy is a plain relative rotation. What a
+// started one set on its place is undone when it stops, and also when it is removed before
+// its end, unless the place has since been given another node.
 #pragma once
 
 #include <string>
@@ -21,6 +23,8 @@ public:
                                     const std::string& soundName, float soundVolume, const fw::Vec2& stream,
                                     bool physics, float velocityFactor, bool pauseSoundAtStop);
 
+    ~vyk_ActionMoveTo() override;
+
     void startWithTarget(fw::Node* target) override;
     void stop() override;
     void update(float time) override;
@@ -33,7 +37,11 @@ protected:
     vyk_ActionMoveTo() = default;
 
 private:
+    void finish();
+
     vyk_ActivePlace* _place = nullptr;
+    // The place's base node while the move runs; null before its start and after its end.
+    fw::Node* _runningOn = nullptr;
     std::string _soundName;
     float _soundVolume = 0.0f;
     fw::Vec2 _stream;
@@ -50,6 +58,8 @@ public:
     static vyk_RotateBy* create(float duration, float angle, vyk_ActivePlace* place,
                                 const std::string& soundName, float soundVolume, bool pauseSoundAtStop);
 
+    ~vyk_RotateBy() override;
+
     void startWithTarget(fw::Node* target) override;
     void stop() override;
 
@@ -57,7 +67,11 @@ protected:
     vyk_RotateBy() = default;
 
 private:
+    void finish();
+
     vyk_ActivePlace* _place = nullptr;
+    // The place's base node while the turn runs; null before its start and after its end.
+    fw::Node* _runningOn = nullptr;
     std::string _soundName;
     float _soundVolume = 0.0f;
     bool _pauseSoundAtStop = false;

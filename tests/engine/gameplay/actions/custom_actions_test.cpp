@@ -1,7 +1,7 @@
 // The custom actions stepped by hand on the procs fixture scene: the positioning's approach
 // (a zero lag included), its end by distance and by period; the sound move with and without
-// a body and its inner stream; a tint over a node with two children; a material removed
-// before its time.
+// a body and its inner stream; the sound of a move or a turn, stopped or paused at its end; a
+// tint over a node with two children; a material removed before its time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "engine/gameplay/actions/positioning_action.h"
 #include "engine/gameplay/actions/sound_motion_actions.h"
 #include "engine/gameplay/procs/procs_scene_support.h"
+#include "framework/audio/audio_engine.h"
 #include "framework/physics/physics_body.h"
 
 namespace {
@@ -117,6 +118,44 @@ TEST_F(CustomActionsTest, MoveToDrivesABodyByVelocityAndOtherNodesByPosition)
     push->update(0.5f);
     EXPECT_NEAR(body->getVelocity().x, 100.0f * 0.5f * 3.0f, 1e-3);
     EXPECT_NEAR(body->getVelocity().y, 0.0f, 1e-3);
+}
+
+TEST_F(CustomActionsTest, SoundMovesPlayOnceAtTheStartAndStopOrPauseAtTheEnd)
+{
+    using fw::experimental::AudioEngine;
+    vyk_ActivePlace* door = placeNamed("door");
+    door->SetNodeSoundMode(0); // heard wherever it is
+    struct Case
+    {
+        bool rotate;
+        bool pauseAtStop;
+        AudioEngine::AudioState after;
+    };
+    const Case cases[] = {
+        {false, false, AudioEngine::AudioState::ERROR},
+        {false, true, AudioEngine::AudioState::PAUSED},
+        {true, false, AudioEngine::AudioState::ERROR},
+        {true, true, AudioEngine::AudioState::PAUSED},
+    };
+    for (const Case& c : cases) {
+        AudioEngine::stopAll();
+        door->soundId = AudioEngine::INVALID_AUDIO_ID;
+        fw::FiniteTimeAction* action =
+            c.rotate ? static_cast<fw::FiniteTimeAction*>(
+                           vyk_RotateBy::create(0.5f, 90.0f, door, "click.wav", 0.5f, c.pauseAtStop))
+                     : vyk_ActionMoveTo::create(0.5f, fw::Vec2(0, 0), door, "click.wav", 0.5f, fw::Vec2(),
+                                                false, 0.0f, c.pauseAtStop);
+        ASSERT_NE(action, nullptr);
+        door->baseNode->runAction(action);
+        const int id = door->soundId;
+        ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID) << c.rotate;
+        EXPECT_EQ(AudioEngine::getState(id), AudioEngine::AudioState::PLAYING) << c.rotate;
+        // Removed before its end: it lets go of the place by the end of the frame.
+        door->baseNode->stopAction(action);
+        headless->frame();
+        EXPECT_EQ(AudioEngine::getState(id), c.after) << c.rotate << " " << c.pauseAtStop;
+    }
+    AudioEngine::stopAll();
 }
 
 TEST_F(CustomActionsTest, TintHoldsOverANodeAndItsChildrenAndGivesEachItsColourBack)
