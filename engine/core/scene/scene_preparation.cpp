@@ -1,8 +1,8 @@
 // Scene preparation around a load: the root node, the scene's search paths, the adjust file's
 // path, the two parameter passes, the index keys of the adjust map and the teardown of the
 // scene that is left.
+#include <algorithm>
 #include <cctype>
-
 #include <vector>
 
 #include "engine/core/app/resources.h"
@@ -55,7 +55,10 @@ void reserveIndexedPlaces(fw::ValueMap& adjustMap)
 }
 
 // Both passes put a value for every row and index of every place into the adjust map; room
-// for all of them is made at once instead of the map growing step by step.
+// for all of them is made at once instead of the map growing step by step. The room is twice
+// what the map will hold at most: most keys then find an empty bucket, which spares a walk
+// through a bucket's entries for each key and keeps the map's entries in the order they were
+// made, the order in which dropping the map walks them.
 void reserveParamKeys(fw::ValueMap& adjustMap)
 {
     std::size_t keysPerPlace = 0;
@@ -66,7 +69,7 @@ void reserveParamKeys(fw::ValueMap& adjustMap)
     std::size_t places = 0;
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
         if (vykcom_GetActivePlace(index)) ++places;
-    adjustMap.reserve(adjustMap.size() + places * keysPerPlace);
+    adjustMap.reserve(2 * std::max(adjustMap.size(), places * keysPerPlace));
 }
 
 } // namespace

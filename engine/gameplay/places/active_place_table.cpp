@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
 
 #include "engine/core/data/counters.h"
 #include "engine/core/nodes/node_search.h"
@@ -448,12 +449,19 @@ void vykcom_CollectActivePlaceTags(std::vector<int>& tags, std::vector<int>& par
     tags.clear();
     parentIndexes.clear();
     parentTags.clear();
+    // The first place holding each tag, met in the same order as vykcom_FindActivePlaceByTagInScene
+    // meets them, in one pass instead of a search of the table per place.
+    std::unordered_map<int, int> firstOfTag;
+    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+        const vyk_ActivePlace& place = records()[index];
+        if (place.InUse()) firstOfTag.emplace(place.baseNode->getTag(), index);
+    }
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (!place.InUse()) continue;
         const int tag = place.baseNode->getTag();
         const fw::Node* parent = place.baseNode->getParent();
-        const int first = vykcom_FindActivePlaceByTagInScene(tag, nullptr);
+        const int first = firstOfTag.at(tag);
         if (first != index) {
             fw::log("Error saving scene dublicate Tags:%d\nin APs %d and %d", tag, first, index);
         }

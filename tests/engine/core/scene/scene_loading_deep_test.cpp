@@ -154,6 +154,34 @@ TEST_F(DeepSceneLoadTest, PlacesHungIntoTheirParentPlacesTakeTheLayerAndSlotAtTh
     }
 }
 
+// Re-parenting takes a place one level down, into the "Base" slot of its parent place: a place
+// whose nodes already reach the deepest level stays where the node list hung it (logged),
+// while a place beside it with a shallow subtree is moved, however deep the deepest node of
+// the scene.
+TEST_F(DeepSceneLoadTest, APlaceWhoseNodesWouldPassTheDeepestLevelIsNotReparented)
+{
+    writeChain("probe", 1, false);
+    const int rootDepth = depthOf(load("probe")->GetRootLayer());
+    // Place 0 under the root, place 1 under it and a plain chain below place 1 to the deepest
+    // level; place 2 under the root, place 3 under it with one plain node below.
+    std::string nodes = "P0:0,1000,0,-1,;P1:1,1001,0,1000,P0;P2:2,1002,0,-1,;P3:3,1003,0,1002,P2;Z:-1,1004,0,1003,P3";
+    const int chainLength = vykcom_MaxNodeDepth - rootDepth - 2;
+    for (int i = 0; i < chainLength; ++i)
+        nodes += ";C" + std::to_string(i) + ":-1," + std::to_string(2000 + i) + ",0," +
+                 (i == 0 ? std::string("1001") : std::to_string(2000 + i - 1)) + ",";
+    writeScene("nearlimit", nodes, {1000, 1001, 1002, 1003});
+    fw::LogCapture log;
+    vyk_Scene* scene = load("nearlimit");
+    ASSERT_NE(scene, nullptr);
+    const fw::Node* bottom = vykcom_FindChildByName(scene->GetRootLayer(), "C" + std::to_string(chainLength - 1));
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(depthOf(bottom), vykcom_MaxNodeDepth);
+    const auto placeNode = [](int index) { return static_cast<vyk_Node*>(vykcom_GetActivePlace(index)->baseNode); };
+    EXPECT_EQ(placeNode(1)->getParent(), placeNode(0));
+    EXPECT_EQ(log.count("Node P1 would hang deeper than 5120 levels"), 1u);
+    EXPECT_EQ(placeNode(3)->getParent(), placeNode(2)->GetSlot(vyk_Node::SlotBase));
+}
+
 // Within a batch of moves, a node hung under a framework node carrying an engine tag is
 // handed nothing down; the slot handed down later from above still reaches it.
 TEST_F(DeepSceneLoadTest, ABatchOfMovesHandsTheSlotPastANodeHungUnderATaggedFrameworkNode)
