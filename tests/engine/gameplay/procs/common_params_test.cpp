@@ -1,9 +1,9 @@
 // The common "#" parameters through real proc calls on the procs fixture scene: the ":" proc,
 // the fixed order of the keys, "##" rows with indexes, deferred "#show"/"#hide" (also when the
-// place's slot changed hands), particles on the content node, material, body and position
-// keys, the character lock of "#holdanim", the picked "#sound", the levin effect only under
-// the radar code, "#anim" chains with their after-animation proc, "#music" only with a scene,
-// and one physics proc per "#enable".
+// place's slot changed hands), particles on the content node, material, body, position and
+// opposer keys, the character lock of "#holdanim", the picked "#sound", the levin effect only
+// under the radar code, "#anim" chains with their after-animation proc, "#music" only with a
+// scene, and one physics proc per "#enable".
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -178,7 +178,7 @@ TEST_F(CommonParamsTest, ParticlesFollowTheContentNodeWithTheListsKeys)
         << "a missing file makes nothing";
 }
 
-TEST_F(CommonParamsTest, PlaceKeysReachTheMaterialTheBodyAndThePosition)
+TEST_F(CommonParamsTest, PlaceKeysReachTheMaterialTheBodyThePositionAndTheOpposer)
 {
     vyk_ActivePlace* lamp = placeNamed("lamp");
     vyk_ActivePlace* ball = placeNamed("ball");
@@ -197,6 +197,13 @@ TEST_F(CommonParamsTest, PlaceKeysReachTheMaterialTheBodyAndThePosition)
         {":{#phys=dynamic=0}", "ball", [&] { return !body()->isDynamic(); }},
         {":{#phys=applyall,dynamic}", "ball", [&] { return body()->isDynamic(); }},
         {":{#repos=7}", "lamp", [&] { return lamp->baseNode->getPosition() == fw::Vec2(7, 7); }},
+        {":{#opposer=crate}", "hero",
+         [&] { return placeNamed("hero")->opposer == placeNamed("crate")->baseNode; }},
+        {":{#opposer=nowhere}", "hero",
+         [&] {
+             return placeNamed("hero")->opposer == nullptr &&
+                    placeNamed("hero")->character->GetTarget() == nullptr;
+         }},
         {":{#vel=30,-4}", "ball", [&] { return body()->getVelocity().x > 0 && body()->getVelocity().y < 0; }},
     };
     for (const Case& c : cases) {
