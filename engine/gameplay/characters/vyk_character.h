@@ -68,8 +68,25 @@ struct vyk_WeaponRecord
     vyk_CharacterWeapon* weapon = nullptr;
 };
 
-class vyk_Character : public vyk_Node
+// Aligned to a cache line, so that the node's fields and the block below fall on the same
+// lines in every character.
+class alignas(64) vyk_Character : public vyk_Node
 {
+    // What every visit reads is declared first, right after the engine node's own fields, so
+    // that a frame's visit finds it in one cache line: these words and the recovery fields at
+    // the head of the life.
+    vyk_ActivePlace* _place = nullptr;
+    uint32_t _flags = FlagIdleAnimation;
+    int32_t _stateWord = 0;
+    int32_t _lockWord = 0;
+    int _curPose = -1;
+    float _walkTime = 0.0f;
+    float _poseTimer = 0.0f;
+    // The idle animation is empty or is the animation played last: asking for it would
+    // change nothing.
+    bool _idleUpToDate = true;
+    vyk_CharacterLife _life;
+
 public:
     static constexpr int PoseCount = 8;
     // Flag bits.
@@ -329,21 +346,7 @@ private:
     // The demeanor's speed thresholds from the largest pose and the scene's gravity.
     void updateDemeanorThresholds();
 
-    // What every visit reads comes first, so that a frame's visit touches few cache lines:
-    // these words, the demeanor's switch and the recovery fields at the head of the life.
-    vyk_ActivePlace* _place = nullptr;
-    uint32_t _flags = FlagIdleAnimation;
-    int32_t _stateWord = 0;
-    int32_t _lockWord = 0;
-    int _curPose = -1;
-    float _walkTime = 0.0f;
-    float _poseTimer = 0.0f;
-    // The idle animation is empty or is the animation played last: asking for it would
-    // change nothing.
-    bool _idleUpToDate = true;
     vyk_Demeanor _demeanor;
-    vyk_CharacterLife _life;
-
     std::string _lastAnimation;
     std::map<std::string, vyk_WeaponRecord> _weapons;
     void* _scene = nullptr;
