@@ -1,11 +1,12 @@
 // The common "#" parameters through real proc calls on the procs fixture scene: the ":" proc,
 // the fixed order of the keys, "##" rows with indexes, deferred "#show"/"#hide" (also when the
-// place's slot changed hands), particles on the content node, material, body, position and
-// opposer keys, the character lock of "#holdanim", the picked "#sound", the levin effect only
-// under the radar code, "#anim" chains with their after-animation proc, "#music" only with a
-// scene, and one physics proc per "#enable".
+// place's slot changed hands), particles on the content node, material, body, position,
+// opposer and look-at keys, the character lock of "#holdanim", the picked "#sound", the levin
+// effect only under the radar code, "#anim" chains with their after-animation proc, "#music"
+// only with a scene, and one physics proc per "#enable".
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,7 +179,7 @@ TEST_F(CommonParamsTest, ParticlesFollowTheContentNodeWithTheListsKeys)
         << "a missing file makes nothing";
 }
 
-TEST_F(CommonParamsTest, PlaceKeysReachTheMaterialTheBodyThePositionAndTheOpposer)
+TEST_F(CommonParamsTest, PlaceKeysReachMaterialBodyPositionOpposerAndTurn)
 {
     vyk_ActivePlace* lamp = placeNamed("lamp");
     vyk_ActivePlace* ball = placeNamed("ball");
@@ -204,6 +205,8 @@ TEST_F(CommonParamsTest, PlaceKeysReachTheMaterialTheBodyThePositionAndTheOppose
              return placeNamed("hero")->opposer == nullptr &&
                     placeNamed("hero")->character->GetTarget() == nullptr;
          }},
+        {":{#lookat=crate}{#lookattime=0.02}", "hero",
+         [&] { return std::fabs(placeNamed("hero")->character->getRotation()) > 1.0f; }},
         {":{#vel=30,-4}", "ball", [&] { return body()->getVelocity().x > 0 && body()->getVelocity().y < 0; }},
     };
     for (const Case& c : cases) {
