@@ -487,7 +487,9 @@ TEST_F(ProgramWithBoxes, StopSignalWhileABoxIsUpEndsTheProgramPromptly)
         const std::string log = run.log();
         EXPECT_TRUE(linesStartingWith(log, "Tarvel: hook applaunch").empty()) << "the launch went on";
         EXPECT_TRUE(linesStartingWith(log, "Load scene").empty()) << "a scene was loaded after the stop";
-        if (c.launched) EXPECT_EQ(linesStartingWith(log, "Application shutdown").size(), 1u) << log;
+        if (c.launched) {
+            EXPECT_EQ(linesStartingWith(log, "Application shutdown").size(), 1u) << log;
+        }
         TearDown();
         SetUp();
     }
@@ -588,6 +590,23 @@ TEST_F(RunningProgram, TheSampleLevelsQuitButtonEndsTheProgramOnceConfirmed)
     const std::string log = run->log();
     EXPECT_TRUE(ProgramRun::hasLine(log, "Application state 2 -> 5")) << log;
     EXPECT_EQ(linesStartingWith(log, "Application shutdown").size(), 1u);
+}
+
+TEST_F(RunningProgram, TheSampleLevelsTurretAndMortarHitTheirTargets)
+{
+    ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kEndSeconds)) << run->log();
+    const auto [startX, startY] = windowPointOf(900, 160); // the START button
+    ASSERT_TRUE(clickAt(run->pid(), startX, startY));
+    ASSERT_TRUE(run->waitForLine("Load scene level1", kEndSeconds)) << run->log();
+
+    // The turret's blaster pellets hurt the raider, the mortar's exploding bolts the target crate.
+    EXPECT_TRUE(run->waitForLine("text=raider hit", kEndSeconds)) << run->log();
+    EXPECT_TRUE(run->waitForLine("text=target hit", kEndSeconds)) << run->log();
+    ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+    EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
+    const std::string log = run->log();
+    for (const char* refused : {"Can't load", "Cannot load", "Can't create"})
+        EXPECT_EQ(log.find(refused), std::string::npos) << refused << "\n" << log;
 }
 
 } // namespace

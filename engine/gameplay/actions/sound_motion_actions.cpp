@@ -1,5 +1,7 @@
-// vyk_ActionMoveTo and vyk_RotateBy.
+// vyk_MotionSound, vyk_ActionMoveTo and vyk_RotateBy.
 #include "engine/gameplay/actions/sound_motion_actions.h"
+
+#include <utility>
 
 #include "engine/gameplay/places/active_place.h"
 #include "framework/physics/physics_body.h"
@@ -9,34 +11,37 @@ namespace {
 
 constexpr float DefaultVelocityFactor = 2.0f;
 
-void startPlaceSound(vyk_ActivePlace* place, const std::string& name, float volume)
-{
-    if (place == nullptr || name.empty()) return;
-    place->UpdateSoundVolume(1.0f);
-    place->PlaySound(name, false, volume);
-}
-
-// A sound that loops with a repeated action pauses, so the next round resumes it.
-void endPlaceSound(vyk_ActivePlace* place, const std::string& name, bool pause)
-{
-    if (place == nullptr || name.empty()) return;
-    if (pause)
-        place->PlaySound("", false, 1.0f);
-    else
-        place->StopSound();
-}
-
-// The place of a running action that is ending, when it still has the node it had at the
-// start; clears runningOn, so an action ends once.
-vyk_ActivePlace* placeToFinish(vyk_ActivePlace* place, fw::Node*& runningOn)
-{
-    fw::Node* startedOn = runningOn;
-    runningOn = nullptr;
-    if (place == nullptr || startedOn == nullptr || place->baseNode != startedOn) return nullptr;
-    return place;
-}
-
 } // namespace
+
+vyk_MotionSound::vyk_MotionSound(vyk_ActivePlace* place, std::string name, float volume, bool pauseAtStop)
+    : _place(place), _name(std::move(name)), _volume(volume), _pauseAtStop(pauseAtStop)
+{
+}
+
+bool vyk_MotionSound::Start()
+{
+    if (_place == nullptr) return false;
+    _runningOn = _place->baseNode;
+    if (!_name.empty()) {
+        _place->UpdateSoundVolume(1.0f);
+        _place->PlaySound(_name, false, _volume);
+    }
+    return true;
+}
+
+vyk_ActivePlace* vyk_MotionSound::Finish()
+{
+    fw::Node* startedOn = _runningOn;
+    _runningOn = nullptr;
+    if (_place == nullptr || startedOn == nullptr || _place->baseNode != startedOn) return nullptr;
+    if (!_name.empty()) {
+        if (_pauseAtStop)
+            _place->PlaySound("", false, 1.0f);
+        else
+            _place->StopSound();
+    }
+    return _place;
+}
 
 vyk_ActionMoveTo* vyk_ActionMoveTo::create(float duration, const fw::Vec2& position, vyk_ActivePlace* place,
                                            const std::string& soundName, float soundVolume,
@@ -48,14 +53,11 @@ vyk_ActionMoveTo* vyk_ActionMoveTo::create(float duration, const fw::Vec2& posit
         action->release();
         return nullptr;
     }
-    action->_place = place;
-    action->_soundName = soundName;
-    action->_soundVolume = soundVolume;
+    action->_sound = vyk_MotionSound(place, soundName, soundVolume, pauseSoundAtStop);
     action->_stream = stream;
     action->_savedStream = place ? place->innerStream : fw::Vec2();
     action->_physics = physics;
     action->_velocityFactor = velocityFactor > 0.0f ? velocityFactor : DefaultVelocityFactor;
-    action->_pauseSoundAtStop = pauseSoundAtStop;
     action->autorelease();
     return action;
 }
@@ -69,10 +71,7 @@ void vyk_ActionMoveTo::startWithTarget(fw::Node* target)
 {
     fw::MoveTo::startWithTarget(target);
     _body = target ? target->getPhysicsBody() : nullptr;
-    if (_place == nullptr) return;
-    _runningOn = _place->baseNode;
-    startPlaceSound(_place, _soundName, _soundVolume);
-    _place->innerStream = _stream;
+    if (_sound.Start()) _sound.GetPlace()->innerStream = _stream;
 }
 
 void vyk_ActionMoveTo::update(float time)
@@ -96,10 +95,7 @@ void vyk_ActionMoveTo::stop()
 
 void vyk_ActionMoveTo::finish()
 {
-    vyk_ActivePlace* place = placeToFinish(_place, _runningOn);
-    if (place == nullptr) return;
-    endPlaceSound(place, _soundName, _pauseSoundAtStop);
-    place->innerStream = _savedStream;
+    if (vyk_ActivePlace* place = _sound.Finish()) place->innerStream = _savedStream;
 }
 
 vyk_RotateBy* vyk_RotateBy::create(float duration, float angle, vyk_ActivePlace* place,
@@ -110,33 +106,24 @@ vyk_RotateBy* vyk_RotateBy::create(float duration, float angle, vyk_ActivePlace*
         action->release();
         return nullptr;
     }
-    action->_place = place;
-    action->_soundName = soundName;
-    action->_soundVolume = soundVolume;
-    action->_pauseSoundAtStop = pauseSoundAtStop;
+    action->_sound = vyk_MotionSound(place, soundName, soundVolume, pauseSoundAtStop);
     action->autorelease();
     return action;
 }
 
 vyk_RotateBy::~vyk_RotateBy()
 {
-    finish();
+    _sound.Finish();
 }
 
 void vyk_RotateBy::startWithTarget(fw::Node* target)
 {
     fw::RotateBy::startWithTarget(target);
-    if (_place != nullptr) _runningOn = _place->baseNode;
-    startPlaceSound(_place, _soundName, _soundVolume);
+    _sound.Start();
 }
 
 void vyk_RotateBy::stop()
 {
-    finish();
+    _sound.Finish();
     fw::RotateBy::stop();
-}
-
-void vyk_RotateBy::finish()
-{
-    endPlaceSound(placeToFinish(_place, _runningOn), _soundName, _pauseSoundAtStop);
 }

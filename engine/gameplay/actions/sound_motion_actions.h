@@ -14,6 +14,30 @@ namespace fw {
 class PhysicsBody;
 }
 
+// The sound a place plays while one of its moves or turns runs. Finish ends it once, and only
+// while the place still has the base node it had at the start.
+class vyk_MotionSound
+{
+public:
+    vyk_MotionSound() = default;
+    vyk_MotionSound(vyk_ActivePlace* place, std::string name, float volume, bool pauseAtStop);
+
+    // Remembers the place's base node and starts the sound; false without a place.
+    bool Start();
+    // Stops the sound, or pauses it for a repeated action, so the next round resumes it; the
+    // place when it still has its node from the start, else null (also on later calls).
+    vyk_ActivePlace* Finish();
+    vyk_ActivePlace* GetPlace() const { return _place; }
+
+private:
+    vyk_ActivePlace* _place = nullptr;
+    // The place's base node while the action runs; null before its start and after its end.
+    fw::Node* _runningOn = nullptr;
+    std::string _name;
+    float _volume = 0.0f;
+    bool _pauseAtStop = false;
+};
+
 class vyk_ActionMoveTo : public fw::MoveTo
 {
 public:
@@ -39,17 +63,12 @@ protected:
 private:
     void finish();
 
-    vyk_ActivePlace* _place = nullptr;
-    // The place's base node while the move runs; null before its start and after its end.
-    fw::Node* _runningOn = nullptr;
-    std::string _soundName;
-    float _soundVolume = 0.0f;
+    vyk_MotionSound _sound;
     fw::Vec2 _stream;
     fw::Vec2 _savedStream;
     float _velocityFactor = 2.0f;
     bool _physics = false;
     fw::PhysicsBody* _body = nullptr;
-    bool _pauseSoundAtStop = false;
 };
 
 class vyk_RotateBy : public fw::RotateBy
@@ -67,12 +86,5 @@ protected:
     vyk_RotateBy() = default;
 
 private:
-    void finish();
-
-    vyk_ActivePlace* _place = nullptr;
-    // The place's base node while the turn runs; null before its start and after its end.
-    fw::Node* _runningOn = nullptr;
-    std::string _soundName;
-    float _soundVolume = 0.0f;
-    bool _pauseSoundAtStop = false;
+    vyk_MotionSound _sound;
 };

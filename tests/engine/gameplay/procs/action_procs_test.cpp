@@ -115,7 +115,9 @@ TEST_F(ActionProcsTest, StepKeysBuildOneTaggedSequenceInKeyOrder)
         EXPECT_EQ(run(c.text, "door"), c.result) << c.text;
         const int tag = std::string(c.text).find("tag=7") != std::string::npos ? 7 : vykcom_ActionProcTag;
         expectSteps(stepsOf(door, tag), c.steps, c.text);
-        if (c.result == 0) EXPECT_EQ(log.count("Can't handle Action:{"), 1u) << c.text;
+        if (c.result == 0) {
+            EXPECT_EQ(log.count("Can't handle Action:{"), 1u) << c.text;
+        }
     }
 }
 
