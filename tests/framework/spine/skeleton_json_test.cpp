@@ -519,8 +519,12 @@ TEST(SpineSkeletonJson, VersionsOutside35To38AreRefusedByName)
         EXPECT_EQ(data != nullptr, c.reads);
         const bool known =
             std::string(c.version).rfind("3.", 0) == 0 && c.version[2] >= '5' && c.version[2] <= '8';
-        if (!known) EXPECT_EQ(log.count(std::string("version ") + c.version + " is not read"), 1u);
-        if (!c.reads) EXPECT_EQ(log.lines().size(), 1u);
+        if (!known) {
+            EXPECT_EQ(log.count(std::string("version ") + c.version + " is not read"), 1u);
+        }
+        if (!c.reads) {
+            EXPECT_EQ(log.lines().size(), 1u);
+        }
     }
     fw::LogCapture log;
     EXPECT_EQ(readText(changed(R"("spine":"3.8.99")", R"("hash":"x")")), nullptr);
