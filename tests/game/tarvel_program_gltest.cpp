@@ -2,7 +2,8 @@
 // test's X display, its log read back. Without "@f" it refuses to start; with "@f1280x720"
 // it runs the launch hooks in order, moves the application state word through its values
 // and shuts down once when its window is closed or it gets SIGTERM; a click on the start
-// scene's MOVIE button plays the movie over the scene.
+// scene's MOVIE button plays the movie over the scene; in the sample level the turret and
+// the mortar hit their targets.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
