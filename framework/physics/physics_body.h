@@ -69,8 +69,7 @@ public:
     void setDynamic(bool dynamic);
     bool isDynamic() const { return _dynamic; }
     // A disabled body is out of the space (deferred while the world is stepping).
-    void setEnabled(bool enabled);
-    bool isEnabled() const { return _enabled; }
+    void setEnabled(bool enabled) override;
     void setRotationEnable(bool enable);
     bool isRotationEnabled() const { return _rotationEnabled; }
     void setGravityEnable(bool enable);
@@ -164,7 +163,6 @@ private:
     std::vector<PhysicsJoint*> _joints;
 
     bool _dynamic = true;
-    bool _enabled = true;
     bool _rotationEnabled = true;
     bool _gravityEnabled = true;
     bool _massDefault = true;
