@@ -111,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 3: raw->pendingKeys.push_back({static_cast<uint32_t>(a % 8), b, static_cast<uint16_t>(a >> 5)}); break;
         case 4: platform::pumpRawInput(); break;
         case 5:
+            // A real clock has moved on, however little, between two events.
+            g_clock += 1e-6;
             vykcom_ConkeyInput(vykcom_MakeDeviceKey(a % 6, b & 1 ? vykDeviceKind_Pad : vykDeviceKind_Keyboard),
                                kCodes[b % 4], (a & 0x80) != 0, (static_cast<int>(b) - 128) / 100.0f);
             break;
@@ -143,6 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
+    // The characters end with this input: like the registry on a removal, the sockets are told.
+    for (const auto& c : characters.list)
+        vykcom_ConkeyForgetCharacter(reinterpret_cast<vyk_Character*>(c.get()));
     vykcom_SetConkeyCharacters(nullptr);
     vykcom_SetConkeyClock(nullptr);
     vykcom_ConkeyClearHandlers();
