@@ -41,7 +41,8 @@ TEST(DooItmTest, CopiesAndAssignmentsBalanceThePayloadsCount)
         second = item; // releases other, retains probe
         EXPECT_EQ(other->getReferenceCount(), 1u);
         EXPECT_EQ(probe->getReferenceCount(), 3u);
-        second = second;
+        const vykcom_DooItm& itself = second;
+        second = itself;
         EXPECT_EQ(probe->getReferenceCount(), 3u);
         second.Clear();
         EXPECT_EQ(probe->getReferenceCount(), 2u);
