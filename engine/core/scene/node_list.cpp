@@ -176,6 +176,20 @@ public:
 
     bool inSceneTree(const fw::Node* node) { return known(node).top == known(_scene).top; }
 
+    // The place's layer as vyk_ActivePlace::UpdateLayer without all finds it: the first of the
+    // layers that is its base node or above it. The layers cannot move in a batch.
+    void updateLayer(vyk_ActivePlace& place)
+    {
+        if (_places.tree == nullptr || place.baseNode == nullptr) return;
+        const unsigned layers = known(place.baseNode).layers;
+        place.layer = nullptr;
+        for (unsigned k = 0; k < 3; ++k)
+            if (layers & (1u << k)) {
+                place.layer = const_cast<fw::Node*>(_layers[k]);
+                break;
+            }
+    }
+
     // The node's position in scene coordinates, as vykcom_NodeToScenePositionAR finds it.
     fw::Vec2 scenePosition(const fw::Node* node, const vykcom_SceneLayers& layers)
     {
@@ -195,6 +209,7 @@ private:
     {
         int depth;
         const fw::Node* top;
+        unsigned layers; // which of _layers are this node or above it, a bit each
         fw::Mat4 toWorld;
     };
 
@@ -222,13 +237,21 @@ private:
         const Known* above = at ? &found->second : nullptr;
         for (auto it = path.rbegin(); it != path.rend(); ++it) {
             const fw::Mat4& local = (*it)->getNodeToParentTransform();
-            Known entry{above ? above->depth + 1 : 0, above ? above->top : *it, above ? above->toWorld * local : local};
+            unsigned layers = above ? above->layers : 0;
+            for (unsigned k = 0; k < 3; ++k)
+                if (_layers[k] != nullptr && *it == _layers[k]) layers |= 1u << k;
+            Known entry{above ? above->depth + 1 : 0, above ? above->top : *it, layers,
+                        above ? above->toWorld * local : local};
             above = &_known.insert_or_assign(*it, entry).first->second;
         }
         return *above;
     }
 
     const fw::Node* _scene;
+    // The layers a place's layer is looked for in, in that order (vyk_ActivePlace::UpdateLayer),
+    // as they stand when the batch begins; null without a place scene.
+    const vykcom_PlaceScene _places = vykcom_GetPlaceScene();
+    const fw::Node* const _layers[3] = {_places.rootLayer, _places.backParallax, _places.frontParallax};
     vyk_Node::HandDownShortcut _handDowns;
     int _deepest = 0;
     std::unordered_map<const fw::Node*, Known> _known;
@@ -371,7 +394,7 @@ void vyk_Scene::HandleNodeList()
         }
         const vyk_ActivePlace* parentPlace = vykcom_GetActivePlaceOfNode(parent);
         place->parentIndex = parentPlace ? parentPlace->index : -1;
-        place->UpdateLayer(false);
+        moveMemo->updateLayer(*place);
     }
 }
 
