@@ -377,12 +377,12 @@ void vyk_WeaponFileReader::readKind(int k)
 void vyk_WeaponFileReader::reportUnknown() const
 {
     if (_map.empty()) return;
-    fw::log("");
+    fw::log("%s", "");
     fw::log("Unknown weapon parameter(s) in %s:", _fileName.c_str());
     int number = 1;
     for (const auto& entry : _map)
         fw::log("%d)Param %s value %s", number++, entry.first.c_str(), entry.second.asString().c_str());
-    fw::log("");
+    fw::log("%s", "");
 }
 
 bool vyk_Weapon::LoadFromFile(const std::string& fileName, const fw::ValueMap* overrides)

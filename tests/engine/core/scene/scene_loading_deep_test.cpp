@@ -145,10 +145,11 @@ TEST_F(DeepSceneLoadTest, PlacesHungIntoTheirParentPlacesTakeTheLayerAndSlotAtTh
         const vyk_ActivePlace* place = vykcom_GetActivePlace(want.place);
         ASSERT_NE(place, nullptr) << want.place;
         EXPECT_EQ(place->parentIndex, want.parent) << want.place;
-        if (want.parent >= 0)
+        if (want.parent >= 0) {
             EXPECT_EQ(place->baseNode->getParent(),
                       static_cast<vyk_Node*>(vykcom_GetActivePlace(want.parent)->baseNode)->GetSlot(vyk_Node::SlotBase))
                 << want.place;
+        }
         EXPECT_EQ(place->layer, want.layer) << want.place;
         EXPECT_EQ(static_cast<vyk_Node*>(place->baseNode)->GetEnclosingSlot(), want.slot) << want.place;
     }
