@@ -100,8 +100,12 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name)
 void Node::insertChild(Node* child, int localZOrder)
 {
     assert(child->_parent == nullptr && "Node::addChild: the child already has a parent; remove it first");
-    for (const Node* up = this; up; up = up->_parent)
-        assert(up != child && "Node::addChild: a node cannot be added under itself or its descendants");
+    // A child without children can only be an ancestor of this node by being this node, so
+    // only a subtree is looked for among the ancestors.
+    assert(child != this && "Node::addChild: a node cannot be added under itself");
+    if (!child->_children.empty())
+        for (const Node* up = _parent; up; up = up->_parent)
+            assert(up != child && "Node::addChild: a node cannot be added under its descendants");
 
     beforeChildrenChange();
     _reorderChildDirty = true;
