@@ -95,7 +95,7 @@ void showAndWait(const std::string& text, const std::string& title)
         shower.join();
     else
         shower.detach();
-    if (isConsoleCloseRequested()) pollConsoleClose();
+    pollConsoleClose();
 }
 
 void showDefault(const std::string& text, const std::string& title)
