@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 #include "engine/gameplay/characters/vyk_character.h"
@@ -81,8 +80,6 @@ void exercise(vyk_Scene*)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     if (size == 0) return 0;
-    const char* row = kRows[bytes[0] % std::size(kRows)];
-    const std::string text(reinterpret_cast<const char*>(bytes + 1), size - 1);
     fw::ValueMap adjust;
     adjust["100_Name"] = fw::Value("crate");
     adjust["100_Durability"] = fw::Value(50);
@@ -95,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     adjust["101_LifeHealthLessThen_0"] = fw::Value(40);
     adjust["101_LifeHealthLessThenProc_0"] = fw::Value("log:{text=low}");
     adjust["101_LifeDiedProc_0"] = fw::Value("log:{text=died}");
-    adjust[std::string("100_") + row] = fw::Value(text);
-    adjust[std::string("101_") + row] = fw::Value(text);
+    scenefuzz::setPickedRow(bytes, size, kRows, adjust);
     scenefuzz::buildAndPrepare(kNodes, std::move(adjust), exercise);
     return 0;
 }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 #include "engine/gameplay/places/active_place_table.h"
@@ -75,8 +74,6 @@ void stepAndCheck(vyk_Scene* scene)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     if (size == 0) return 0;
-    const char* row = kRows[bytes[0] % std::size(kRows)];
-    const std::string text(reinterpret_cast<const char*>(bytes + 1), size - 1);
     fw::ValueMap adjust;
     adjust["100_Name"] = fw::Value("ground");
     adjust["100_NodePlace_Y"] = fw::Value(100);
@@ -99,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     adjust["101_PhysicsRadarInterval"] = fw::Value(0.0f);
     adjust["101_PhysicsRadarSize"] = fw::Value("200,200");
     adjust["101_PhysicsRadarProc"] = fw::Value("log:{text=radar}");
-    adjust[std::string("100_") + row] = fw::Value(text);
-    adjust[std::string("101_") + row] = fw::Value(text);
+    scenefuzz::setPickedRow(bytes, size, kRows, adjust);
     scenefuzz::buildAndPrepare(kNodes, std::move(adjust), stepAndCheck);
     return 0;
 }

@@ -4,7 +4,6 @@
 // DistanceHandleMask), the rest is its text. A scene with a place and a child place is
 // prepared with that value and torn down; any text must be applied without a fault.
 #include <cstdint>
-#include <iterator>
 #include <string>
 
 #include "scene_fuzz_support.h"
@@ -26,14 +25,11 @@ constexpr const char* kRows[] = {"AddContent",      "Widget",
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     if (size == 0) return 0;
-    const char* row = kRows[bytes[0] % std::size(kRows)];
-    const std::string text(reinterpret_cast<const char*>(bytes + 1), size - 1);
     fw::ValueMap adjust;
     adjust["100_Name"] = fw::Value("ground");
     adjust["101_Name"] = fw::Value("door");
     adjust["100_Font"] = fw::Value("fonts/sample.fnt");
-    adjust[std::string("100_") + row] = fw::Value(text);
-    adjust[std::string("101_") + row] = fw::Value(text);
+    scenefuzz::setPickedRow(bytes, size, kRows, adjust);
     scenefuzz::buildAndPrepare(kNodes, std::move(adjust));
     return 0;
 }

@@ -3,6 +3,8 @@
 // parameter passes and torn down again so the next input starts from nothing.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -59,6 +61,18 @@ inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
     vykcom_SetCurrentScene(nullptr);
     vykcom_ApplySearchPaths();
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Reads an input of the row fuzz targets: its first byte picks one of rows, the rest is the
+// text given to that row of both places 100 and 101 in adjust, over what adjust held there.
+// The input holds at least one byte.
+template <std::size_t Count>
+void setPickedRow(const uint8_t* bytes, std::size_t size, const char* const (&rows)[Count], fw::ValueMap& adjust)
+{
+    const std::string row = rows[bytes[0] % Count];
+    const std::string text(reinterpret_cast<const char*>(bytes + 1), size - 1);
+    adjust["100_" + row] = fw::Value(text);
+    adjust["101_" + row] = fw::Value(text);
 }
 
 } // namespace scenefuzz
