@@ -454,14 +454,11 @@ protected:
     // True once a box is up.
     bool waitForBox(double seconds) const
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
+        return pollFor(seconds, [this] {
             std::ifstream pids(pidFile);
             long pid = 0;
-            if (pids >> pid) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+            return static_cast<bool>(pids >> pid);
+        });
     }
 
     std::string pidFile;
@@ -523,16 +520,8 @@ TEST(TarvelProgram, InformationOptionShowsTheFrameStatisticsInTheLowerLeftCorner
 
 TEST_F(RunningProgram, TheStartScenesMovieButtonPlaysTheMovieOverTheScene)
 {
-    // The window of 1280 x 720 pixels shows the 1280 x 800 design points at 0.9 from x = 64.
-    auto toWindow = [](float x, float y) { return std::pair<int, int>(64 + x * 0.9f, 720 - y * 0.9f); };
-    // Pixels of a window piece near a colour.
     auto pixelsNear = [this](int left, int top, int width, int height, int red, int green, int blue) {
-        std::size_t count = 0;
-        for (unsigned long pixel : pixelsOf(run->pid(), left, top, width, height)) {
-            const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
-            count += std::abs(r - red) < 16 && std::abs(g - green) < 16 && std::abs(b - blue) < 16 ? 1 : 0;
-        }
-        return count;
+        return pixelsNearColour(run->pid(), left, top, width, height, red, green, blue);
     };
     // The movie's panel, purple, shows in the middle of the window while the movie plays.
     auto panelPixels = [&] { return pixelsNear(490, 210, 300, 300, 150, 90, 200); };
@@ -540,22 +529,16 @@ TEST_F(RunningProgram, TheStartScenesMovieButtonPlaysTheMovieOverTheScene)
     auto skipArrowPixels = [&] { return pixelsNear(111, 608, 87, 44, 250, 220, 80); };
     // The green of the MOVIE button (144 x 50 pixels) on the start scene.
     auto buttonPixels = [&] { return pixelsNear(802, 479, 144, 50, 60, 160, 90); };
-    auto waitFor = [](double seconds, auto done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return done();
-    };
     ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kEndSeconds)) << run->log();
     EXPECT_EQ(panelPixels(), 0u);
     EXPECT_GT(buttonPixels(), 3000u);
 
-    const auto [x, y] = toWindow(900, 240); // the MOVIE button
+    const auto [x, y] = windowPointOf(900, 240); // the MOVIE button
     ASSERT_TRUE(clickAt(run->pid(), x, y));
-    EXPECT_TRUE(waitFor(kEndSeconds, [&] { return panelPixels() > 500; })) << run->log();
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] { return panelPixels() > 500; })) << run->log();
     EXPECT_GT(skipArrowPixels(), 150u) << "the launch named the skip picture";
     // The intro and the outro play out in a few seconds, and the start scene is back.
-    EXPECT_TRUE(waitFor(kEndSeconds, [&] { return panelPixels() == 0; })) << run->log();
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] { return panelPixels() == 0; })) << run->log();
     EXPECT_GT(buttonPixels(), 3000u);
 
     ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
