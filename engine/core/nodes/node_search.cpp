@@ -82,6 +82,19 @@ int keepLargestTag(fw::Node* node, void*, void* out, intptr_t, intptr_t)
     return vykcom_WalkContinue;
 }
 
+// Sum of one property of node and of its parents below ancestor, in one climb; 0 when
+// ancestor is not above node.
+float sumToAncestor(const fw::Node* node, const fw::Node* ancestor, float (fw::Node::*property)() const)
+{
+    if (!node || node == ancestor) return 0.0f;
+    float sum = 0.0f;
+    for (const fw::Node* up = node; up; up = up->getParent()) {
+        if (up == ancestor) return sum;
+        sum += (up->*property)();
+    }
+    return 0.0f;
+}
+
 } // namespace
 
 int vykcom_WalkNodeTree(fw::Node* node, vykcom_WalkPredicate predicate, std::size_t userDataSize,
@@ -149,18 +162,10 @@ bool vykcom_AreRelated(const fw::Node* a, const fw::Node* b)
 
 float vykcom_SumScaleToAncestor(const fw::Node* node, const fw::Node* ancestor)
 {
-    if (!vykcom_IsAncestor(node, ancestor)) return 0.0f;
-    float sum = 0.0f;
-    for (const fw::Node* up = node; up != ancestor; up = up->getParent())
-        sum += up->getScaleX();
-    return sum;
-}
-float vykcom_SumRotationToAncestor(const fw::Node* node, const fw::Node* ancestor)
-{
-    if (!vykcom_IsAncestor(node, ancestor)) return 0.0f;
-    float sum = 0.0f;
-    for (const fw::Node* up = node; up != ancestor; up = up->getParent())
-        sum += up->getRotation();
-    return sum;
+    return sumToAncestor(node, ancestor, &fw::Node::getScaleX);
 }
 
+float vykcom_SumRotationToAncestor(const fw::Node* node, const fw::Node* ancestor)
+{
+    return sumToAncestor(node, ancestor, &fw::Node::getRotation);
+}

@@ -237,4 +237,15 @@ TEST_F(NodeSearchTest, ScaleSummedBelowTheAncestor)
     EXPECT_FLOAT_EQ(vykcom_SumScaleToAncestor(nullptr, root), 0.0f);
 }
 
+TEST_F(NodeSearchTest, RotationSummedBelowTheAncestor)
+{
+    root->setRotation(90.0f);
+    b->setRotation(30.0f);
+    b1->setRotation(-45.0f);
+    EXPECT_FLOAT_EQ(vykcom_SumRotationToAncestor(b1, root), -15.0f);
+    EXPECT_FLOAT_EQ(vykcom_SumRotationToAncestor(b1, b), -45.0f);
+    EXPECT_FLOAT_EQ(vykcom_SumRotationToAncestor(b1, a), 0.0f);
+    EXPECT_FLOAT_EQ(vykcom_SumRotationToAncestor(b1, nullptr), 0.0f);
+}
+
 } // namespace
