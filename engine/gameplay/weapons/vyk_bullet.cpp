@@ -173,12 +173,8 @@ void vyk_Bullet::Start(float angle)
     if (_armature && !kind.movingAnim.empty())
         _movingAnimPlaying =
             vykcom_PlayArmatureAnimation(_armature, kind.movingAnim, 0, 1.0f, false, false, 0);
+    // The view check sets the sound's volume factor and starts the moving sound with it.
     CheckInView(1);
-    if (!kind.soundMoving.empty()) {
-        vykcom_PlaySound(&_loopSoundId, kind.soundMoving, true, kind.soundMovingVolume * _volumeFactor);
-        _loopSoundLooped = true;
-    }
-    UpdateMovingSound();
     schedule([this](float dt) { Update(dt); }, 1.0f, updateKey);
     runAction(vyk_ActionBulletMove::create(this));
 }
