@@ -16,8 +16,6 @@
 
 #include "framework/window/glview.h"
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
