@@ -6,7 +6,7 @@
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/active_place_table.h"
 
-const fw::Value* vykcom_FindParam(const fw::ValueMap& map, const char* key)
+const fw::Value* vykcom_FindParam(const fw::ValueMap& map, const std::string& key)
 {
     const auto found = map.find(key);
     return found == map.end() ? nullptr : &found->second;

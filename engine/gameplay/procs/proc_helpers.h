@@ -14,7 +14,7 @@ class Node;
 }
 
 // The value of key in map, or null.
-const fw::Value* vykcom_FindParam(const fw::ValueMap& map, const char* key);
+const fw::Value* vykcom_FindParam(const fw::ValueMap& map, const std::string& key);
 // The place in use of that name (without regard to case), or null.
 vyk_ActivePlace* vykcom_PlaceNamed(const std::string& name);
 // The place's character node when it has a character, else its base node; null for no place.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/scene/scene_loading.h"
+#include "engine/gameplay/procs/proc_helpers.h"
 #include "engine/gameplay/procs/proc_runner.h"
 #include "engine/gameplay/procs/proc_text.h"
 
@@ -18,12 +19,6 @@ constexpr int32_t gateNoMoreCalls = -5;
 constexpr int32_t gateNoNextCall = 0;
 constexpr int32_t gateMissAll = -2147483647;
 constexpr int32_t gateOpenMost = 1 << 30;
-
-const fw::Value* flagValue(const fw::ValueMap& flags, const char* key)
-{
-    const auto found = flags.find(key);
-    return found == flags.end() ? nullptr : &found->second;
-}
 
 bool equalsNoCase(const std::string& text, const char* word)
 {
@@ -54,10 +49,10 @@ int32_t vykcom_NextProcListGate(int32_t gate, int32_t result, const fw::ValueMap
     int32_t next = std::min(gate, gateOpenMost - 1) + 1;
     if (flags == nullptr) return next;
     if (result == vykProcResult_True)
-        next = gateByResultFlag(next, flagValue(*flags, "ifrestrue"));
+        next = gateByResultFlag(next, vykcom_FindParam(*flags, "ifrestrue"));
     else if (result == vykProcResult_False)
-        next = gateByResultFlag(next, flagValue(*flags, "ifresfalse"));
-    if (const fw::Value* miss = flagValue(*flags, "missnextcalls")) {
+        next = gateByResultFlag(next, vykcom_FindParam(*flags, "ifresfalse"));
+    if (const fw::Value* miss = vykcom_FindParam(*flags, "missnextcalls")) {
         const std::string text = miss->asString();
         // A key written without "=" holds the bare-key marker, not a value.
         if (!text.empty() && !vykcom_IsTrue(text)) {

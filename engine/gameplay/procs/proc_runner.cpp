@@ -9,6 +9,7 @@
 
 #include "engine/core/data/string_utils.h"
 #include "engine/core/nodes/vyk_node.h"
+#include "engine/gameplay/procs/proc_helpers.h"
 #include "engine/gameplay/procs/proc_text.h"
 #include "framework/base/log.h"
 #include "framework/base/vector.h"
@@ -35,12 +36,6 @@ vyk_UsedCounter& usedCounterOf(vyk_ActivePlace* place)
     assert(counter &&
            "proc runner: install the places' usedCounter service before calling procs with a place");
     return counter(place);
-}
-
-const fw::Value* findValue(const fw::ValueMap& map, const char* key)
-{
-    const auto found = map.find(key);
-    return found == map.end() ? nullptr : &found->second;
 }
 
 // "#setused": fields value, step, maximum, minimum, previous; an empty or missing field
@@ -93,7 +88,7 @@ bool vykcom_SelectPlaceParams(uint32_t, const fw::ValueMap& workingMap, vyk_Acti
                               bool* usedFlag)
 {
     vyk_ActivePlace* selected = place != nullptr ? *place : nullptr;
-    if (const fw::Value* name = findValue(workingMap, "#place"); name != nullptr && place != nullptr) {
+    if (const fw::Value* name = vykcom_FindParam(workingMap, "#place"); name != nullptr && place != nullptr) {
         const std::string placeName = name->asString();
         selected = findPlaceByName(placeName);
         if (selected == nullptr) fw::log("Not found #place: %s ", placeName.c_str());
@@ -101,10 +96,10 @@ bool vykcom_SelectPlaceParams(uint32_t, const fw::ValueMap& workingMap, vyk_Acti
     }
     if (selected == nullptr) return true;
 
-    if (const fw::Value* fields = findValue(workingMap, "#setused"))
+    if (const fw::Value* fields = vykcom_FindParam(workingMap, "#setused"))
         applySetUsed(usedCounterOf(selected), fields->asString());
 
-    if (const fw::Value* used = findValue(workingMap, "#used")) {
+    if (const fw::Value* used = vykcom_FindParam(workingMap, "#used")) {
         if (usedFlag != nullptr) *usedFlag = true;
         const vyk_UsedCounter& counter = usedCounterOf(selected);
         const std::string text = used->asString();

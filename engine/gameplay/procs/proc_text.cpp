@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/data/string_utils.h"
+#include "engine/gameplay/procs/proc_helpers.h"
 
 const char* const vykcom_BareKeyMarker = "\x01";
 
@@ -65,12 +66,6 @@ std::size_t readSegments(const std::string& rest, fw::ValueMap* params)
     return count;
 }
 
-const fw::Value* findValue(const fw::ValueMap& map, const std::string& key)
-{
-    const auto found = map.find(key);
-    return found == map.end() ? nullptr : &found->second;
-}
-
 } // namespace
 
 bool vykcom_IsTrue(const char* text)
@@ -113,12 +108,12 @@ bool vykcom_ReadProcRef(const std::string& prefix, const fw::ValueMap* map, fw::
     placeName.clear();
     if (map == nullptr) return false;
 
-    if (const fw::Value* proc = findValue(*map, prefix + "proc")) procName = proc->asString();
-    if (const fw::Value* place = findValue(*map, prefix + "place")) placeName = place->asString();
+    if (const fw::Value* proc = vykcom_FindParam(*map, prefix + "proc")) procName = proc->asString();
+    if (const fw::Value* place = vykcom_FindParam(*map, prefix + "place")) placeName = place->asString();
 
     bool anyParam = false;
     for (int i = 0; i <= 9; ++i) {
-        const fw::Value* param = findValue(*map, prefix + "procparam" + std::to_string(i));
+        const fw::Value* param = vykcom_FindParam(*map, prefix + "procparam" + std::to_string(i));
         if (param == nullptr) continue;
         anyParam = true;
         const std::string text = param->asString();
