@@ -30,6 +30,7 @@ public:
             if (line.find(text) != std::string::npos) ++found;
         return found;
     }
+    bool contains(const std::string& text) const { return count(text) > 0; }
     void clear() { _lines.clear(); }
 
 private:

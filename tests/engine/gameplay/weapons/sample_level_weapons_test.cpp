@@ -6,7 +6,7 @@
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/weapons/vyk_weapon.h"
 #include "engine/loaded_scene_fixture.h"
-#include "support/log_lines.h"
+#include "framework/base/log_capture.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using SampleLevelWeaponsTest = vyktest::LoadedSceneTest;
 
 TEST_F(SampleLevelWeaponsTest, TurretAndMortarHitTheirTargets)
 {
-    vyktest::LogLines log;
+    fw::LogCapture log;
     ASSERT_NE(load("level1"), nullptr);
     vyk_Character* raider = placeNamed("raider")->character;
     vyk_ActivePlace* target = placeNamed("target");

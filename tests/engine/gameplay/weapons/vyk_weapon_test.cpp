@@ -8,13 +8,13 @@
 
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/procs/proc_runner.h"
+#include "framework/base/log_capture.h"
 #include "framework/physics/physics_body.h"
-#include "support/log_lines.h"
 #include "weapon_scene_fixture.h"
 
 namespace {
 
-using vyktest::LogLines;
+using fw::LogCapture;
 using vyktest::WeaponSceneTest;
 
 using WeaponTest = WeaponSceneTest;
@@ -80,7 +80,7 @@ TEST_F(WeaponTest, ShotAnimationWaitsMisfiresOrRestarts)
     EXPECT_EQ(shooter->GetLockWord(), 1);
     EXPECT_TRUE(cannon->GetBullets().empty());
     {
-        LogLines log;
+        LogCapture log;
         EXPECT_FALSE(cannon->Shot(0)); // the wait flag is set: a misfire
         EXPECT_TRUE(log.contains("Weapon cannon call shot when previous not finish"));
     }

@@ -7,11 +7,12 @@
 
 #include "engine/gameplay/weapons/vyk_weapon.h"
 #include "framework/base/autorelease_pool.h"
+#include "framework/base/log_capture.h"
 #include "weapon_support.h"
 
 namespace {
 
-using vyktest::LogLines;
+using fw::LogCapture;
 using vyktest::WpnEntries;
 using vyktest::WpnFolder;
 
@@ -71,7 +72,7 @@ TEST_F(WeaponFileTest, KindsInheritKindZeroButStartTheirMaterialAnew)
 
 TEST_F(WeaponFileTest, UnknownAndUnreadKeysAreListed)
 {
-    LogLines log;
+    LogCapture log;
     ASSERT_NE(load({{"name", "gun"}, {"bulletcount_0", "9"}, {"weaponphysbodywidth", "30"}}), nullptr);
     EXPECT_TRUE(log.contains("Not found mandatory parameter BaseMul"));
     EXPECT_TRUE(log.contains("Unknown weapon parameter(s) in"));
@@ -196,7 +197,7 @@ TEST_F(WeaponFileTest, CreateFromFileAddsTheExtensionAndRefusesEmptyFiles)
         {base + "empty", base + "empty.wpn", false},
     };
     for (const Case& c : cases) {
-        LogLines log;
+        LogCapture log;
         std::string name = c.name;
         vyk_Weapon* weapon = vyk_Weapon::CreateFromFile(name, nullptr);
         EXPECT_EQ(name, c.expected);
@@ -207,7 +208,7 @@ TEST_F(WeaponFileTest, CreateFromFileAddsTheExtensionAndRefusesEmptyFiles)
             EXPECT_TRUE(log.contains("Cannot load weapon file"));
         }
         if (c.name == base + "missing") {
-            EXPECT_TRUE(log.lines.empty());
+            EXPECT_TRUE(log.lines().empty());
         }
     }
     std::string name = base + "black";
@@ -216,7 +217,7 @@ TEST_F(WeaponFileTest, CreateFromFileAddsTheExtensionAndRefusesEmptyFiles)
 
 TEST_F(WeaponFileTest, BadValuesAreLoggedAndLeaveSafeFields)
 {
-    LogLines log;
+    LogCapture log;
     vyk_Weapon* weapon = load({{"basemul", "1"},
                                {"startvelocityx_0", "nan"},
                                {"scatter_0", "inf"},
@@ -266,7 +267,7 @@ TEST_F(WeaponFileTest, NonDictionaryRootsAndWrongTypesAreRefusedSafely)
                "</dict></plist>";
     }
     folder.files.push_back(typed);
-    LogLines log;
+    LogCapture log;
     name = typed;
     vyk_Weapon* weapon = vyk_Weapon::CreateFromFile(name, nullptr);
     ASSERT_NE(weapon, nullptr);

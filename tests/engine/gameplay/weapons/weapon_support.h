@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "framework/base/file_utils.h"
-#include "support/log_lines.h"
 
 namespace vyktest {
 
