@@ -69,7 +69,6 @@ bool vyk_Pathfinder::Find(fw::Ref*, vyk_ActivePlace* start, vyk_ActivePlace* tar
     std::fill(std::begin(_levelOf), std::end(_levelOf), int8_t(-1));
     std::fill(std::begin(_levelCount), std::end(_levelCount), 0);
     _topLevel = 0;
-    _bestLength = 0.0f;
     _links.clear();
     _tagged.clear();
     _best.start = start;
@@ -163,7 +162,7 @@ bool vyk_Pathfinder::visit(int index, int depth)
 
 void vyk_Pathfinder::keepIfShorter()
 {
-    const float best = GetLength(_best);
+    const float best = _bestLength;
     const float current = GetLength(_working);
     if (current <= 0.0f || !(best == 0.0f || std::isnan(best) || best > current)) return;
     // Only the steps up to the end of the path are copied: what lies beyond belongs to
@@ -172,7 +171,6 @@ void vyk_Pathfinder::keepIfShorter()
     _bestLength = current;
     _best.start = _working.start;
     _best.target = _working.target;
-    _best.finalDistance = _working.finalDistance;
     for (int i = 0; i < MaxDepth && _working.places[i]; ++i) {
         _best.places[i] = _working.places[i];
         _best.lengths[i] = _working.lengths[i];

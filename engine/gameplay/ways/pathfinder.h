@@ -112,6 +112,7 @@ private:
     vyk_PathRecord _working;
     // The working path's length up to each step, every step truncated.
     double _prefix[MaxDepth + 1] = {};
+    // The length of the best path found so far; 0 before the first.
     float _bestLength = 0.0f;
     bool _trace = false;
     bool _pruning = true;
