@@ -10,6 +10,9 @@
 //
 // Follow-up work (the next animation, the proc after an animation list) runs only when the
 // wait ends by itself, in stop(); a forced removal runs none.
+//
+// A wait's clone is a new, empty wait of the same class: no field is copied, since what a
+// wait holds (its character, armature, callback and lock) belongs to that one wait.
 #pragma once
 
 #include <deque>
