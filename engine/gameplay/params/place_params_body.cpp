@@ -70,12 +70,10 @@ std::string normalForm(const vyk_ActivePlace& place, const vyk_PhysicsBodyDesc& 
     if (desc.size.width != place.touchSize.width) text += fw::StringUtils::format("w=%.0f,", desc.size.width);
     if (desc.size.height != place.touchSize.height)
         text += fw::StringUtils::format("h=%.0f,", desc.size.height);
-    const fw::Vec2 anchor = place.GetAnchorPoint();
-    const float cornerX = place.touchOffset.x - place.touchSize.width * anchor.x;
-    const float cornerY = place.touchOffset.y - place.touchSize.height * anchor.y;
-    if (std::fabs(desc.offset.x - cornerX) > smallDifference)
+    const fw::Vec2 corner = place.GetTouchCorner();
+    if (std::fabs(desc.offset.x - corner.x) > smallDifference)
         text += fw::StringUtils::format("x=%.0f,", desc.offset.x);
-    if (std::fabs(desc.offset.y - cornerY) > smallDifference)
+    if (std::fabs(desc.offset.y - corner.y) > smallDifference)
         text += fw::StringUtils::format("y=%.0f,", desc.offset.y);
     if (desc.border - 1.0f > smallDifference) text += fw::StringUtils::format("bordersize=%.0f", desc.border);
     return text;

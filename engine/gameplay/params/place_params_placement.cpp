@@ -24,13 +24,9 @@ float clampUnit(float value)
     return value;
 }
 
-// The touch area's lower-left corner in the base node's own coordinates: the touch offset
-// minus the touch size times the base node's anchor.
 void relayTouchArea(vyk_ActivePlace& place)
 {
-    const fw::Vec2 anchor = place.GetAnchorPoint();
-    place.touchOrigin = fw::Vec2(place.touchOffset.x - place.touchSize.width * anchor.x,
-                                 place.touchOffset.y - place.touchSize.height * anchor.y);
+    place.touchOrigin = place.GetTouchCorner();
 }
 
 // Sets one coordinate of the anchor of the place's base node; while the application runs,

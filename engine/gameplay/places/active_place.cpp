@@ -317,6 +317,12 @@ fw::Vec2 vyk_ActivePlace::GetAnchorPoint() const
     return baseNode ? baseNode->getAnchorPoint() : fw::Vec2();
 }
 
+fw::Vec2 vyk_ActivePlace::GetTouchCorner() const
+{
+    const fw::Vec2 anchor = GetAnchorPoint();
+    return fw::Vec2(touchOffset.x - touchSize.width * anchor.x, touchOffset.y - touchSize.height * anchor.y);
+}
+
 void vyk_ActivePlace::SetTarget(vyk_ActivePlace* target)
 {
     if (targetPlace != nullptr || target == nullptr) return;
@@ -334,11 +340,8 @@ bool vyk_ActivePlace::ClearTarget(vyk_ActivePlace* target)
 bool vyk_ActivePlace::HitTest(const vyk_ActivePlace* place, const fw::Vec2& point)
 {
     if (place == nullptr || place->baseNode == nullptr) return false;
-    const fw::Vec2 anchor = place->baseNode->getAnchorPoint();
-    const fw::Vec2 localOrigin(place->touchOffset.x - place->touchSize.width * anchor.x,
-                               place->touchOffset.y - place->touchSize.height * anchor.y);
-    const fw::Vec2 origin =
-        vykcom_NodeToScenePositionAR(place->baseNode, false, localOrigin, vykcom_GetPlaceScene().layers);
+    const fw::Vec2 origin = vykcom_NodeToScenePositionAR(place->baseNode, false, place->GetTouchCorner(),
+                                                         vykcom_GetPlaceScene().layers);
     return origin.x <= point.x && point.x <= origin.x + place->touchSize.width && origin.y <= point.y &&
            point.y <= origin.y + place->touchSize.height;
 }

@@ -198,6 +198,9 @@ public:
     // Owner id of the base node (an engine node), else -1.
     int GetOwnerId() const;
     fw::Vec2 GetAnchorPoint() const;
+    // The touch rectangle's lower-left corner in the base node's own coordinates: the touch
+    // offset minus the touch size times the anchor.
+    fw::Vec2 GetTouchCorner() const;
     bool HasGGName() const { return !ggName.empty(); }
 
     // Binds target as this place's target: only when none is bound and target's inner stream
