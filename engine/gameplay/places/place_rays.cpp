@@ -3,6 +3,7 @@
 // cast that finds the nearest place.
 #include <cmath>
 
+#include "engine/core/data/geometry_utils.h"
 #include "engine/core/nodes/node_search.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/nodes/scene_coordinates.h"
@@ -37,14 +38,6 @@ bool isOwnNode(const vyk_ActivePlace* place, const fw::Node* node)
     return place && (node == place->baseNode || node == place->GetBodyNode());
 }
 
-fw::Vec2 rotated(const fw::Vec2& point, double radians)
-{
-    const double c = std::cos(radians);
-    const double s = std::sin(radians);
-    return fw::Vec2(static_cast<float>(point.x * c - point.y * s),
-                    static_cast<float>(point.x * s + point.y * c));
-}
-
 } // namespace
 
 void vyk_activeplace_RayCast::UpdateWorldPoints(const fw::Node* contentNode)
@@ -54,8 +47,10 @@ void vyk_activeplace_RayCast::UpdateWorldPoints(const fw::Node* contentNode)
     const double degrees = vykcom_SumRotationToAncestor(contentNode, scene->GetWorldLayer());
     const double radians = -degrees * pi / 180.0;
     const fw::Vec2 origin = vykcom_NodeWorldPosition(contentNode);
-    firstWorld = rotated(first, radians) + origin;
-    secondWorld = rotated(second, radians) + origin;
+    const auto cosine = static_cast<float>(std::cos(radians));
+    const auto sine = static_cast<float>(std::sin(radians));
+    firstWorld = vykutils_RotateByCosSin(first, cosine, sine) + origin;
+    secondWorld = vykutils_RotateByCosSin(second, cosine, sine) + origin;
 }
 
 int vyk_ActivePlace::AddRayCast(float x1, float y1, float x2, float y2)
