@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/nodes/node_types.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // A node's own place or its character's place.
-constexpr uint32_t PlaceOrCharacterTypes = 12;
+constexpr uint32_t PlaceOrCharacterTypes = vyk_NodeType::ActivePlace | vyk_NodeType::Character;
 
 vyk_ActivePlace* placeOfNode(fw::Node* node)
 {
