@@ -1,8 +1,9 @@
 // The registry of named procs: a singly linked list of static entries behind "[Default]".
 #include "engine/gameplay/procs/proc_registry.h"
 
+#include <strings.h>
+
 #include <cassert>
-#include <cctype>
 
 #include "framework/base/log.h"
 #include "platform/message_box.h"
@@ -16,15 +17,6 @@ int32_t defaultProcHandler(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, int
 }
 
 vyk_ActiveProcEntry registryHead = {"[Default]", defaultProcHandler, nullptr};
-
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
-}
 
 [[maybe_unused]] bool isLinked(const vyk_ActiveProcEntry* entry)
 {
@@ -77,7 +69,7 @@ vyk_ActiveProcEntry* vykcom_FindProc(const char* name)
 {
     if (name == nullptr) return nullptr;
     for (vyk_ActiveProcEntry* entry = &registryHead; entry != nullptr; entry = entry->next) {
-        if (entry->name != nullptr && equalsIgnoringCase(entry->name, name)) return entry;
+        if (entry->name != nullptr && strcasecmp(entry->name, name) == 0) return entry;
     }
     return nullptr;
 }
