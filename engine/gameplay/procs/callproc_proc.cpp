@@ -16,6 +16,7 @@
 #include "engine/gameplay/characters/wait_actions.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/procs/proc_helpers.h"
 #include "engine/gameplay/procs/proc_runner.h"
 
 namespace {
@@ -54,10 +55,10 @@ std::vector<vyk_ActivePlace*> placesByFilter(const std::string& text)
 std::vector<int> procNumbers(const fw::ValueMap& params)
 {
     std::vector<int> numbers;
-    const auto found = params.find("procnum");
-    if (found == params.end()) return numbers;
+    const fw::Value* found = vykcom_FindParam(params, "procnum");
+    if (found == nullptr) return numbers;
     std::deque<std::string> pieces;
-    vykutils_SplitString(found->second.asString(), ",", pieces, true);
+    vykutils_SplitString(found->asString(), ",", pieces, true);
     for (const std::string& piece : pieces) {
         const int number = fw::Value(piece).asInt();
         if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
@@ -69,9 +70,9 @@ std::vector<vykcom_ProcCallRecord> collectRecords(const fw::ValueMap& params,
                                                   const std::vector<vyk_ActivePlace*>& places)
 {
     std::vector<vykcom_ProcCallRecord> records;
-    const auto name = params.find("name");
-    if (name == params.end()) return records;
-    const std::string which = name->second.asString();
+    const fw::Value* name = vykcom_FindParam(params, "name");
+    if (name == nullptr) return records;
+    const std::string which = name->asString();
     if (strcasecmp(which.c_str(), "init") == 0) {
         for (vyk_ActivePlace* place : places)
             if (place->initProc.handler)
@@ -109,14 +110,14 @@ int32_t vykcom_ProcCallProc(uint32_t, void* argument, vyk_ActivePlace* place, fw
     enum class Timing { Now, Timed, OutOfView };
     Timing timing = Timing::Now;
     float time = NoTimeLimit;
-    if (const auto found = params->find("time"); found != params->end()) {
-        time = found->second.asFloat();
+    if (const fw::Value* found = vykcom_FindParam(*params, "time")) {
+        time = found->asFloat();
         timing = Timing::Timed;
     }
-    if (params->find("outview") != params->end()) timing = Timing::OutOfView;
+    if (vykcom_FindParam(*params, "outview") != nullptr) timing = Timing::OutOfView;
     std::vector<vyk_ActivePlace*> places{place};
-    if (const auto found = params->find("allbyfilter"); found != params->end())
-        places = placesByFilter(found->second.asString());
+    if (const fw::Value* found = vykcom_FindParam(*params, "allbyfilter"))
+        places = placesByFilter(found->asString());
 
     auto records = collectRecords(*params, places);
     if (records.empty()) return 0;
