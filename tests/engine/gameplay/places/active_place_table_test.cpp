@@ -12,9 +12,9 @@
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/procs/proc_runner.h"
 #include "framework/base/autorelease_pool.h"
-#include "framework/base/log.h"
 #include "framework/runtime/scheduler.h"
 #include "framework/scene/node.h"
+#include "tests/framework/base/log_capture.h"
 #include "tests/support/headless_director.h"
 
 namespace {
@@ -41,7 +41,6 @@ protected:
     void SetUp() override
     {
         procCalls.clear();
-        _oldSink = fw::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         holder = fw::Node::create();
         holder->retain();
         vykcom_ClearActivePlaces(false);
@@ -52,7 +51,6 @@ protected:
         vykcom_ClearActivePlaces(true);
         holder->release();
         fw::PoolManager::getInstance()->getCurrentPool()->clear();
-        fw::setLogSink(_oldSink);
     }
 
     // A node with tag below parent (the holder when null).
@@ -67,18 +65,9 @@ protected:
     {
         return vykcom_AttachActivePlace(node, created, index, vyk_NodeType::ActivePlace, false);
     }
-    bool logged(const std::string& text) const
-    {
-        for (const auto& line : logLines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
 
     fw::Node* holder = nullptr;
-    std::vector<std::string> logLines;
-
-private:
-    fw::LogSink _oldSink;
+    fw::LogCapture log;
 };
 
 // Puts the input and world layer of a scene at the holder, so scene points are holder points.
@@ -132,10 +121,10 @@ TEST_F(ActivePlaceTableTest, IndexesOutsideTheTableNameNoPlaceAndChangeNothing)
     // Attaching at an index outside the table fails and attaches nothing.
     for (int index : {vykcom_ActivePlaceSlotCount, 4000, -2}) {
         bool created = true;
-        logLines.clear();
+        log.clear();
         EXPECT_EQ(-1, attach(node, &created, index)) << index;
         EXPECT_FALSE(created);
-        EXPECT_TRUE(logged("Overload activeplaces array for node")) << index;
+        EXPECT_TRUE(log.contains("Overload activeplaces array for node")) << index;
         EXPECT_EQ(nullptr, node->getUserData());
     }
     EXPECT_EQ(-1, vykcom_GetActivePlaceIndex(node, vyk_NodeType::ActivePlace));
@@ -229,7 +218,7 @@ TEST_F(ActivePlaceTableTest, AFullTableRefusesFurtherPlaces)
     bool created = true;
     EXPECT_EQ(-1, attach(makeNode(9000), &created));
     EXPECT_FALSE(created);
-    EXPECT_TRUE(logged("Not find Active Place space for Node with tag:9000"));
+    EXPECT_TRUE(log.contains("Not find Active Place space for Node with tag:9000"));
 }
 
 TEST_F(ActivePlaceTableTest, ReleasingAPlaceReleasesItsChildPlacesFirstAndFreesTheNodes)
@@ -336,7 +325,7 @@ TEST_F(ActivePlaceTableTest, ClearingAllSlotsRemovesTheNoPlaceTouchHandler)
     EXPECT_EQ(vyk_NodeUserData::SharedTag(), engine->getUserData());
     EXPECT_EQ(-1, engine->GetOwnerId());
     EXPECT_EQ(-1, vykcom_GetActivePlaceIndex(engine, vyk_NodeType::ActivePlace));
-    EXPECT_TRUE(logged("Clear Active places"));
+    EXPECT_TRUE(log.contains("Clear Active places"));
 }
 
 TEST_F(ActivePlaceTableTest, IndexOfANodeWalksUpToAnotherPlaceWhenAskedTo)
@@ -442,7 +431,7 @@ TEST_F(ActivePlaceTableTest, CollectedTagsNameParentsAndReportDuplicates)
     EXPECT_EQ((std::vector<int>{20, 21, 21}), tags);
     EXPECT_EQ((std::vector<int>{-1, 0, -1}), parents);
     EXPECT_EQ((std::vector<int>{holder->getTag(), 20, holder->getTag()}), parentTags);
-    EXPECT_TRUE(logged("Error saving scene dublicate Tags:21\nin APs 1 and 2"));
+    EXPECT_TRUE(log.contains("Error saving scene dublicate Tags:21\nin APs 1 and 2"));
 }
 
 TEST_F(ActivePlaceTableTest, InitProcsRunInIndexOrderWithTheSceneAndTheBaseNode)
