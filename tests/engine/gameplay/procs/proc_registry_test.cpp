@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/gameplay/procs/proc_runner.h"
-#include "framework/base/log.h"
 #include "platform/message_box.h"
+#include "tests/framework/base/log_capture.h"
 
 namespace {
 
@@ -29,14 +29,12 @@ protected:
     {
         savedNext = vykcom_ActiveProcs().next;
         vykcom_ActiveProcs().next = nullptr;
-        previousSink = fw::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         previousBox = platform::setMessageBoxHandler(
             [this](const std::string& text, const std::string& title) { boxes.emplace_back(text, title); });
     }
     void TearDown() override
     {
         vykcom_ActiveProcs().next = savedNext;
-        fw::setLogSink(previousSink);
         platform::setMessageBoxHandler(previousBox);
     }
     // Links the entries one after another and returns the first.
@@ -46,17 +44,10 @@ protected:
             entries[i].next = &entries[i + 1];
         return entries.empty() ? nullptr : &entries.front();
     }
-    bool logged(const std::string& line) const
-    {
-        for (const std::string& logLine : logLines)
-            if (logLine.find(line) != std::string::npos) return true;
-        return false;
-    }
 
     vyk_ActiveProcEntry* savedNext = nullptr;
-    fw::LogSink previousSink;
     platform::MessageBoxHandler previousBox;
-    std::vector<std::string> logLines;
+    fw::LogCapture log;
     std::vector<std::pair<std::string, std::string>> boxes;
 };
 
@@ -109,7 +100,7 @@ TEST_F(ProcRegistryTest, ChainWithARegisteredNameIsRefusedWhole)
     EXPECT_FALSE(vykcom_AddProcs(chain(game)));
     EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>>{
                          {"CreateChar", "Active Proc already present"}}));
-    EXPECT_TRUE(logged("Adding Procs: Active Proc CreateChar already present"));
+    EXPECT_TRUE(log.contains("Adding Procs: Active Proc CreateChar already present"));
     EXPECT_EQ(engine[1].next, nullptr);
     EXPECT_EQ(vykcom_FindProc("getartefact"), nullptr);
     EXPECT_EQ(vykcom_FindProc("createchar"), &engine[1]);
@@ -123,9 +114,9 @@ TEST_F(ProcRegistryTest, GameHookReplacesTheEngineDefault)
 
     // A name without handler takes the game's quietly; a default is replaced with a log line.
     EXPECT_EQ(vykcom_SetProcFunction("AppLaunch", answer<0>), nullptr);
-    EXPECT_FALSE(logged("Changed active proc"));
+    EXPECT_FALSE(log.contains("Changed active proc"));
     EXPECT_EQ(vykcom_SetProcFunction("createchar", answer<-1>), &answer<1>);
-    EXPECT_TRUE(logged("Changed active proc createchar."));
+    EXPECT_TRUE(log.contains("Changed active proc createchar."));
 
     EXPECT_EQ(vykcom_CallProcByText(vykEvent_AppLaunch, "applaunch", nullptr, nullptr, 0, 0, 0, 0, 0, 0), 0);
     EXPECT_EQ(vykcom_CallProcByText(vykEvent_CreateChar, "CreateChar", nullptr, nullptr, 0, 0, 0, 0, 0, 0),
@@ -135,7 +126,7 @@ TEST_F(ProcRegistryTest, GameHookReplacesTheEngineDefault)
 TEST_F(ProcRegistryTest, ReplacingAnUnknownNameChangesNothing)
 {
     EXPECT_EQ(vykcom_SetProcFunction("nosuchhook", answer<1>), nullptr);
-    EXPECT_TRUE(logged("Error setting new active proc nosuchhook - not found."));
+    EXPECT_TRUE(log.contains("Error setting new active proc nosuchhook - not found."));
     EXPECT_EQ(vykcom_FindProc("nosuchhook"), nullptr);
     EXPECT_EQ(vykcom_SetProcFunction(nullptr, answer<1>), nullptr);
 }

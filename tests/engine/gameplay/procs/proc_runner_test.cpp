@@ -15,8 +15,8 @@
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/procs/proc_text.h"
 #include "framework/base/autorelease_pool.h"
-#include "framework/base/log.h"
 #include "framework/base/ref.h"
+#include "tests/framework/base/log_capture.h"
 
 namespace {
 
@@ -144,7 +144,6 @@ protected:
         previousCommonParams = vykcom_GetCommonParamsHandler();
         vykcom_SetCommonParamsHandler(commonHandler);
 
-        previousSink = fw::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         ASSERT_TRUE(vykcom_AddProcs(&entries[0]));
     }
     void TearDown() override
@@ -152,7 +151,6 @@ protected:
         vykcom_ActiveProcs().next = savedNext;
         vykcom_SetCommonParamsHandler(previousCommonParams);
         vykcom_SetProcRunnerServices(previousServices);
-        fw::setLogSink(previousSink);
     }
 
     FakePlace* addPlace(const std::string& name, vyk_UsedCounter counter = {})
@@ -172,12 +170,6 @@ protected:
             names.push_back(call.handler);
         return names;
     }
-    bool logged(const std::string& line) const
-    {
-        for (const std::string& logLine : logLines)
-            if (logLine.find(line) != std::string::npos) return true;
-        return false;
-    }
 
     int scene = 0; // the argument token handed to every call
     std::deque<FakePlace> places;
@@ -186,8 +178,7 @@ protected:
     vyk_ActiveProcEntry* savedNext = nullptr;
     vykcom_ProcRunnerServices previousServices;
     vyk_ProcHandler previousCommonParams = nullptr;
-    fw::LogSink previousSink;
-    std::vector<std::string> logLines;
+    fw::LogCapture log;
 };
 
 using Names = std::vector<std::string>;
@@ -267,7 +258,7 @@ TEST_F(ProcRunnerTest, CallByText)
 
     calls.clear();
     EXPECT_EQ(vykcom_CallProcByText(kTouch, "nothere:{a=1}", &scene, nullptr, 0, 0, 0, 0, 0, 0), 2);
-    EXPECT_TRUE(logged("Can't find Active PassProc:nothere (ActiveProc Call)"));
+    EXPECT_TRUE(log.contains("Can't find Active PassProc:nothere (ActiveProc Call)"));
     EXPECT_EQ(vykcom_CallProcByText(kTouch, "NoHandler:{a=1}", &scene, nullptr, 0, 0, 0, 0, 0, 0), 2);
     EXPECT_EQ(vykcom_CallProcByText(kTouch, " ", &scene, nullptr, 0, 0, 0, 0, 0, 0), 2);
     EXPECT_EQ(vykcom_CallProcByText(kTouch, nullptr, &scene, nullptr, 0, 0, 0, 0, 0, 0), 2);
@@ -285,7 +276,7 @@ TEST_F(ProcRunnerTest, PlaceSelectsAnotherPlaceByName)
 
     calls.clear();
     EXPECT_EQ(run(caller, {{"#place", fw::Value("nowhere")}}), 1);
-    EXPECT_TRUE(logged("Not found #place: nowhere "));
+    EXPECT_TRUE(log.contains("Not found #place: nowhere "));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].place, nullptr);
 }
@@ -451,7 +442,7 @@ TEST_F(ProcRunnerTest, PostReferencesThatCallNothing)
 
     calls.clear();
     EXPECT_EQ(run(nullptr, {{"postproc", fw::Value("missing")}, {"postprocparam0", fw::Value("x=1")}}), 1);
-    EXPECT_TRUE(logged("Can't find Active PassProc:missing for post call"));
+    EXPECT_TRUE(log.contains("Can't find Active PassProc:missing for post call"));
     EXPECT_EQ(handlersCalled(), (Names{"common", "main"}));
 
     // Parameters without a proc name run the common parameters alone.
