@@ -80,11 +80,11 @@ int32_t vykcom_ProcSetCameraBox(uint32_t, void* argument, vyk_ActivePlace* place
 {
     vyk_Scene* scene = vykcom_SceneOfArgument(argument);
     if (params == nullptr || scene == nullptr || place == nullptr || place->baseNode == nullptr) return 0;
-    const auto time = params->find("time");
-    const auto steps = params->find("steps");
+    const fw::Value* time = vykcom_FindParam(*params, "time");
+    const fw::Value* steps = vykcom_FindParam(*params, "steps");
     scene->SetCameraOffset(fw::Vec2());
-    scene->SetTemporaryFollowTarget(place->baseNode, time != params->end() ? time->second.asFloat() : -1.0f,
-                                    steps != params->end() ? steps->second.asFloat() : DefaultCameraBoxSteps);
+    scene->SetTemporaryFollowTarget(place->baseNode, time != nullptr ? time->asFloat() : -1.0f,
+                                    steps != nullptr ? steps->asFloat() : DefaultCameraBoxSteps);
     return 1;
 }
 

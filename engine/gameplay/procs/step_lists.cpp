@@ -3,16 +3,17 @@
 
 #include "engine/core/data/string_utils.h"
 #include "engine/core/scene/content_creation.h"
+#include "engine/gameplay/procs/proc_helpers.h"
 #include "framework/actions/action_composition.h"
 #include "framework/scene/node.h"
 
 std::vector<vykcom_StepFields> vykcom_ReadSteps(const fw::ValueMap& params, const char* key)
 {
     std::vector<vykcom_StepFields> steps;
-    const auto found = params.find(key);
-    if (found == params.end()) return steps;
+    const fw::Value* found = vykcom_FindParam(params, key);
+    if (found == nullptr) return steps;
     std::deque<std::string> texts;
-    vykutils_SplitString(found->second.asString(), "|", texts, true);
+    vykutils_SplitString(found->asString(), "|", texts, true);
     for (const std::string& text : texts) {
         vykcom_StepFields fields;
         vykutils_SplitString(text, ",", fields, true);
@@ -33,17 +34,17 @@ std::string vykcom_StepText(const vykcom_StepFields& step, std::size_t index)
 
 int vykcom_StepTag(const fw::ValueMap& params, int defaultTag)
 {
-    const auto found = params.find("tag");
-    return found == params.end() ? defaultTag : found->second.asInt();
+    const fw::Value* found = vykcom_FindParam(params, "tag");
+    return found == nullptr ? defaultTag : found->asInt();
 }
 
 void vykcom_ResetStepActions(fw::Node* node, const fw::ValueMap& params, int tag, int defaultTag)
 {
     if (node == nullptr) return;
-    if (params.find("noreset") == params.end()) vykcom_StopActionsByTag(node, tag);
-    const auto reset = params.find("reset");
-    if (reset == params.end()) return;
-    const int resetTag = reset->second.asInt();
+    if (vykcom_FindParam(params, "noreset") == nullptr) vykcom_StopActionsByTag(node, tag);
+    const fw::Value* reset = vykcom_FindParam(params, "reset");
+    if (reset == nullptr) return;
+    const int resetTag = reset->asInt();
     vykcom_StopActionsByTag(node, resetTag != 0 ? resetTag : defaultTag);
 }
 
@@ -53,7 +54,7 @@ bool vykcom_RunStepSequence(fw::Node* node, const fw::Vector<fw::FiniteTimeActio
     fw::Sequence* sequence = fw::Sequence::create(steps);
     if (node == nullptr || sequence == nullptr) return false;
     fw::Action* outer = sequence;
-    if (params.find("infinit") != params.end()) outer = fw::RepeatForever::create(sequence);
+    if (vykcom_FindParam(params, "infinit") != nullptr) outer = fw::RepeatForever::create(sequence);
     if (outer == nullptr) return false;
     outer->setTag(tag);
     node->runAction(outer);
