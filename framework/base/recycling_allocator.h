@@ -1,10 +1,9 @@
-// Small blocks recycled per thread, and RecyclingAllocator, the allocator behind ValueMap.
-// A map allocates one block per entry plus a small bucket table, and a value holding a map
-// one block for the map itself. The small blocks a thread frees are kept in lists of that
-// thread (by size class, up to a limit in all) and handed out again by its next allocations of
-// the same class. Reading a data file after dropping another then takes its blocks from those
-// lists instead of the general heap, and dropping a large map does not leave tens of
-// thousands of small chunks that the heap must sort out at its next large allocation.
+// Small blocks recycled per thread, for the small allocations of values: a value holding a
+// container takes one block for the container itself, and a small map its first entry block
+// and look-up table. The small blocks a thread frees are kept in lists of that thread (by size
+// class, up to a limit in all) and handed out again by its next allocations of the same class,
+// so reading a data file after dropping another takes its blocks from those lists instead of
+// the general heap.
 // Sanitizer builds recycle nothing, so that a use after free is still reported.
 #pragma once
 
@@ -129,34 +128,5 @@ template <typename T> void dropRecycled(T* object) noexcept
         RecycledBlocks::release(object, sizeof(T));
     }
 }
-
-template <typename T> class RecyclingAllocator
-{
-public:
-    using value_type = T;
-
-    RecyclingAllocator() noexcept = default;
-    template <typename U> RecyclingAllocator(const RecyclingAllocator<U>&) noexcept {}
-
-    T* allocate(std::size_t count)
-    {
-        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks have the default alignment");
-        if (count <= RecycledBlocks::kLargestBlock / sizeof(T))
-            return static_cast<T*>(RecycledBlocks::allocate(count * sizeof(T)));
-        return std::allocator<T>().allocate(count);
-    }
-
-    void deallocate(T* pointer, std::size_t count) noexcept
-    {
-        if (count <= RecycledBlocks::kLargestBlock / sizeof(T)) {
-            RecycledBlocks::release(pointer, count * sizeof(T));
-            return;
-        }
-        std::allocator<T>().deallocate(pointer, count);
-    }
-
-    template <typename U> bool operator==(const RecyclingAllocator<U>&) const noexcept { return true; }
-    template <typename U> bool operator!=(const RecyclingAllocator<U>&) const noexcept { return false; }
-};
 
 } // namespace fw

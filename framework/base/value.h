@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/base/recycling_allocator.h"
+#include "framework/base/string_map.h"
 
 #include <functional>
 #include <new>
@@ -17,8 +18,7 @@ namespace fw {
 
 class Value;
 using ValueVector = std::vector<Value>;
-using ValueMap = std::unordered_map<std::string, Value, std::hash<std::string>, std::equal_to<std::string>,
-                                    RecyclingAllocator<std::pair<const std::string, Value>>>;
+using ValueMap = StringMap<Value>;
 using ValueMapIntKey = std::unordered_map<int, Value>;
 
 class Value {

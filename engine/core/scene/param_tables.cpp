@@ -291,6 +291,30 @@ void vykcom_SetActivePlaceParamByName(fw::Node* node, const char* name, const ch
     if (!key.empty()) (*map)[key] = current;
 }
 
+namespace {
+
+// Announces to the map every key that the pass is about to look up for one owner, so that
+// the cache misses of a large adjust map's look-ups overlap instead of coming one by one.
+void prefetchPassKeys(uint32_t mask, const char* prefix, const fw::ValueMap& map, int count,
+                      const vyk_ParamDesc* table)
+{
+    for (int row = 0; row < count && table[row].name != nullptr; ++row) {
+        const vyk_ParamDesc& desc = table[row];
+        if ((desc.passMask & mask) == 0) continue;
+        char pattern[vykcom_ParamPatternSize];
+        patternOf(prefix, desc, pattern);
+        for (int i = 0; i <= desc.maxI; ++i) {
+            for (int j = 0; j <= desc.maxJ; ++j) {
+                char key[vykcom_ParamKeySize];
+                vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
+                map.prefetch(key);
+            }
+        }
+    }
+}
+
+} // namespace
+
 void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, int count,
                              const vyk_ParamDesc* table)
 {
@@ -298,6 +322,7 @@ void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, i
     // The node's tag, and so the start of every key, stays the same through its rows.
     char prefix[64];
     makePrefix(node, prefix);
+    prefetchPassKeys(mask, prefix, *map, count, table);
     for (int row = 0; row < count && table[row].name != nullptr; ++row) {
         const vyk_ParamDesc& desc = table[row];
         if ((desc.passMask & mask) == 0) continue;
