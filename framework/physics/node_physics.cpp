@@ -19,9 +19,4 @@ void Node::setPhysicsBody(PhysicsBody* body)
     }
 }
 
-PhysicsBody* Node::getPhysicsBody() const
-{
-    return _cold ? _cold->physicsBody : nullptr;
-}
-
 } // namespace fw

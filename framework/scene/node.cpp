@@ -221,9 +221,10 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
     // The list keeps every child alive while exit hooks run outside code: detached children
     // stay in it (retained) until the end, and a change made meanwhile leaves a snapshot.
     ++_childrenWalkers;
-    const std::size_t count = _children.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Node* child = walkedChild(i);
+    Node* const* const begin = _children.data().data();
+    Node* const* const end = begin + _children.size();
+    for (Node* const* walked = begin; walked != end; ++walked) {
+        Node* child = *walked;
         if (child->_parent != this) continue;
         if (_running) {
             child->onExitTransitionDidStart();
@@ -252,7 +253,9 @@ void Node::releaseDetachedChildren()
 void Node::beforeChildrenChange()
 {
     if (_childrenWalkers == 0 || _childrenSnapshotTaken) return;
-    cold().childrenSnapshot = _children;
+    Vector<Node*>& snapshot = cold().childrenSnapshot;
+    snapshot = _children;
+    snapshot.swap(_children);
     _childrenSnapshotTaken = true;
 }
 
@@ -881,18 +884,13 @@ inline __attribute__((always_inline)) uint32_t Node::updateWorldTransform(const 
 inline __attribute__((always_inline)) void Node::visitChildren(Renderer* renderer, uint32_t flags)
 {
     ++_childrenWalkers;
-    const std::size_t count = _children.size();
-    std::size_t i = 0;
-    for (; i < count; ++i) {
-        Node* child = walkedChild(i);
-        if (child->_localZOrder >= 0) break;
-        if (child->_parent == this) child->visit(renderer, _modelViewTransform, flags);
-    }
+    Node* const* walked = _children.data().data();
+    Node* const* const end = walked + _children.size();
+    for (; walked != end && (*walked)->_localZOrder < 0; ++walked)
+        if ((*walked)->_parent == this) (*walked)->visit(renderer, _modelViewTransform, flags);
     draw(renderer, _modelViewTransform, flags);
-    for (; i < count; ++i) {
-        Node* child = walkedChild(i);
-        if (child->_parent == this) child->visit(renderer, _modelViewTransform, flags);
-    }
+    for (; walked != end; ++walked)
+        if ((*walked)->_parent == this) (*walked)->visit(renderer, _modelViewTransform, flags);
     endChildrenWalk();
 }
 
@@ -915,7 +913,9 @@ void Node::visitChildrenFromCopy(Renderer* renderer, uint32_t flags)
     }
 }
 
-void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+// Kept out of line: where its body can be seen, the compiler guesses that a child is a plain
+// node and copies the whole walk into each child call, which costs more than the call saves.
+__attribute__((noinline)) void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) return;
     const uint32_t flags = updateWorldTransform(parentTransform, parentFlags);
@@ -923,7 +923,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         draw(renderer, _modelViewTransform, flags);
         return;
     }
-    sortAllChildren();
+    if (_reorderChildDirty) sortChildrenNow();
     if (_childrenWalkers == 0) {
         visitChildren(renderer, flags);
     } else {
@@ -1020,7 +1020,7 @@ void Node::resume()
 
 void Node::update(float delta)
 {
-    if (!_cold || _cold->components.empty()) return;
+    if (!_hasComponents) return;
     for (Component* component : Vector<Component*>(_cold->components))
         if (component->isEnabled() && component->getOwner() == this) component->update(delta);
 }
@@ -1083,6 +1083,7 @@ bool Node::addComponent(Component* component)
     if (!component->getName().empty() && getComponent(component->getName())) return false;
     scheduleUpdate();
     cold().components.pushBack(component);
+    _hasComponents = true;
     component->setOwner(this);
     component->onAdd();
     return true;
@@ -1107,6 +1108,7 @@ bool Node::removeComponent(Component* component)
     if (!component || !_cold || !_cold->components.contains(component)) return false;
     component->retain();
     _cold->components.eraseObject(component);
+    _hasComponents = !_cold->components.empty();
     component->onRemove();
     component->setOwner(nullptr);
     component->release();

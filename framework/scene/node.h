@@ -227,9 +227,9 @@ public:
     virtual bool removeComponent(Component* component);
     void removeAllComponents();
 
-    // ---- Physics (defined with the physics world) ----------------------------------------------
+    // ---- Physics (the setter is defined with the physics world) -----------------------------
     void setPhysicsBody(PhysicsBody* body);
-    PhysicsBody* getPhysicsBody() const;
+    PhysicsBody* getPhysicsBody() const { return _cold ? _cold->physicsBody : nullptr; }
 
 protected:
     Node();
@@ -250,26 +250,41 @@ protected:
     // Hook for nodes that draw: the displayed colour or opacity changed.
     virtual void updateColor() {}
 
-    // Fields are laid out by how often a frame touches them, so that a frame of many moving
-    // nodes reads and writes few cache lines per node. What every visit reads comes first,
-    // beside the vtable pointer and the reference count, with the transform's inputs; then
-    // fields frames leave alone; and last the transform's results, which a subclass's own
-    // per-frame fields (declared first in the subclass) follow directly. What few nodes use at
-    // all lives in a separate block made on first use, which keeps a node small.
+    // Fields are laid out by how often a frame touches them. The first 64 bytes hold, beside
+    // the vtable pointer and the reference count, all that the visit of a node whose transform
+    // did not change reads: z and parent (read by the parent's walk), the children and the
+    // walk's own state, and the per-frame flags. The transform's inputs follow, then fields
+    // frames leave alone, and last the transform's results, which a subclass's own per-frame
+    // fields (declared first in the subclass) follow directly. What few nodes use at all lives
+    // in a separate block made on first use, which keeps a node small.
     int _localZOrder = 0;
     Node* _parent = nullptr;
-    float _globalZOrder = 0.0f;
+    Vector<Node*> _children;
+
+private:
+    int _childrenWalkers = 0;
+    bool _childrenSnapshotTaken = false;
+
+protected:
     bool _visible = true;
-    bool _running = false;
     bool _reorderChildDirty = false;
-    mutable bool _transformDirty = true;
-    mutable bool _inverseDirty = true;
     // Set whenever the local transform changed since the last visit.
     bool _transformUpdated = true;
     bool _contentSizeDirty = true;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _running = false;
+    // The component list is not empty; update() reads this instead of the list.
+    bool _hasComponents = false;
+    float _globalZOrder = 0.0f;
+
+private:
+    struct Cold;
+    mutable std::unique_ptr<Cold> _cold;
+
+protected:
     bool _ignoreAnchorPointForPosition = false;
-    // The transform's inputs, near the vtable pointer: moving a node writes the cache line its
-    // virtual call reads anyway.
+    // The transform's inputs.
     Vec2 _position;
     float _positionZ = 0.0f;
     float _rotation = 0.0f;
@@ -282,7 +297,6 @@ protected:
     mutable float _trigRotation = std::numeric_limits<float>::quiet_NaN();
     mutable float _rotationCos = 1.0f;
     mutable float _rotationSin = 0.0f;
-    Vector<Node*> _children;
 
     std::uint64_t _orderOfArrival = 0;
     Vec2 _anchorPoint;
@@ -314,14 +328,11 @@ private:
     static void noteSceneGraphChange() { ++s_sceneGraphRevision; }
     inline static std::uint64_t s_sceneGraphRevision = 0;
 
-    // Children are walked in place while outside code runs (visits, removals). The first
-    // change to the list during such a walk keeps the list as it was in _childrenSnapshot
-    // (retained), and the walk reads that from then on.
+    // Children are walked in place while outside code runs (visits, removals): a walk reads
+    // the list's buffer as it was when the walk began. The first change to the list during a
+    // walk moves that buffer, unchanged and still retaining its children, to _childrenSnapshot
+    // and goes on in a copy; the snapshot is let go when the last walk ends.
     void beforeChildrenChange();
-    Node* walkedChild(std::size_t index) const
-    {
-        return _childrenSnapshotTaken ? _cold->childrenSnapshot.data()[index] : _children.data()[index];
-    }
     void endChildrenWalk()
     {
         if (--_childrenWalkers <= 0 && _childrenSnapshotTaken) dropChildrenSnapshot();
@@ -334,8 +345,6 @@ private:
     void sortChildrenNow();
     // What processParentFlags() does.
     uint32_t updateWorldTransform(const Mat4& parentTransform, uint32_t parentFlags);
-    int _childrenWalkers = 0;
-    bool _childrenSnapshotTaken = false;
 
     // Identity, components, physics and what caches and walks seldom need.
     struct Cold
@@ -352,7 +361,6 @@ private:
     Cold& cold() const;
     // The name as stored, whatever getName() is made to answer.
     const std::string& nameOf() const;
-    mutable std::unique_ptr<Cold> _cold;
 
 protected:
     // What a moving node's visit computes, aligned so that no column, read or written whole,
