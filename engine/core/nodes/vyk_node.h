@@ -151,19 +151,21 @@ public:
 protected:
     vyk_Node();
 
+    // What every visit reads comes first, within 56 bytes: the two counters and the pending
+    // settings, which update(0) looks at on every visit while the deferral counter is 0.
     // Visits left before the pending settings apply.
     int _deferralCounter = 0;
+    // Checks left: 0 none, n > 0 that many, -1 on every draw.
+    int _viewCheckCounter = 0;
     bool _pendingPositionSet = false;
-    fw::Vec2 _pendingPosition;
-    std::function<void(vyk_Node*)> _pendingCallback;
     bool _pendingPhysicsSet = false;
     bool _pendingPhysicsDynamic = false;
+    fw::Vec2 _pendingPosition;
+    std::function<void(vyk_Node*)> _pendingCallback;
     uint32_t _pendingPhysicsMask = 0;
     // Bit 0: paused through PauseNode.
     uint64_t _nodeFlags = 0;
     vyk_Slot* _enclosingSlot = nullptr;
-    // Checks left: 0 none, n > 0 that many, -1 on every draw.
-    int _viewCheckCounter = 0;
     int _viewCheckMode = 1;
     int _previousInView = 0;
     int _currentInView = 0;
