@@ -20,7 +20,6 @@
 namespace fw {
 
 namespace {
-Director* s_director = nullptr;
 
 // The statistics' text size, its distance from the corner, and how often it is renewed.
 constexpr float kStatsFontSize = 14.0f;
@@ -53,9 +52,9 @@ private:
 };
 } // namespace
 
-Director* Director::getInstance()
+Director* Director::makeInstance()
 {
-    if (!s_director) s_director = new Director();
+    s_director = new Director();
     return s_director;
 }
 

@@ -26,8 +26,8 @@ class Scheduler;
 class Director : public Ref
 {
 public:
-    // The director, made on first use.
-    static Director* getInstance();
+    // The director, made on first use. Inline: every node and many per-frame steps ask for it.
+    static Director* getInstance() { return s_director ? s_director : makeInstance(); }
     // Ends the director at once (scenes exited and cleaned up, view ended, end callback run)
     // and deletes it; the next getInstance() makes a fresh one. Tests reset with it.
     static void destroyInstance();
@@ -116,6 +116,9 @@ public:
     bool isInFrame() const { return _frameDepth > 0; }
 
 private:
+    inline static Director* s_director = nullptr;
+    static Director* makeInstance();
+
     Director();
     void setNextScene();
     void calculateDeltaTime();

@@ -147,7 +147,7 @@ void vyk_Character::recoveryStep(float dt)
     if (!(_life.recoveryCountdown > 0.0f)) recover();
 }
 
-void vyk_Character::choosePose(float dt)
+inline void vyk_Character::choosePose(float dt)
 {
     if (_poseTimer > 0.0f) {
         _poseTimer = static_cast<float>(static_cast<double>(_poseTimer) - dt);
@@ -156,7 +156,11 @@ void vyk_Character::choosePose(float dt)
     // Standing still keeps the pose that is shown; without a body the character stands still.
     const fw::PhysicsBody* body = getPhysicsBody();
     if (body == nullptr && _curPose != -1) return;
-    const fw::Vec2 velocity = body ? body->getVelocity() : fw::Vec2::ZERO;
+    choosePoseForVelocity(body ? body->getVelocity() : fw::Vec2::ZERO);
+}
+
+void vyk_Character::choosePoseForVelocity(const fw::Vec2& velocity)
+{
     if (velocity == fw::Vec2::ZERO && _curPose != -1) return;
     if (SetPoseForDirection(velocity, true) != -1) _poseTimer = poseChoiceInterval;
 }

@@ -328,7 +328,10 @@ private:
     void recoveryStep(float dt);
     // Adds the recovery amount to the life and starts the next interval.
     void recover();
+    // Counts the pose timer down by dt, or once it has run out turns the body's velocity into a
+    // pose; the visit's common cases (timer running, no body) need no call.
     void choosePose(float dt);
+    void choosePoseForVelocity(const fw::Vec2& velocity);
     // Plays the idle animation; the visit asks for it only while the character is not locked
     // and the idle animation is not the one played last, when the call would change nothing.
     void playIdle();
