@@ -522,3 +522,30 @@ TEST_F(NodeTreeTest, ComponentsFollowTheirNode)
                                              "remove body owned"}));
     EXPECT_EQ(body->getOwner(), nullptr);
 }
+
+TEST_F(NodeTreeTest, UpdateStepsTheComponentsThatAreLeft)
+{
+    struct Stepped : fw::Component
+    {
+        void update(float) override { record("update " + getName()); }
+    };
+    Node* node = Node::create();
+    for (const char* name : {"a", "b"}) {
+        auto* component = new Stepped();
+        component->setName(name);
+        component->autorelease();
+        node->addComponent(component);
+    }
+    // Each step removes the named component (none at first), then updates the node.
+    const std::vector<std::pair<const char*, std::vector<std::string>>> steps = {
+        {nullptr, {"update a", "update b"}},
+        {"a", {"update b"}},
+        {"b", {}},
+    };
+    for (const auto& [removed, expected] : steps) {
+        if (removed) EXPECT_TRUE(node->removeComponent(removed));
+        log.clear();
+        node->update(0.0f);
+        EXPECT_EQ(log, expected) << (removed ? removed : "none removed");
+    }
+}
