@@ -543,7 +543,9 @@ TEST_F(NodeTreeTest, UpdateStepsTheComponentsThatAreLeft)
         {"b", {}},
     };
     for (const auto& [removed, expected] : steps) {
-        if (removed) EXPECT_TRUE(node->removeComponent(removed));
+        if (removed) {
+            EXPECT_TRUE(node->removeComponent(removed));
+        }
         log.clear();
         node->update(0.0f);
         EXPECT_EQ(log, expected) << (removed ? removed : "none removed");
