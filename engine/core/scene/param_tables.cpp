@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <utility>
 #include <vector>
@@ -183,7 +184,7 @@ fw::Value vykcom_GetAdjParamValue(fw::ValueMap& map, const char* pattern, int ro
     char key[vykcom_ParamKeySize];
     vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
     // One look-up finds the value or puts the row's default in its place.
-    return map.try_emplace(std::string(key), table[row].defaultValue).first->second;
+    return map.try_emplace(key, table[row].defaultValue).first->second;
 }
 
 void vykcom_CallParamHandler(fw::Node* node, fw::Value& value, std::string* outKey, fw::ValueMap* map,
@@ -293,25 +294,39 @@ void vykcom_SetActivePlaceParamByName(fw::Node* node, const char* name, const ch
 
 namespace {
 
-// Announces to the map every key that the pass is about to look up for one owner, so that
-// the cache misses of a large adjust map's look-ups overlap instead of coming one by one.
-void prefetchPassKeys(uint32_t mask, const char* prefix, const fw::ValueMap& map, int count,
-                      const vyk_ParamDesc* table)
+// The keys of one owner's rows for one pass, each made once. They are all announced to the map
+// before the first look-up, so that the cache misses of a large adjust map's look-ups overlap
+// instead of coming one by one; the pass then takes them in the same order.
+class PassKeys
 {
-    for (int row = 0; row < count && table[row].name != nullptr; ++row) {
-        const vyk_ParamDesc& desc = table[row];
-        if ((desc.passMask & mask) == 0) continue;
-        char pattern[vykcom_ParamPatternSize];
-        patternOf(prefix, desc, pattern);
-        for (int i = 0; i <= desc.maxI; ++i) {
-            for (int j = 0; j <= desc.maxJ; ++j) {
-                char key[vykcom_ParamKeySize];
-                vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
-                map.prefetch(key);
+public:
+    PassKeys(uint32_t mask, const char* prefix, const fw::ValueMap& map, int count, const vyk_ParamDesc* table)
+    {
+        for (int row = 0; row < count && table[row].name != nullptr; ++row) {
+            const vyk_ParamDesc& desc = table[row];
+            if ((desc.passMask & mask) == 0) continue;
+            char pattern[vykcom_ParamPatternSize];
+            patternOf(prefix, desc, pattern);
+            for (int i = 0; i <= desc.maxI; ++i) {
+                for (int j = 0; j <= desc.maxJ; ++j) {
+                    char key[vykcom_ParamKeySize];
+                    vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
+                    map.prefetch(key);
+                    _starts.push_back(_text.size());
+                    _text.append(key, std::strlen(key) + 1);
+                }
             }
         }
     }
-}
+
+    const char* next() { return _text.data() + _starts[_next++]; }
+    void skip(std::size_t keys) { _next += keys; }
+
+private:
+    std::string _text; // the keys one after another, each ending with its '\0'
+    std::vector<std::size_t> _starts;
+    std::size_t _next = 0;
+};
 
 } // namespace
 
@@ -322,21 +337,24 @@ void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, i
     // The node's tag, and so the start of every key, stays the same through its rows.
     char prefix[64];
     makePrefix(node, prefix);
-    prefetchPassKeys(mask, prefix, *map, count, table);
+    PassKeys keys(mask, prefix, *map, count, table);
     for (int row = 0; row < count && table[row].name != nullptr; ++row) {
         const vyk_ParamDesc& desc = table[row];
         if ((desc.passMask & mask) == 0) continue;
         char pattern[vykcom_ParamPatternSize];
         patternOf(prefix, desc, pattern);
         fw::log("Prepare scene parameter:%s", pattern);
-        if (node && !vykcom_IsParamApplicable(node, row)) continue;
+        if (node && !vykcom_IsParamApplicable(node, row)) {
+            keys.skip(desc.maxI < 0 || desc.maxJ < 0 ? 0
+                                                      : static_cast<std::size_t>(desc.maxI + 1) *
+                                                            static_cast<std::size_t>(desc.maxJ + 1));
+            continue;
+        }
         for (int i = 0; i <= desc.maxI; ++i) {
             for (int j = 0; j <= desc.maxJ; ++j) {
-                // The key is made once for the look-up and the handler; one look-up finds the
-                // value or puts the row's default in its place.
-                char key[vykcom_ParamKeySize];
-                vykcom_FormatParamKey(pattern, i, j, key, sizeof key);
-                const fw::Value& value = map->try_emplace(std::string(key), desc.defaultValue).first->second;
+                // One look-up finds the value or puts the row's default in its place.
+                const char* key = keys.next();
+                const fw::Value& value = map->try_emplace(key, desc.defaultValue).first->second;
                 // The handler gets its own copy of the value before it runs; what it returns
                 // is not kept here.
                 if (desc.handler) desc.handler(key, value, desc.defaultValue, node, i, j, map, -1);
