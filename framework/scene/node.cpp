@@ -775,7 +775,7 @@ void Node::setUserData(void* userData)
 
 void Node::onEnter()
 {
-    if (_cold && !_cold->components.empty())
+    if (_hasComponents)
         for (Component* component : Vector<Component*>(_cold->components))
             component->onEnter();
     _isTransitionFinished = false;
@@ -804,7 +804,7 @@ void Node::onExit()
     _running = false;
     for (Node* child : Vector<Node*>(_children))
         child->onExit();
-    if (_cold && !_cold->components.empty())
+    if (_hasComponents)
         for (Component* component : Vector<Component*>(_cold->components))
             component->onExit();
 }
