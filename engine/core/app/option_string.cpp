@@ -12,6 +12,7 @@
 #include "engine/core/app/option_string_settings.h"
 #include "engine/core/app/option_string_window.h"
 #include "engine/core/app/resources.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/gameplay/procs/proc_registry.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -292,7 +293,8 @@ private:
             for (const std::string& item : splitNonEmpty(parts[1], ";")) {
                 const std::deque<std::string> pair = splitNonEmpty(item, "=");
                 if (pair.size() < 2) continue;
-                setting(trimmed(pair[0]), fw::Value(trimmed(pair[1])).asInt());
+                int number = 0;
+                if (vykcom_ReadInt(trimmed(pair[1]), number, "option setting")) setting(trimmed(pair[0]), number);
             }
         } else if (startsWith(text, "CENE=")) {
             const std::deque<std::string> parts = splitNonEmpty(text, "=");
@@ -449,7 +451,7 @@ private:
             else if (item == "VSYNCNO")
                 vykcom_SetVSync(false);
             else if (startsWith(item, "MAXFPS"))
-                vykcom_SetMaxFps(fw::Value(item.substr(6, 4)).asInt());
+                vykcom_SetMaxFps(vykcom_IntOr(item.substr(6, 4), 0, "MAXFPS"));
         }
     }
 

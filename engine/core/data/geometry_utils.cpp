@@ -1,5 +1,6 @@
 // Small vector, number and path helpers.
 #include "engine/core/data/geometry_utils.h"
+#include "engine/core/data/number_readers.h"
 
 #include <algorithm>
 #include <cassert>
@@ -95,7 +96,7 @@ float vykutils_PowInt(float x, int n)
 
 int vykcom_ColorComponentToByte(float percent)
 {
-    const int value = static_cast<int>(percent * 2.56f);
+    const int value = vykcom_SaturatedInt(percent * 2.56f);
     return std::clamp(value, 0, 255);
 }
 

@@ -6,14 +6,10 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/core/data/number_readers.h"
 #include "framework/base/log.h"
 
 namespace {
-
-float textToFloat(const std::string& text)
-{
-    return static_cast<float>(fw::utils::atof(text.c_str()));
-}
 
 std::string lowerCased(std::string text)
 {
@@ -33,13 +29,8 @@ bool isLowerCase(const std::string& text)
 
 fw::Vec2 vykutils_ParseVec2(const std::string& text)
 {
-    std::deque<std::string> parts;
-    vykutils_SplitString(text, ",", parts, true);
     fw::Vec2 result(0.0f, 0.0f);
-    if (!parts.empty()) {
-        result.x = textToFloat(parts[0]);
-        result.y = parts.size() > 1 ? textToFloat(parts[1]) : result.x;
-    }
+    vykcom_ReadVec2(text, result, "point");
     return result;
 }
 
@@ -55,7 +46,7 @@ fw::Color4F vykcom_ParseColor(const std::string& text)
     fw::Color4F color(1.0f, 1.0f, 1.0f, 1.0f);
     float* channels[] = {&color.r, &color.g, &color.b, &color.a};
     for (std::size_t i = 0; i < parts.size() && i < 4; ++i)
-        *channels[i] = textToFloat(parts[i]);
+        vykcom_ReadFloat(parts[i], *channels[i], "colour");
     return color;
 }
 

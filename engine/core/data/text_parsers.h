@@ -1,7 +1,8 @@
 // Readers and writers of the engine's text values: 2-D vectors and colours written as
 // ","-separated numbers, ";"-separated point lists and key=value lists, a proc name with
-// its parameters, and the lower-casing of value maps. Numbers in text convert as the
-// framework's Value converts a string (text that is not a number gives 0).
+// its parameters, and the lower-casing of value maps. Numbers go through the checked number
+// readers (number_readers.h): they convert as the framework's Value converts a string (text
+// that is not a number gives 0), and a number that is not finite is refused and logged.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +15,15 @@
 #include "framework/base/value.h"
 
 // "x,y" as a vector; a single number sets both x and y, empty parts are dropped, and no
-// number at all gives (0, 0). Parts after the second are ignored.
+// number at all gives (0, 0). Parts after the second are ignored. A point with a number that
+// is not finite (nan, inf, 1e39) is refused as a whole: (0, 0), logged.
 fw::Vec2 vykutils_ParseVec2(const std::string& text);
 // The value's text read as by vykutils_ParseVec2.
 fw::Vec2 vykutils_ValueToVec2(const fw::Value& value);
 
 // "r,g,b,a" as a colour that starts white and opaque; the parts present (empty ones
-// dropped) set red, green, blue and alpha in that order.
+// dropped) set red, green, blue and alpha in that order; a channel that is not finite keeps
+// its start value, logged.
 fw::Color4F vykcom_ParseColor(const std::string& text);
 
 // "x,y;x,y;..." as points (empty items dropped, each item read as a vector). Replaces the

@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "framework/base/log.h"
@@ -32,7 +33,7 @@ vyk_Armature* vykcom_CreateArmature(vyk_ActivePlace* owner, void* ownerArg, cons
     if (fields.empty()) return nullptr;
     const auto has = [&fields](int field) { return fields.size() > static_cast<std::size_t>(field); };
     const auto number = [&](int field, float fallback) {
-        return has(field) ? fw::Value(fields[field]).asFloat() : fallback;
+        return has(field) ? vykcom_FloatOr(fields[field], fallback, "armature field") : fallback;
     };
 
     const std::string atlas = has(Atlas) ? fields[Atlas] : std::string();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/nodes/node_search.h"
 #include "engine/core/nodes/node_types.h"
@@ -32,16 +33,6 @@ void copyName(char (&field)[vyk_NodeRecord::NameSize], const std::string& text)
     field[length] = '\0';
 }
 
-int fieldInt(const std::string& text)
-{
-    return fw::Value(text).asInt();
-}
-
-float fieldFloat(const std::string& text)
-{
-    return fw::Value(text).asFloat();
-}
-
 // Fills one record from one entry "name:f0,f1,...".
 void parseEntry(const std::string& entry, vyk_NodeRecord& record)
 {
@@ -56,16 +47,16 @@ void parseEntry(const std::string& entry, vyk_NodeRecord& record)
     if (fields.empty()) return;
     copyName(record.name, pieces[0]);
     const std::size_t count = fields.size();
-    record.placeId = fieldInt(fields[0]);
-    if (count > 1) record.tag = fieldInt(fields[1]);
-    if (count > 2) record.z = fieldInt(fields[2]);
-    if (count > 3) record.parentTag = fieldInt(fields[3]);
+    vykcom_ReadInt(fields[0], record.placeId, "node list place id");
+    if (count > 1) vykcom_ReadInt(fields[1], record.tag, "node list tag");
+    if (count > 2) vykcom_ReadInt(fields[2], record.z, "node list z");
+    if (count > 3) vykcom_ReadInt(fields[3], record.parentTag, "node list parent tag");
     if (count > 4) copyName(record.parentName, fields[4]);
-    if (count > 5) record.kind = fieldInt(fields[5]);
+    if (count > 5) vykcom_ReadInt(fields[5], record.kind, "node list kind");
     if (count > 6) record.back = fields[6] == "back" ? 1 : 0;
     if (count > 8) {
-        record.ratioX = fieldFloat(fields[7]);
-        record.ratioY = fieldFloat(fields[8]);
+        vykcom_ReadFloat(fields[7], record.ratioX, "node list ratio");
+        vykcom_ReadFloat(fields[8], record.ratioY, "node list ratio");
     }
 }
 

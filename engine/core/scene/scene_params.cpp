@@ -7,6 +7,7 @@
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/resources.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/text_parsers.h"
 #include "engine/core/data/word_tables.h"
@@ -36,6 +37,8 @@ constexpr float zeroSize = 0.00001f;
 // Every sub-step is a full physics step each frame (and manual stepping runs that many world
 // steps), so the count is kept to ten times the default of 3.
 constexpr int mostPhysicsSteps = 30;
+// The fastest the physics world runs: a hundred times real time already passes through walls.
+constexpr float largestPhysicsSpeed = 100.0f;
 const char* const followKey = "fw";
 
 // Splits at separator, keeping empty pieces except an empty last one.
@@ -74,7 +77,9 @@ fw::Value applyBound(const fw::Value& value, fw::ValueMap* map, void (vyk_Scene:
 {
     vyk_Scene* scene = vykcom_GetCurrentScene();
     if (scene == nullptr) return value;
-    (scene->*setter)(value.asFloat());
+    float bound = 0.0f;
+    if (!vykcom_ReadFloat(value, bound, "scene bound")) return value;
+    (scene->*setter)(bound);
     vykcom_SetParam(map, nullptr, rowPhysicsBounds, 0, 0, nullptr, code);
     return value;
 }
@@ -151,20 +156,24 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamBoundLeft)
 VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamBoundGround)
 {
     if (vyk_Scene* scene = vykcom_GetCurrentScene())
-        scene->GetDefaultFollowerParams().groundBound = newValue.asFloat();
+        vykcom_ReadFloat(newValue, scene->GetDefaultFollowerParams().groundBound, key);
     return newValue;
 }
 
 VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamDistanceHandleScale)
 {
-    if (vyk_Scene* scene = vykcom_GetCurrentScene()) scene->SetViewScale(newValue.asFloat());
+    float scale = 0.0f;
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene != nullptr && vykcom_ReadFloat(newValue, scale, key)) scene->SetViewScale(scale);
     return newValue;
 }
 
 VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamSoundVolumeCutoff)
 {
-    if (vyk_Scene* scene = vykcom_GetCurrentScene())
-        scene->SetSoundVolumeCutoff(std::max(0.0f, newValue.asFloat()));
+    float cutoff = 0.0f;
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene != nullptr && vykcom_ReadFloat(newValue, cutoff, key, vykcom_NonNegativeFloat))
+        scene->SetSoundVolumeCutoff(cutoff);
     return newValue;
 }
 
@@ -176,13 +185,17 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamResCenter)
 
 VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamResWidth)
 {
-    if (vyk_Scene* scene = vykcom_GetCurrentScene()) scene->SetResolutionWidth(newValue.asFloat());
+    float width = 0.0f;
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene != nullptr && vykcom_ReadFloat(newValue, width, key)) scene->SetResolutionWidth(width);
     return newValue;
 }
 
 VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamResHeight)
 {
-    if (vyk_Scene* scene = vykcom_GetCurrentScene()) scene->SetResolutionHeight(newValue.asFloat());
+    float height = 0.0f;
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene != nullptr && vykcom_ReadFloat(newValue, height, key)) scene->SetResolutionHeight(height);
     return newValue;
 }
 
@@ -204,7 +217,9 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamResolutionPolicy)
 
 VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamRotate)
 {
-    if (vyk_Scene* scene = vykcom_GetCurrentScene()) scene->SetWorldLayerRotation(newValue.asFloat());
+    float rotation = 0.0f;
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene != nullptr && vykcom_ReadFloat(newValue, rotation, key)) scene->SetWorldLayerRotation(rotation);
     return newValue;
 }
 
@@ -228,7 +243,7 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamTouchProc)
 
 VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamFollowInterval)
 {
-    float interval = newValue.asFloat();
+    float interval = vykcom_FloatOr(newValue, 0.0f, key);
     fw::Value kept = newValue;
     if (interval <= 0.0f) {
         interval = shortestFollowInterval;
@@ -275,7 +290,9 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamPhysicsSpeed)
 {
     vyk_Scene* scene = vykcom_GetCurrentScene();
     if (scene == nullptr) return newValue;
-    scene->SetPhysicsSpeedFactor(newValue.asFloat());
+    float factor = 0.0f;
+    if (vykcom_ReadFloat(newValue, factor, key, vykcom_FloatLimits{0.0f, largestPhysicsSpeed}))
+        scene->SetPhysicsSpeedFactor(factor);
     return fw::Value(scene->GetPhysicsSpeed());
 }
 
@@ -284,9 +301,10 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamPhysicsGravity)
     vyk_Scene* scene = vykcom_GetCurrentScene();
     const std::string text = newValue.asString();
     if (scene == nullptr || text.empty()) return newValue;
-    scene->SetGravity(vykutils_ParseVec2(text));
-    const fw::Vec2 gravity = scene->GetGravity();
-    return fw::Value(fw::StringUtils::format("%0.2f%s%0.2f", gravity.x, ",", gravity.y));
+    fw::Vec2 gravity;
+    if (vykcom_ReadVec2(text, gravity, key)) scene->SetGravity(gravity);
+    const fw::Vec2 inForce = scene->GetGravity();
+    return fw::Value(fw::StringUtils::format("%0.2f%s%0.2f", inForce.x, ",", inForce.y));
 }
 
 VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamPhysicsBounds)
@@ -333,7 +351,7 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamPhysicsRate)
 {
     vyk_Scene* scene = vykcom_GetCurrentScene();
     if (scene == nullptr) return newValue;
-    const bool manual = newValue.asInt() > 0;
+    const bool manual = vykcom_IntOr(newValue, 0, key) > 0;
     if (fw::PhysicsWorld* world = scene->getPhysicsWorld()) world->setAutoStep(!manual);
     scene->SetManualStepping(manual ? 1 : 0);
     return fw::Value(manual ? 1 : 0);
@@ -344,7 +362,7 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamPhysicsSteps)
     vyk_Scene* scene = vykcom_GetCurrentScene();
     fw::PhysicsWorld* world = scene ? scene->getPhysicsWorld() : nullptr;
     if (world == nullptr) return newValue;
-    int steps = newValue.asInt();
+    int steps = vykcom_IntOr(newValue, world->getSubsteps(), key);
     if (steps > mostPhysicsSteps) {
         fw::log("PhysicsSteps %d is more than %d: %d sub-steps are used", steps, mostPhysicsSteps,
                 mostPhysicsSteps);
@@ -358,7 +376,8 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamCameraStartPosX)
 {
     if (vyk_Scene* scene = vykcom_GetCurrentScene()) {
         const fw::Vec2 position = scene->GetWorldLayerPosition();
-        scene->SetWorldLayerPosition(fw::Vec2(-newValue.asFloat(), position.y));
+        float x = 0.0f;
+        if (vykcom_ReadFloat(newValue, x, key)) scene->SetWorldLayerPosition(fw::Vec2(-x, position.y));
     }
     return newValue;
 }
@@ -367,7 +386,8 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamCameraStartPosY)
 {
     if (vyk_Scene* scene = vykcom_GetCurrentScene()) {
         const fw::Vec2 position = scene->GetWorldLayerPosition();
-        scene->SetWorldLayerPosition(fw::Vec2(position.x, -newValue.asFloat()));
+        float y = 0.0f;
+        if (vykcom_ReadFloat(newValue, y, key)) scene->SetWorldLayerPosition(fw::Vec2(position.x, -y));
     }
     return newValue;
 }
@@ -375,8 +395,8 @@ VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamCameraStartPosY)
 VYK_SCENE_PARAM_HANDLER(vykcom_SceneParamZoom)
 {
     if (vykcom_GetCurrentScene() == nullptr) return newValue;
-    const fw::Vec2 zoom = vykutils_ValueToVec2(newValue);
-    vykcom_ChangeZoom(zoom.x, zoom.y);
+    fw::Vec2 zoom;
+    if (vykcom_ReadVec2(newValue.asString(), zoom, key)) vykcom_ChangeZoom(zoom.x, zoom.y);
     std::string text;
     vykcom_GetVec2Param(vykcom_Screen().zoom.x, vykcom_Screen().zoom.y, text, true);
     return fw::Value(text);

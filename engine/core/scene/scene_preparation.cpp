@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/app/resources.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/nodes/vyk_slot.h"
 #include "engine/core/scene/param_tables.h"
 #include "engine/core/scene/scene_loading.h"
@@ -49,7 +50,8 @@ void reserveIndexedPlaces(fw::ValueMap& adjustMap)
     fw::Value& index = adjustMap["Index"];
     if (index.getType() != fw::Value::Type::VECTOR) return;
     for (const fw::Value& entry : index.asValueVector()) {
-        const int tag = entry.asInt();
+        int tag = -1;
+        if (!vykcom_ReadInt(entry, tag, "Index")) continue;
         if (!vykcom_ReserveActivePlaceTag(tag)) fw::log("Can't reserve Active Place for tag %d", tag);
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/app/resources.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -102,7 +103,8 @@ void vyk_Scene::ReadFollowerParams()
                 _defaultFollower.flags |= flag.bit;
         }
         if (isFlag) continue;
-        const float value = entry.second.asFloat();
+        float value = 0.0f;
+        if (!vykcom_ReadFloat(entry.second, value, key.c_str())) continue;
         if (equalsNoCase(key, "StepDevider")) _defaultFollower.stepDivider = value;
         else if (equalsNoCase(key, "GuidanceTime")) _defaultFollower.guidanceTime = value;
         else if (equalsNoCase(key, "ScreenEdgeWidth")) _defaultFollower.screenEdge.origin.x = value;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/scene/param_tables.h"
 #include "engine/core/scene/vyk_scene.h"
@@ -14,6 +15,7 @@
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/places/threshold_choice.h"
 #include "engine/gameplay/procs/proc_runner.h"
+#include "framework/base/log.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ float vyk_Character::GetLife() const
 
 void vyk_Character::SplitLife(float total, int32_t& count, float& health) const
 {
-    count = vykcom_LifeCountFromReal(static_cast<double>(total) / static_cast<double>(_life.capacity));
+    count = vykcom_SaturatedInt(static_cast<double>(total) / static_cast<double>(_life.capacity));
     health = total - static_cast<float>(count) * _life.capacity;
     if (health == 0.0f && count > 0) {
         --count;
@@ -61,6 +63,11 @@ void vyk_Character::callLifeProc(uint32_t code, const vyk_PlaceProc& proc, bool 
 void vyk_Character::SetLife(int32_t count, float health, float delta, bool force)
 {
     if (_place == nullptr) return;
+    // A health or change that is not a number would leave the life neither alive nor dead.
+    if (!std::isfinite(health) || !std::isfinite(delta)) {
+        fw::log("Life change of %s refused: health %g, change %g", _place->name, health, delta);
+        return;
+    }
     if (_invulnerable != 0 && delta < 0.0f) {
         _life.total = GetLife();
         return;
@@ -177,6 +184,11 @@ void vyk_Character::ResetLife()
 
 void vyk_Character::SetHealthRecovery(float amount, float interval)
 {
+    if (!std::isfinite(amount) || !std::isfinite(interval)) {
+        fw::log("Health recovery of %s refused: amount %g, interval %g", _place ? _place->name : "", amount,
+                interval);
+        return;
+    }
     _life.recoveryAmount = amount;
     if (interval > 0.0f) {
         _life.recoveryInterval = interval;
@@ -217,16 +229,6 @@ void vyk_Character::Blink(float duration, int times)
 }
 
 // ---- Free functions --------------------------------------------------------------------------
-
-int32_t vykcom_LifeCountFromReal(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 bool vykcom_IsCharacterAlive(const vyk_Character* character)
 {

@@ -5,6 +5,7 @@
 // of cost 2.5 cost 4.
 #include <utility>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/gameplay/characters/character_weapon.h"
 #include "engine/gameplay/characters/pose_armature.h"
 #include "engine/gameplay/characters/vyk_character.h"
@@ -28,7 +29,7 @@ float floatParam(const fw::ValueMap* params, const char* key)
 {
     if (params == nullptr) return 0.0f;
     const auto found = params->find(key);
-    return found == params->end() ? 0.0f : found->second.asFloat();
+    return found == params->end() ? 0.0f : vykcom_FloatOr(found->second, 0.0f, key);
 }
 
 } // namespace

@@ -399,9 +399,6 @@ int32_t vykcom_ProcCreateChar(uint32_t code, void* argument, vyk_ActivePlace* pl
 
 // False for null, else total life > 0.
 bool vykcom_IsCharacterAlive(const vyk_Character* character);
-// A real number as a count of lives: truncated toward zero and held to the int range; NaN
-// gives 0.
-int32_t vykcom_LifeCountFromReal(double value);
 // Respawns character at position (null: its place) and sets its life from its place's
 // LifeHealth value.
 void vykcom_SetCharacterLifeFromPlace(vyk_Character* character, const fw::Vec2* position);

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "engine/core/data/number_readers.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"
 
@@ -94,9 +95,9 @@ void vyk_Particles::SetFollowedNode(fw::Node* node)
 bool vyk_Particles::initWithDictionary(fw::ValueMap& dictionary, const std::string& dirname)
 {
     const auto offsetX = dictionary.find("emitterx");
-    if (offsetX != dictionary.end()) _emitterOffset.x = offsetX->second.asFloat();
+    if (offsetX != dictionary.end()) vykcom_ReadFloat(offsetX->second, _emitterOffset.x, "emitterx");
     const auto offsetY = dictionary.find("emittery");
-    if (offsetY != dictionary.end()) _emitterOffset.y = offsetY->second.asFloat();
+    if (offsetY != dictionary.end()) vykcom_ReadFloat(offsetY->second, _emitterOffset.y, "emittery");
     readFlag(dictionary, "flwvis", FollowVisibility, _followFlags);
     readFlag(dictionary, "flwrot", FollowRotation, _followFlags);
     readFlag(dictionary, "flwrot!ang", FollowAngle, _followFlags);

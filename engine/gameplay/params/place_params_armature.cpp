@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/text_parsers.h"
 #include "engine/core/nodes/vyk_node.h"
@@ -35,6 +36,12 @@ std::string colourText(std::initializer_list<float> parts)
     return text;
 }
 
+// A colour channel of 0 to 1; one that is not finite keeps fallback.
+float channel(const std::string& text, float fallback)
+{
+    return vykcom_FloatOr(text, fallback, "colour channel", vykcom_UnitFloat);
+}
+
 // The "r,g,b" parts of a colour text over white: one part sets all three, a second green, a
 // third blue. skipEmpty drops empty parts; kept, an empty part reads as 0. Returns how many
 // parts there were; a fourth part is left to the caller.
@@ -43,9 +50,9 @@ std::deque<std::string> colourParts(const std::string& text, fw::Color4F& colour
     std::deque<std::string> parts;
     vykutils_SplitString(text, ",", parts, skipEmpty);
     colour = fw::Color4F(1.0f, 1.0f, 1.0f, 1.0f);
-    if (!parts.empty()) colour.r = colour.g = colour.b = fw::Value(parts[0]).asFloat();
-    if (parts.size() > 1) colour.g = fw::Value(parts[1]).asFloat();
-    if (parts.size() > 2) colour.b = fw::Value(parts[2]).asFloat();
+    if (!parts.empty()) colour.r = colour.g = colour.b = channel(parts[0], 1.0f);
+    if (parts.size() > 1) colour.g = channel(parts[1], colour.g);
+    if (parts.size() > 2) colour.b = channel(parts[2], colour.b);
     return parts;
 }
 
@@ -141,7 +148,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamColor)
         colour = vykcom_ParseColor("0");
     } else {
         const std::deque<std::string> parts = colourParts(text, colour, true);
-        if (parts.size() > 3) colour.a = fw::Value(parts[3]).asFloat();
+        if (parts.size() > 3) colour.a = channel(parts[3], colour.a);
     }
     place->color = colour;
     return fw::Value(colourText({colour.r, colour.g, colour.b, colour.a}));
@@ -163,7 +170,9 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamOpaquePercent)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
-    return fw::Value(place->SetOpacityPercent(newValue.asFloat()));
+    float percent = 0.0f;
+    if (!vykcom_ReadFloat(newValue, percent, key)) return newValue;
+    return fw::Value(place->SetOpacityPercent(percent));
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamClipper)

@@ -28,8 +28,9 @@ constexpr float smallDifference = 0.00001f;
 // The rows a new body takes again, in this order.
 constexpr int rowsAfterBody[] = {104, 105, 106, 107, 108, 135, 136, 137, 102, 103};
 
-// Reads the "key=value,..." items of a PhysicsBody text into the description; values that are
-// not usable numbers are logged and leave their field.
+// Reads the "key=value,..." items of a PhysicsBody text into the description; a value that
+// is not a usable number is logged and leaves its field, and the material, which cannot be
+// negative, is held at 0 and above.
 void readBodyParams(const char* placeName, const std::string& text, vyk_PhysicsBodyDesc& desc)
 {
     std::deque<std::string> items;
@@ -41,7 +42,7 @@ void readBodyParams(const char* placeName, const std::string& text, vyk_PhysicsB
             continue;
         }
         const std::string key = item.substr(0, equals);
-        const float value = fw::Value(item.substr(equals + 1)).asFloat();
+        const bool setting = key == "density" || key == "friction" || key == "restitution" || key == "bordersize";
         float* field = key == "density"       ? &desc.material.density
                        : key == "friction"    ? &desc.material.friction
                        : key == "restitution" ? &desc.material.restitution
@@ -52,11 +53,8 @@ void readBodyParams(const char* placeName, const std::string& text, vyk_PhysicsB
                        : key == "bordersize"  ? &desc.border
                                               : nullptr;
         if (field == nullptr) continue;
-        if (!vykcom_IsPhysicsNumber(value)) {
-            vykutils_Log("Wrong %s PhysicBody parameter %s", placeName, item.c_str());
-            continue;
-        }
-        *field = value;
+        vykcom_ReadPhysicsNumber(placeName, key.c_str(), fw::Value(item.substr(equals + 1)), *field,
+                                 setting ? vykcom_PhysicsSetting : vykcom_PhysicsCoordinate);
     }
 }
 

@@ -3,6 +3,7 @@
 // and the texts kept for scripts.
 #include <cstdio>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/text_parsers.h"
 #include "engine/core/data/word_tables.h"
@@ -99,7 +100,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamCurPose)
 {
     vyk_Character* character = characterOf(node);
     if (character == nullptr) return newValue;
-    return character->SetPose(newValue.asInt(), true) ? newValue : defaultValue;
+    int pose = 0;
+    return vykcom_ReadInt(newValue, pose, key) && character->SetPose(pose, true) ? newValue : defaultValue;
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamCompasMode)
@@ -116,7 +118,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamDefSpeed)
     vyk_Character* character = characterOf(node);
     if (character == nullptr) return newValue;
     const std::string text = newValue.asString();
-    const fw::Vec2 speed = text.empty() ? fw::Vec2(1.0f, 1.0f) : vykutils_ValueToVec2(newValue);
+    fw::Vec2 speed(1.0f, 1.0f);
+    if (!text.empty()) vykcom_ReadVec2(text, speed, key);
     character->SetDefaultSpeed(speed);
     char out[96];
     if (speed.x == speed.y)
@@ -154,7 +157,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamCharPlaceX)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
-    place->characterOffset.x = newValue.asFloat();
+    vykcom_ReadFloat(newValue, place->characterOffset.x, key);
     vykcom_ActivePlaceCharacterUpdate(place);
     return newValue;
 }
@@ -163,7 +166,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamCharPlaceY)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
-    place->characterOffset.y = newValue.asFloat();
+    vykcom_ReadFloat(newValue, place->characterOffset.y, key);
     vykcom_ActivePlaceCharacterUpdate(place);
     return newValue;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/app/language.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/text_parsers.h"
 #include "engine/core/nodes/vyk_node.h"
@@ -36,7 +37,7 @@ void setTextureOffset(const fw::Node* node, float fw::Vec2::*axis, const fw::Val
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return;
-    place->textureOffset.*axis = value.asFloat();
+    vykcom_ReadFloat(value, place->textureOffset.*axis, "texture offset");
     place->UpdateTexture();
 }
 
@@ -114,14 +115,18 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamParticlesParams)
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamParticlesScaleX)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
-    if (place != nullptr && place->particles != nullptr) place->particles->setScaleX(newValue.asFloat());
+    float scale = 0.0f;
+    if (place != nullptr && place->particles != nullptr && vykcom_ReadFloat(newValue, scale, key))
+        place->particles->setScaleX(scale);
     return newValue;
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamParticlesScaleY)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
-    if (place != nullptr && place->particles != nullptr) place->particles->setScaleY(newValue.asFloat());
+    float scale = 0.0f;
+    if (place != nullptr && place->particles != nullptr && vykcom_ReadFloat(newValue, scale, key))
+        place->particles->setScaleY(scale);
     return newValue;
 }
 

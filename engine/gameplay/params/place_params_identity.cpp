@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "engine/core/data/flag_mask.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/scene/content_creation.h"
 #include "engine/gameplay/characters/character_registry.h"
@@ -73,7 +74,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTeam)
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamGroup)
 {
-    if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node)) place->group = newValue.asInt();
+    if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node)) vykcom_ReadInt(newValue, place->group, key);
     return newValue;
 }
 

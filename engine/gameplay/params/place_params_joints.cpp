@@ -39,14 +39,14 @@ fw::Node* otherJointNode(const std::string& name, vyk_Scene* scene)
 bool readJointParams(const vyk_ActivePlace& place, const std::deque<std::string>& fields,
                      vykcom_JointParams& params)
 {
+    const char* const field = "PhysicsJoint";
+    bool usable = true;
     fw::Vec2* points[] = {&params.anchorA, &params.anchorB, &params.third};
     for (std::size_t n = 0; n < 3 && n + 2 < fields.size(); ++n)
-        *points[n] = vykutils_ParseVec2(fields[n + 2]);
-    if (fields.size() > 5) params.first = fw::Value(fields[5]).asFloat();
-    if (fields.size() > 6) params.second = fw::Value(fields[6]).asFloat();
-    const bool usable = vykcom_IsPhysicsPoint(params.anchorA) && vykcom_IsPhysicsPoint(params.anchorB) &&
-                        vykcom_IsPhysicsPoint(params.third) && vykcom_IsPhysicsNumber(params.first) &&
-                        vykcom_IsPhysicsNumber(params.second);
+        usable = vykcom_ReadVec2(fields[n + 2], *points[n], field, vykcom_PhysicsCoordinate) && usable;
+    float* numbers[] = {&params.first, &params.second};
+    for (std::size_t n = 0; n < 2 && n + 5 < fields.size(); ++n)
+        usable = vykcom_ReadFloat(fields[n + 5], *numbers[n], field, vykcom_PhysicsCoordinate) && usable;
     if (!usable) vykutils_Log("Wrong number in %s PhysicsJoint", place.name);
     return usable;
 }

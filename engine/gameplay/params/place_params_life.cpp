@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/text_parsers.h"
 #include "engine/gameplay/characters/vyk_character.h"
@@ -19,15 +20,6 @@ namespace {
 
 // Durability at or above this (2^31 as a float) makes a place indestructible.
 constexpr float indestructible = 2147483647.0f;
-
-// The value as a finite float; false (logged with the key) for NaN or an infinity.
-bool finiteValue(const char* key, const fw::Value& value, float& out)
-{
-    out = value.asFloat();
-    if (std::isfinite(out)) return true;
-    fw::log("Parameter %s: %s is not a number that can be used", key ? key : "?", value.asString().c_str());
-    return false;
-}
 
 vyk_Character* characterOf(fw::Node* node)
 {
@@ -72,19 +64,15 @@ bool vykcom_ParseLifeHealth(const std::string& text, int32_t& count, float& heal
 {
     std::deque<std::string> parts;
     vykutils_SplitString(text, ",", parts, true);
-    double numbers[2] = {0.0, 0.0};
-    int found = 0;
-    for (const std::string& part : parts) {
-        if (found == 2) break;
-        numbers[found++] = std::atof(part.c_str());
-    }
-    if (found == 1) numbers[1] = numbers[0];
-    if (!std::isfinite(numbers[0]) || !std::isfinite(static_cast<float>(numbers[1]))) {
-        fw::log("Life and health '%s' is not a pair of numbers that can be used", text.c_str());
+    const std::string first = parts.empty() ? std::string() : parts[0];
+    const std::string& second = parts.size() > 1 ? parts[1] : first;
+    int readCount = 0;
+    float readHealth = 0.0f;
+    if (!vykcom_ReadInt(first, readCount, "LifeHealth count") ||
+        !vykcom_ReadFloat(second, readHealth, "LifeHealth health"))
         return false;
-    }
-    count = vykcom_LifeCountFromReal(numbers[0]);
-    health = static_cast<float>(numbers[1]);
+    count = readCount;
+    health = readHealth;
     return true;
 }
 
@@ -95,7 +83,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamDurability)
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr || place->baseNode == nullptr) return newValue;
     float durability = indestructible;
-    if (strcasecmp(newValue.asString().c_str(), "overmax") == 0 || finiteValue(key, newValue, durability))
+    if (strcasecmp(newValue.asString().c_str(), "overmax") == 0 || vykcom_ReadFloat(newValue, durability, key))
         place->SetDurability(durability);
     if (place->durability >= indestructible) return fw::Value("overmax");
     return fw::Value(place->durability);
@@ -130,7 +118,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamDurabilityLessThen)
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr || !validThreshold(i)) return newValue;
     float value = 0.0f;
-    if (finiteValue(key, newValue, value) && value > 0.0f) place->thresholds[i].value = value;
+    if (vykcom_ReadFloat(newValue, value, key) && value > 0.0f) place->thresholds[i].value = value;
     return fw::Value(place->thresholds[i].value);
 }
 
@@ -147,7 +135,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamLifeDamage)
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
     float value = 0.0f;
-    if (finiteValue(key, newValue, value)) place->lifeDamage = value;
+    if (vykcom_ReadFloat(newValue, value, key)) place->lifeDamage = value;
     return newValue;
 }
 
@@ -158,7 +146,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamHealthCapacity)
     vyk_Character* character = characterOf(node);
     if (character == nullptr) return newValue;
     float value = 0.0f;
-    if (finiteValue(key, newValue, value)) {
+    if (vykcom_ReadFloat(newValue, value, key)) {
         if (value > 0.0f)
             character->Life().capacity = value;
         else
@@ -184,13 +172,11 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamHealthRecovery)
     if (character == nullptr) return newValue;
     std::deque<std::string> parts;
     vykutils_SplitString(newValue.asString(), ",", parts, false);
-    const float amount = parts.size() > 0 ? static_cast<float>(std::atof(parts[0].c_str())) : 0.0f;
-    const float interval = parts.size() > 1 ? static_cast<float>(std::atof(parts[1].c_str())) : 0.0f;
-    if (std::isfinite(amount) && std::isfinite(interval))
+    float amount = 0.0f;
+    float interval = 0.0f;
+    if ((parts.empty() || vykcom_ReadFloat(parts[0], amount, key)) &&
+        (parts.size() < 2 || vykcom_ReadFloat(parts[1], interval, key)))
         character->SetHealthRecovery(amount, interval);
-    else
-        fw::log("Parameter %s: %s is not a recovery that can be used", key ? key : "?",
-                newValue.asString().c_str());
     const vyk_CharacterLife& life = character->Life();
     return fw::Value(fw::Value(life.recoveryAmount).asString() + "," +
                      fw::Value(life.recoveryCountdown).asString());
@@ -225,7 +211,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamLifeHealthLessThen)
     vyk_Character* character = characterOf(node);
     if (character == nullptr || !validThreshold(i)) return newValue;
     float value = 0.0f;
-    if (finiteValue(key, newValue, value) && value >= 0.0f) character->Life().thresholds[i].value = value;
+    if (vykcom_ReadFloat(newValue, value, key) && value >= 0.0f) character->Life().thresholds[i].value = value;
     return fw::Value(character->Life().thresholds[i].value);
 }
 

@@ -62,11 +62,10 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsDamping)
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     fw::PhysicsBody* body = bodyOf(place);
     if (body == nullptr) return newValue;
-    const fw::Vec2 damping = vykutils_ValueToVec2(newValue);
-    if (!vykcom_IsPhysicsPoint(damping)) {
-        vykutils_Log("Wrong value %s of %s %s", newValue.asString().c_str(), place->name, key);
+    // Negative damping would speed the body up: the pair is held at 0 and above.
+    fw::Vec2 damping;
+    if (!vykcom_ReadPhysicsVec2(place->name, key, newValue.asString(), damping, vykcom_PhysicsSetting))
         return newValue;
-    }
     body->setLinearDamping(damping.x);
     body->setAngularDamping(damping.y);
     place->physics.linearDamping = damping.x;
@@ -79,7 +78,9 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsSpeedLimit)
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     fw::PhysicsBody* body = bodyOf(place);
     float limit = 0.0f;
-    if (body == nullptr || !vykcom_ReadPhysicsNumber(place->name, key, newValue, limit)) return newValue;
+    // A negative limit would turn the body round: limits are held at 0 and above.
+    if (body == nullptr || !vykcom_ReadPhysicsNumber(place->name, key, newValue, limit, vykcom_PhysicsSetting))
+        return newValue;
     body->setVelocityLimit(limit);
     place->physics.velocityLimit = limit;
     return fw::Value(body->getVelocityLimit());
@@ -90,7 +91,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCategoryBitmask)
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     fw::PhysicsBody* body = bodyOf(place);
     if (body == nullptr) return newValue;
-    place->physics.category = static_cast<uint32_t>(newValue.asInt());
+    vykcom_ReadBitmask(newValue, place->physics.category, key);
     body->setCategoryBitmask(place->physics.category);
     return newValue;
 }
@@ -99,7 +100,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsContactBitmask)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
-    place->physics.contactTest = static_cast<uint32_t>(newValue.asInt());
+    vykcom_ReadBitmask(newValue, place->physics.contactTest, key);
     place->SetContactTestBitmask(place->physics.contactTest);
     return newValue;
 }
@@ -108,7 +109,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCollisionBitmask)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
-    place->physics.collision = static_cast<uint32_t>(newValue.asInt());
+    vykcom_ReadBitmask(newValue, place->physics.collision, key);
     place->SetCollisionBitmask(place->physics.collision);
     return newValue;
 }
@@ -117,11 +118,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsCollisionDir)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr || newValue.asString().empty()) return newValue;
-    fw::Vec2 direction = vykutils_ValueToVec2(newValue);
-    if (!vykcom_IsPhysicsPoint(direction)) {
-        vykutils_Log("Wrong value %s of %s %s", newValue.asString().c_str(), place->name, key);
-        direction = fw::Vec2();
-    }
+    fw::Vec2 direction;
+    if (!vykcom_ReadPhysicsVec2(place->name, key, newValue.asString(), direction)) direction = fw::Vec2();
     if (direction.x != 0.0f || direction.y != 0.0f) direction.normalize();
     place->physics.collisionDir = direction;
     return fw::Value(fw::StringUtils::format("%.2f,%.2f", direction.x, direction.y));

@@ -1,5 +1,6 @@
 // Place rows that set where a scene object's node stands (anchor, rotation, scale, position,
 // drawing order) and the rectangle, mode and procs with which it takes touches.
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/word_tables.h"
 #include "engine/gameplay/params/place_param_handlers.h"
 #include "engine/gameplay/params/place_params_common.h"
@@ -17,12 +18,6 @@ constexpr int rowArmature = 29;
 constexpr int rowSprite = 34;
 constexpr int rowPhysicsBody = 101;
 
-float clampUnit(float value)
-{
-    if (value > 1.0f) return 1.0f;
-    if (value < 0.0f) return 0.0f;
-    return value;
-}
 
 void relayTouchArea(vyk_ActivePlace& place)
 {
@@ -33,7 +28,8 @@ void relayTouchArea(vyk_ActivePlace& place)
 // the rows placed by the anchor follow it.
 fw::Value applyAnchor(fw::Node* node, const fw::Value& value, fw::ValueMap* map, int extra, bool onX)
 {
-    float clamped = clampUnit(value.asFloat());
+    float clamped = 0.0f;
+    if (!vykcom_ReadFloat(value, clamped, onX ? "AnchorX" : "AnchorY", vykcom_UnitFloat)) return value;
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr || place->baseNode == nullptr) return fw::Value(clamped);
 
@@ -57,8 +53,10 @@ fw::Value applyAnchor(fw::Node* node, const fw::Value& value, fw::ValueMap* map,
 // NodePlace_X / _Y: a value of 0 (or none) leaves the node where the scene put it.
 fw::Value applyNodePlace(fw::Node* node, const fw::Value& value, bool onX)
 {
-    const float position = value.asFloat();
-    if (value.isNull() || position == 0.0f) return value;
+    float position = 0.0f;
+    if (value.isNull() || !vykcom_ReadFloat(value, position, onX ? "NodePlace_X" : "NodePlace_Y") ||
+        position == 0.0f)
+        return value;
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr || place->baseNode == nullptr) return value;
     if (onX) {
@@ -75,7 +73,7 @@ fw::Value applyTouchSize(fw::Node* node, const fw::Value& value, bool width)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return value;
-    (width ? place->touchSize.width : place->touchSize.height) = value.asFloat();
+    vykcom_ReadFloat(value, width ? place->touchSize.width : place->touchSize.height, "touch size");
     relayTouchArea(*place);
     place->UpdateTexture();
     return value;
@@ -85,7 +83,7 @@ fw::Value applyTouchOffset(fw::Node* node, const fw::Value& value, bool onX)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr || place->baseNode == nullptr) return value;
-    (onX ? place->touchOffset.x : place->touchOffset.y) = value.asFloat();
+    vykcom_ReadFloat(value, onX ? place->touchOffset.x : place->touchOffset.y, "touch offset");
     relayTouchArea(*place);
     place->UpdateTexture();
     return value;
@@ -105,25 +103,28 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamAnchorY)
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamNodeRotate)
 {
-    if (node) node->setRotation(newValue.asFloat());
+    float rotation = 0.0f;
+    if (node && vykcom_ReadFloat(newValue, rotation, key)) node->setRotation(rotation);
     return newValue;
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamNodeScaleX)
 {
-    if (node == nullptr) return newValue;
-    node->setScaleX(newValue.asFloat());
+    float scale = 0.0f;
+    if (node == nullptr || !vykcom_ReadFloat(newValue, scale, key)) return newValue;
+    node->setScaleX(scale);
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
-    if (place && place->baseNode) place->baseNode->setScaleX(newValue.asFloat());
+    if (place && place->baseNode) place->baseNode->setScaleX(scale);
     return newValue;
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamNodeScaleY)
 {
-    if (node == nullptr) return newValue;
-    node->setScaleY(newValue.asFloat());
+    float scale = 0.0f;
+    if (node == nullptr || !vykcom_ReadFloat(newValue, scale, key)) return newValue;
+    node->setScaleY(scale);
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
-    if (place && place->baseNode) place->baseNode->setScaleY(newValue.asFloat());
+    if (place && place->baseNode) place->baseNode->setScaleY(scale);
     return newValue;
 }
 
@@ -139,7 +140,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamNodePlaceY)
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamNodePlaceZ)
 {
-    if (node) node->setLocalZOrder(newValue.asInt());
+    if (node) node->setLocalZOrder(vykcom_IntOr(newValue, node->getLocalZOrder(), key));
     return newValue;
 }
 

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "engine/core/data/counters.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/text_parsers.h"
 #include "engine/gameplay/params/place_param_handlers.h"
 #include "engine/gameplay/params/place_params_common.h"
@@ -53,10 +54,11 @@ fw::Value storeAndRefreshScheduler(fw::Node* node, fw::ValueMap* map, const fw::
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return value;
+    using Field = std::remove_reference_t<decltype(place->*member)>;
     if (asInteger)
-        place->*member = static_cast<std::remove_reference_t<decltype(place->*member)>>(value.asInt());
+        place->*member = static_cast<Field>(vykcom_IntOr(value, static_cast<int>(place->*member), "scheduler row"));
     else
-        place->*member = static_cast<std::remove_reference_t<decltype(place->*member)>>(value.asFloat());
+        place->*member = static_cast<Field>(vykcom_FloatOr(value, static_cast<float>(place->*member), "scheduler row"));
     vykcom_SetParam(map, node, rowSchedulerProc, 0, 0, nullptr, -1);
     return value;
 }
@@ -124,10 +126,10 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamIntervals)
 
     std::deque<std::string> items;
     vykutils_SplitString(text, ";", items, true);
-    const float interval = items.empty() ? -1.0f : fw::Value(items.front()).asFloat();
+    const float interval = items.empty() ? -1.0f : vykcom_FloatOr(items.front(), -1.0f, key);
     // The further items are kept with the place as float bit patterns; nothing reads them.
     for (std::size_t n = 1; n < items.size() && n <= vyk_ActivePlace::IntervalProcCount; ++n) {
-        const float further = fw::Value(items[n]).asFloat();
+        const float further = vykcom_FloatOr(items[n], 0.0f, key);
         std::memcpy(&place->intervalWords[0][n - 1], &further, sizeof further);
     }
 
@@ -147,7 +149,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamInnerStream)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
-    place->innerStream = vykutils_ValueToVec2(newValue);
+    vykcom_ReadVec2(newValue.asString(), place->innerStream, key);
     return fw::Value(
         fw::StringUtils::format("%0.2f%s%0.2f", place->innerStream.x, ",", place->innerStream.y));
 }
@@ -156,7 +158,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamFollowInterval)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr) return newValue;
-    float interval = newValue.asFloat();
+    float interval = vykcom_FloatOr(newValue, shortestFollowInterval, key);
     if (interval <= 0.0f) interval = shortestFollowInterval;
     place->followInterval = interval;
     return fw::Value(interval);

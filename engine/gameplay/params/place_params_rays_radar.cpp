@@ -46,8 +46,8 @@ void startTimer(vyk_ActivePlace& place, const char* key, float interval,
 bool readRadarVector(const vyk_ActivePlace& place, const char* key, const fw::Value& value, bool isSize,
                      fw::Vec2& out)
 {
-    out = vykutils_ValueToVec2(value);
-    if (vykcom_IsPhysicsPoint(out) && (!isSize || (out.x >= 0.0f && out.y >= 0.0f))) return true;
+    if (!vykcom_ReadPhysicsVec2(place.name, key, value.asString(), out)) return false;
+    if (!isSize || (out.x >= 0.0f && out.y >= 0.0f)) return true;
     vykutils_Log("Wrong value %s of %s %s", value.asString().c_str(), place.name, key ? key : "");
     return false;
 }

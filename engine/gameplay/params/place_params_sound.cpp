@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/word_tables.h"
 #include "engine/core/nodes/vyk_node.h"
@@ -79,8 +80,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamSoundDistanceScale)
         std::deque<std::string> items;
         vykutils_SplitString(text, ",", items, false);
         if (items.empty()) items.push_back(text);
-        record.nearFactor = fw::Value(items[0]).asFloat();
-        record.farFactor = items.size() > 1 ? fw::Value(items[1]).asFloat() : record.nearFactor;
+        vykcom_ReadFloat(items[0], record.nearFactor, key);
+        record.farFactor = items.size() > 1 ? vykcom_FloatOr(items[1], record.nearFactor, key) : record.nearFactor;
     }
     record.Rescale(vykcom_GetActivePlaceGlobalScale());
     if (record.scaledNear == record.scaledFar)

@@ -2,6 +2,7 @@
 // set up the friend test that a touch on it must pass.
 #include <cstdio>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/word_tables.h"
 #include "engine/gameplay/params/place_param_handlers.h"
 #include "engine/gameplay/params/place_params_common.h"
@@ -73,13 +74,13 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTestFrend)
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTestFrendLevel)
 {
-    if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node)) place->friendLevel = newValue.asInt();
+    if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node)) vykcom_ReadInt(newValue, place->friendLevel, key);
     return newValue;
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTestFrendAdd)
 {
-    if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node)) place->friendBonus = newValue.asInt();
+    if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node)) vykcom_ReadInt(newValue, place->friendBonus, key);
     return newValue;
 }
 

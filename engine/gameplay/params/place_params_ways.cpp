@@ -2,6 +2,7 @@
 #include <deque>
 #include <string>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/gameplay/params/place_params_common.h"
 #include "engine/gameplay/params/way_param_handlers.h"
@@ -24,7 +25,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamWay)
 {
     vyk_ActivePlaceWay* way = wayOf(node, i);
     if (way == nullptr) return newValue;
-    const int tag = newValue.asInt();
+    const int tag = vykcom_IntOr(newValue, -1, key);
     way->targetTag = tag < 1 ? -1 : tag;
     return fw::Value(way->targetTag);
 }
@@ -44,19 +45,19 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamMoveType)
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamWaySpeed)
 {
-    if (vyk_ActivePlaceWay* way = wayOf(node, i)) way->speed = static_cast<float>(newValue.asInt());
+    if (vyk_ActivePlaceWay* way = wayOf(node, i)) way->speed = static_cast<float>(vykcom_IntOr(newValue, 0, key));
     return newValue;
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamWayHeight)
 {
-    if (vyk_ActivePlaceWay* way = wayOf(node, i)) way->height = static_cast<float>(newValue.asInt());
+    if (vyk_ActivePlaceWay* way = wayOf(node, i)) way->height = static_cast<float>(vykcom_IntOr(newValue, 0, key));
     return newValue;
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamWayMaxLen)
 {
-    if (vyk_ActivePlaceWay* way = wayOf(node, i)) way->maxLength = newValue.asFloat();
+    if (vyk_ActivePlaceWay* way = wayOf(node, i)) vykcom_ReadFloat(newValue, way->maxLength, key);
     return newValue;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/app/application.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/text_parsers.h"
 #include "engine/gameplay/characters/character_weapon.h"
@@ -83,13 +84,13 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamActiveWeapons)
     for (const std::string& item : items) {
         std::deque<std::string> parts;
         vykutils_SplitString(item, ",", parts, false);
-        const int slot = parts.size() > 2 ? fw::Value(parts[2]).asInt() : position;
+        const int slot = parts.size() > 2 ? vykcom_IntOr(parts[2], position, key) : position;
         ++position;
         if (parts.empty()) continue;
         vyk_CharacterWeapon* weapon = character->SetActiveWeapon(slot, parts[0], true);
         if (weapon == nullptr) continue;
         activated = true;
-        const int kind = parts.size() > 1 ? fw::Value(parts[1]).asInt() : 0;
+        const int kind = parts.size() > 1 ? vykcom_IntOr(parts[1], -1, key) : 0;
         // Kinds outside 0..15 leave the weapon's current kind alone.
         character->SetCurrentWeaponSlot(weapon, kind);
     }
@@ -110,8 +111,7 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTrajectoryVertexArray)
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTrajectoryTension)
 {
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
-    const float tension = newValue.asFloat();
-    if (place && std::isfinite(tension)) place->trajectoryTension = tension;
+    if (place) vykcom_ReadFloat(newValue, place->trajectoryTension, key);
     return newValue;
 }
 

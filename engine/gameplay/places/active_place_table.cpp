@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/data/counters.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/nodes/node_search.h"
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/characters/vyk_character.h"
@@ -212,15 +213,16 @@ int vykcom_FindActivePlaceAtPoint(const fw::Vec2& point, int startIndex, bool al
 
 int vykcom_FindActivePlaceByPosition(const fw::Vec2& point, int exceptIndex)
 {
-    const int x = static_cast<int>(point.x);
-    const int y = static_cast<int>(point.y);
+    if (!vykcom_IsFiniteVec2(point)) return -1;
+    const int x = vykcom_SaturatedInt(point.x);
+    const int y = vykcom_SaturatedInt(point.y);
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (index == exceptIndex || !place.InUse() || place.touchSize.width == 0.0f ||
             place.touchSize.height == 0.0f)
             continue;
         const fw::Vec2 position = vyk_ActivePlace::GetWorldPos(&place);
-        if (static_cast<int>(position.x) == x && static_cast<int>(position.y) == y) return index;
+        if (vykcom_SaturatedInt(position.x) == x && vykcom_SaturatedInt(position.y) == y) return index;
     }
     return -1;
 }

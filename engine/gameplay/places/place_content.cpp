@@ -10,6 +10,7 @@
 
 #include "engine/core/app/language.h"
 #include "engine/core/data/geometry_utils.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/text_parsers.h"
 #include "engine/core/nodes/vyk_node.h"
@@ -140,10 +141,10 @@ ContentSpec parseContentSpec(const std::string& text)
     ContentSpec spec;
     spec.file = fields[0];
     if (!fields[1].empty()) spec.slot = vyk_Node::SlotKindByName(fields[1].c_str());
-    if (!fields[2].empty()) spec.position = vykutils_ParseVec2(fields[2]);
-    if (!fields[3].empty()) spec.z = fw::Value(fields[3]).asInt();
+    if (!fields[2].empty()) vykcom_ReadVec2(fields[2], spec.position, "content position");
+    if (!fields[3].empty()) vykcom_ReadInt(fields[3], spec.z, "content z");
     spec.animation = fields[4];
-    if (!fields[5].empty()) spec.opacityPercent = fw::Value(fields[5]).asFloat();
+    if (!fields[5].empty()) vykcom_ReadFloat(fields[5], spec.opacityPercent, "content opacity");
     return spec;
 }
 

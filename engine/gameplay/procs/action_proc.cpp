@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/gameplay/actions/look_for_time_actions.h"
 #include "engine/gameplay/actions/sound_motion_actions.h"
 #include "engine/gameplay/characters/vyk_character.h"
@@ -27,7 +28,7 @@ bool hasKey(const fw::ValueMap& params, const char* key)
 
 uint8_t colourField(const vykcom_StepFields& step, std::size_t index)
 {
-    return static_cast<uint8_t>(static_cast<int>(vykcom_StepNumber(step, index, 255.0f)));
+    return index < step.size() ? vykcom_ByteOr(step[index], 255, "action tint") : 255;
 }
 
 // The steps of one call, appended in key order.

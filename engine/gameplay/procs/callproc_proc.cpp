@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/data/kind_filter.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/nodes/node_places.h"
 #include "engine/core/scene/vyk_scene.h"
@@ -60,7 +61,8 @@ std::vector<int> procNumbers(const fw::ValueMap& params)
     std::deque<std::string> pieces;
     vykutils_SplitString(found->asString(), ",", pieces, true);
     for (const std::string& piece : pieces) {
-        const int number = fw::Value(piece).asInt();
+        int number = 0;
+        if (!vykcom_ReadInt(piece, number, "callproc procnum")) continue;
         if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
     }
     return numbers;
@@ -111,7 +113,7 @@ int32_t vykcom_ProcCallProc(uint32_t, void* argument, vyk_ActivePlace* place, fw
     Timing timing = Timing::Now;
     float time = NoTimeLimit;
     if (const fw::Value* found = vykcom_FindParam(*params, "time")) {
-        time = found->asFloat();
+        time = vykcom_FloatOr(*found, NoTimeLimit, "callproc time");
         timing = Timing::Timed;
     }
     if (vykcom_FindParam(*params, "outview") != nullptr) timing = Timing::OutOfView;

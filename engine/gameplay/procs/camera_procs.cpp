@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/actions/positioning_action.h"
 #include "engine/gameplay/places/active_place.h"
@@ -83,8 +84,9 @@ int32_t vykcom_ProcSetCameraBox(uint32_t, void* argument, vyk_ActivePlace* place
     const fw::Value* time = vykcom_FindParam(*params, "time");
     const fw::Value* steps = vykcom_FindParam(*params, "steps");
     scene->SetCameraOffset(fw::Vec2());
-    scene->SetTemporaryFollowTarget(place->baseNode, time != nullptr ? time->asFloat() : -1.0f,
-                                    steps != nullptr ? steps->asFloat() : DefaultCameraBoxSteps);
+    scene->SetTemporaryFollowTarget(
+        place->baseNode, time != nullptr ? vykcom_FloatOr(*time, -1.0f, "setcamerabox time") : -1.0f,
+        steps != nullptr ? vykcom_FloatOr(*steps, DefaultCameraBoxSteps, "setcamerabox steps") : DefaultCameraBoxSteps);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/data/geometry_utils.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/random.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/text_parsers.h"
@@ -222,7 +223,7 @@ void applyEffect(const CallContext& call, const std::string& text)
     }
     const fw::Value* damage = vykcom_FindParam(keys, "damage");
     if (auto* engineNode = dynamic_cast<vyk_Node*>(target))
-        engineNode->AddOwnerLife(damage ? damage->asFloat() : 0.0f);
+        engineNode->AddOwnerLife(damage ? vykcom_FloatOr(*damage, 0.0f, "#effect damage") : 0.0f);
     if (vykcom_FindParam(keys, "shake") != nullptr) {
         target->runAction(fw::Sequence::create(fw::MoveBy::create(ShakeMoveTime, fw::Vec2(10.0f, 10.0f)),
                                                fw::MoveBy::create(ShakeMoveTime, fw::Vec2(-20.0f, -20.0f)),
@@ -261,7 +262,7 @@ void applyPhysics(const CallContext& call, const std::string& text)
 void applySound(const CallContext& call, const std::string& text)
 {
     const fw::Value* volumeValue = vykcom_FindParam(call.params, "#volume");
-    const float volume = volumeValue ? volumeValue->asFloat() : 1.0f;
+    const float volume = volumeValue ? vykcom_FloatOr(*volumeValue, 1.0f, "#volume", vykcom_NonNegativeFloat) : 1.0f;
     const std::string file = pickAlternative(text);
     if (file.empty()) return;
     if (call.character != nullptr) {
@@ -291,8 +292,8 @@ void applyLookAt(const CallContext& call, const std::string& text)
     if (lookAt == nullptr) return;
     const fw::Value* time = vykcom_FindParam(call.params, "#lookattime");
     const fw::Value* forestall = vykcom_FindParam(call.params, "#lookatforestall");
-    vykcom_RotateToTarget(call.content, lookAt, time ? time->asFloat() : 1.0f,
-                          forestall ? forestall->asFloat() : 0.0f);
+    vykcom_RotateToTarget(call.content, lookAt, time ? vykcom_FloatOr(*time, 1.0f, "#lookattime") : 1.0f,
+                          forestall ? vykcom_FloatOr(*forestall, 0.0f, "#lookatforestall") : 0.0f);
 }
 
 void applyParticles(const CallContext& call, const std::string& text)
@@ -339,7 +340,8 @@ void applyMusic(vyk_Scene* scene, const std::string& text, bool temporary)
     }
     const std::size_t comma = text.find(',');
     const std::string file = text.substr(0, comma);
-    const float time = comma == std::string::npos ? 5.0f : fw::Value(text.substr(comma + 1)).asFloat();
+    const float time =
+        comma == std::string::npos ? 5.0f : vykcom_FloatOr(text.substr(comma + 1), 5.0f, "#musictemp time");
     scene->PlayMusic(&file, true, time);
 }
 
@@ -365,15 +367,17 @@ void applyPlaceKeys(const CallContext& call)
     if (text("#holdanim", value) && call.character != nullptr) applyHoldAnim(call.character, value);
     if (text("#effect", value)) applyEffect(call, value);
     if (text("#repos", value)) {
+        fw::Vec2 position;
         if (vykcom_IsTrue(value))
             call.place->ApplyPlace(false);
-        else
-            call.place->baseNode->setPosition(vykutils_ParseVec2(value));
+        else if (vykcom_ReadVec2(value, position, "#repos"))
+            call.place->baseNode->setPosition(position);
     }
     if (text("#enable", value)) applyEnabled(call, value, true);
     if (text("#disable", value)) applyEnabled(call, value, false);
     if (text("#phys", value)) applyPhysics(call, value);
-    if (text("#vel", value)) vykcom_SetPlaceVelocity(call.content, vykutils_ParseVec2(value));
+    fw::Vec2 velocity;
+    if (text("#vel", value) && vykcom_ReadVec2(value, velocity, "#vel")) vykcom_SetPlaceVelocity(call.content, velocity);
     if (text("#sound", value)) applySound(call, value);
     // A character's line is not scaled by the place's distance factor.
     if (text("#speech", value)) call.place->Speech(value.c_str(), 1.0f, call.character == nullptr);
@@ -384,7 +388,7 @@ void applyPlaceKeys(const CallContext& call)
     if (text("#stopaction", value)) vykcom_StopActionsByTag(call.content, vykcom_ActionProcTag);
     if (text("#unparent", value))
         call.place->ResetParent(static_cast<uint32_t>(vykcom_ApplyScopeFromText(value)));
-    if (text("#useproc", value)) call.place->CallUseProc(fw::Value(value).asInt());
+    if (text("#useproc", value)) call.place->CallUseProc(vykcom_IntOr(value, -1, "#useproc"));
     if (text("#doo", value)) vykcom_ApplyDooParam(call.character, value);
 }
 

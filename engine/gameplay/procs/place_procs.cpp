@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/places/active_place.h"
@@ -20,7 +21,7 @@ constexpr uint32_t CollisionCode = 132;
 float floatOr(const fw::ValueMap& map, const char* key, float fallback)
 {
     const fw::Value* value = vykcom_FindParam(map, key);
-    return value ? value->asFloat() : fallback;
+    return value ? vykcom_FloatOr(*value, fallback, key) : fallback;
 }
 
 } // namespace
@@ -38,7 +39,7 @@ int32_t vykcom_ProcGoto(uint32_t, void*, vyk_ActivePlace* place, fw::ValueMap* p
     const float distance = std::sqrt(delta.x * delta.x + delta.y * delta.y);
     bool go = true;
     if (const fw::Value* ifDistance = vykcom_FindParam(*params, "ifdistance"))
-        go = distance > ifDistance->asFloat() * scale;
+        go = distance > vykcom_FloatOr(*ifDistance, 0.0f, "ifdistance") * scale;
     if (!go || distance == 0.0f) return 1;
     const fw::Vec2 move = delta * (scale * floatOr(*params, "speed", 1.0f) / distance);
     place->character->SetGotoTarget(move, floatOr(*params, "time", 1.0f));
@@ -89,7 +90,8 @@ int32_t vykcom_ProcRetPosition(uint32_t, void*, vyk_ActivePlace* place, fw::Valu
     float current = character->getRotation();
     current -= std::trunc(current / 360.0f) * 360.0f;
     character->setRotation(current);
-    const float wanted = rot->asFloat();
+    float wanted = 0.0f;
+    if (!vykcom_ReadFloat(*rot, wanted, "rot")) return 1;
     if (current == wanted) return 1;
     fw::RotateBy* turn = fw::RotateBy::create(time, wanted - current);
     if (turn == nullptr) return 1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/scene/scene_loading.h"
 #include "engine/gameplay/procs/proc_helpers.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -59,7 +60,7 @@ int32_t vykcom_NextProcListGate(int32_t gate, int32_t result, const fw::ValueMap
             if (equalsNoCase(text, "All")) {
                 next = gateMissAll;
             } else {
-                const long long gateByCount = 1LL - fw::Value(text).asInt();
+                const long long gateByCount = 1LL - vykcom_IntOr(text, 0, "missnextcalls");
                 next = static_cast<int32_t>(std::clamp<long long>(gateByCount, gateMissAll, gateOpenMost));
             }
         }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <utility>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/procs/proc_helpers.h"
@@ -48,7 +49,7 @@ void applySetUsed(vyk_UsedCounter& counter, const std::string& text)
                             &counter.previous};
     const std::size_t count = std::min(fields.size(), std::size(targets));
     for (std::size_t i = 0; i < count; ++i) {
-        if (!fields[i].empty()) *targets[i] = fw::Value(fields[i]).asInt();
+        if (!fields[i].empty()) vykcom_ReadInt(fields[i], *targets[i], "#setused");
     }
 }
 
@@ -104,7 +105,8 @@ bool vykcom_SelectPlaceParams(uint32_t, const fw::ValueMap& workingMap, vyk_Acti
         const vyk_UsedCounter& counter = usedCounterOf(selected);
         const std::string text = used->asString();
         if (vykcom_IsTrue(text)) return counter.value != counter.previous;
-        return counter.value == fw::Value(text).asInt();
+        int wanted = 0;
+        return vykcom_ReadInt(text, wanted, "#used") && counter.value == wanted;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Step lists of the action-building procs.
 #include "engine/gameplay/procs/step_lists.h"
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/scene/content_creation.h"
 #include "engine/gameplay/procs/proc_helpers.h"
@@ -24,7 +25,7 @@ std::vector<vykcom_StepFields> vykcom_ReadSteps(const fw::ValueMap& params, cons
 
 float vykcom_StepNumber(const vykcom_StepFields& step, std::size_t index, float fallback)
 {
-    return index < step.size() ? fw::Value(step[index]).asFloat() : fallback;
+    return index < step.size() ? vykcom_FloatOr(step[index], fallback, "step field") : fallback;
 }
 
 std::string vykcom_StepText(const vykcom_StepFields& step, std::size_t index)
@@ -35,7 +36,7 @@ std::string vykcom_StepText(const vykcom_StepFields& step, std::size_t index)
 int vykcom_StepTag(const fw::ValueMap& params, int defaultTag)
 {
     const fw::Value* found = vykcom_FindParam(params, "tag");
-    return found == nullptr ? defaultTag : found->asInt();
+    return found == nullptr ? defaultTag : vykcom_IntOr(*found, defaultTag, "tag");
 }
 
 void vykcom_ResetStepActions(fw::Node* node, const fw::ValueMap& params, int tag, int defaultTag)
@@ -44,7 +45,7 @@ void vykcom_ResetStepActions(fw::Node* node, const fw::ValueMap& params, int tag
     if (vykcom_FindParam(params, "noreset") == nullptr) vykcom_StopActionsByTag(node, tag);
     const fw::Value* reset = vykcom_FindParam(params, "reset");
     if (reset == nullptr) return;
-    const int resetTag = reset->asInt();
+    const int resetTag = vykcom_IntOr(*reset, 0, "reset");
     vykcom_StopActionsByTag(node, resetTag != 0 ? resetTag : defaultTag);
 }
 

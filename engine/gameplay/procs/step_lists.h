@@ -21,7 +21,8 @@ using vykcom_StepFields = std::deque<std::string>;
 // The steps of key in params; none when the key is missing.
 std::vector<vykcom_StepFields> vykcom_ReadSteps(const fw::ValueMap& params, const char* key);
 
-// Field index of step as a number, or fallback when the step has fewer fields.
+// Field index of step as a number, or fallback when the step has fewer fields or the field is
+// not a finite number (logged).
 float vykcom_StepNumber(const vykcom_StepFields& step, std::size_t index, float fallback);
 // Field index of step as text, or the empty text.
 std::string vykcom_StepText(const vykcom_StepFields& step, std::size_t index);

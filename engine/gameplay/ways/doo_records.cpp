@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "framework/base/ref.h"
 
@@ -26,31 +27,12 @@ bool startsWithWord(const std::string& text, const char* word)
     return text.size() >= 4 && std::strncmp(text.c_str(), word, 4) == 0;
 }
 
-// A decimal integer as strtol reads it (leading blanks, a sign, digits up to the first other
-// character; 0 when no digit follows), held to the int32 range instead of overflowing.
-int32_t readId(const std::string& text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-    constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
-    int64_t value = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-        value = value * 10 + (text[at] - '0');
-        if (value > limit) value = limit;
-    }
-    if (negative) return static_cast<int32_t>(-value);
-    return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
-}
-
 } // namespace
 
 // ---- Items -------------------------------------------------------------------------------------
 
 vykcom_DooItm::vykcom_DooItm(const std::string& idText, const std::string& nameText, const std::string&)
-    : _id(idText.empty() ? -1 : readId(idText))
+    : _id(idText.empty() ? -1 : vykcom_IntOr(idText, 0, "Doo item id"))
 {
     setName(nameText.c_str());
 }

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "engine/core/data/geometry_utils.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "framework/base/value.h"
 
@@ -62,15 +63,15 @@ void vyk_Demeanor::addRecord(const std::string& line)
     record->index = static_cast<int32_t>(_records.size());
     record->animation = fields[0];
     auto field = [&fields](std::size_t i) { return i < fields.size() ? fw::Value(fields[i]) : fw::Value(); };
-    if (fields.size() > 1) record->flag = static_cast<uint8_t>(field(1).asInt());
-    if (fields.size() > 2) record->newLockLevel = static_cast<uint8_t>(field(2).asInt());
-    if (fields.size() > 3) record->lockLevel = static_cast<uint8_t>(field(3).asInt());
-    if (fields.size() > 4) record->voteStep = field(4).asInt();
-    if (fields.size() > 5) record->hold = std::max(-5, std::min(field(5).asInt(), INT_MAX - 5));
+    if (fields.size() > 1) vykcom_ReadByte(field(1), record->flag, "demeanor flag");
+    if (fields.size() > 2) vykcom_ReadByte(field(2), record->newLockLevel, "demeanor new lock level");
+    if (fields.size() > 3) vykcom_ReadByte(field(3), record->lockLevel, "demeanor lock level");
+    if (fields.size() > 4) vykcom_ReadInt(field(4), record->voteStep, "demeanor vote step");
+    if (fields.size() > 5) vykcom_ReadInt(field(5), record->hold, "demeanor hold", vykcom_IntLimits{-5, INT_MAX - 5});
     if (fields.size() > 6) {
-        const float scale = field(6).asFloat();
-        // Zero, negative and non-finite time scales play at the normal speed.
-        record->timeScale = std::isfinite(scale) && scale >= smallValue ? scale : 1.0f;
+        // Zero and negative time scales play at the normal speed.
+        const float scale = vykcom_FloatOr(field(6), 1.0f, "demeanor time scale");
+        record->timeScale = scale >= smallValue ? scale : 1.0f;
     }
     if (fields.size() > 8) record->keep = field(8).asBool();
     _records.push_back(std::move(record));

@@ -6,6 +6,7 @@
 
 #include "engine/core/data/flag_mask.h"
 #include "engine/core/data/geometry_utils.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/random.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/nodes/node_places.h"
@@ -414,8 +415,8 @@ void vyk_Bullet::HandleArmatureEvent(const char* text)
         std::deque<std::string> numbers;
         vykutils_SplitString(parts[1], ",", numbers, false);
         auto number = [&numbers](std::size_t i) {
-            const float n = i < numbers.size() ? fw::Value(numbers[i]).asFloat() : 0.0f;
-            return std::isfinite(n) && n > 0.0f ? n : 0.0f;
+            return i < numbers.size() ? vykcom_FloatOr(numbers[i], 0.0f, "damg event", vykcom_NonNegativeFloat)
+                                      : 0.0f;
         };
         size = fw::Size(number(0), number(1));
     }

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <utility>
 
+#include "engine/core/data/number_readers.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/scene/content_creation_armature.h"
 #include "engine/core/scene/engine_sound.h"
@@ -204,7 +205,7 @@ void vyk_Weapon::OnArmatureEvent(const char* text)
     const std::string event(text);
     const std::size_t equals = event.find('=');
     if (strcasecmp(event.substr(0, equals).c_str(), "shot") != 0) return;
-    const int kind = equals == std::string::npos ? 0 : fw::Value(event.substr(equals + 1)).asInt();
+    const int kind = equals == std::string::npos ? 0 : vykcom_IntOr(event.substr(equals + 1), -1, "shot event");
     _pendingBullet = Fire(kind);
 }
 

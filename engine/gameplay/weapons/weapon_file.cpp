@@ -12,10 +12,12 @@
 
 #include "engine/core/app/resources.h"
 #include "engine/core/data/kind_filter.h"
+#include "engine/core/data/number_readers.h"
 #include "engine/core/data/string_utils.h"
 #include "engine/core/data/text_parsers.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/gameplay/effects/vyk_armature.h"
+#include "engine/gameplay/params/physics_values.h"
 #include "engine/gameplay/weapons/vyk_weapon.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log.h"
@@ -30,13 +32,6 @@ bool isScalar(const fw::Value& value)
     const fw::Value::Type type = value.getType();
     return type != fw::Value::Type::VECTOR && type != fw::Value::Type::MAP &&
            type != fw::Value::Type::INT_KEY_MAP;
-}
-
-// "w,h" or "w" for both; empty parts dropped.
-fw::Size parseSize(const std::string& text)
-{
-    const fw::Vec2 pair = vykutils_ParseVec2(text);
-    return fw::Size(pair.x, pair.y);
 }
 
 } // namespace
@@ -74,12 +69,16 @@ private:
         return false;
     }
 
+    std::string fieldName(const std::string& key) const { return _fileName + " " + key; }
+
     // scaled: a value from the file is multiplied by the base multiplier.
-    bool readFloat(const std::string& key, float& field, bool scaled = false)
+    bool readFloat(const std::string& key, float& field, bool scaled = false,
+                   const vykcom_FloatLimits& limits = vykcom_AnyFloat)
     {
         fw::Value value;
         if (!take(key, value)) return false;
-        float number = value.asFloat();
+        float number = 0.0f;
+        if (!vykcom_ReadFloat(value, number, fieldName(key).c_str(), limits)) return false;
         if (scaled) number *= _baseMultiplier;
         if (!finite(key, number)) return false;
         field = number;
@@ -97,12 +96,18 @@ private:
             fw::log("Weapon file %s: %s must be above 0, ignored", _fileName.c_str(), key.c_str());
     }
 
-    bool readInt(const std::string& key, int32_t& field)
+    bool readInt(const std::string& key, int32_t& field, const vykcom_IntLimits& limits = vykcom_AnyInt)
     {
         fw::Value value;
-        if (!take(key, value)) return false;
-        field = value.asInt();
-        return true;
+        return take(key, value) && vykcom_ReadInt(value, field, fieldName(key).c_str(), limits);
+    }
+
+    void readBitmask(const std::string& key, int32_t& field)
+    {
+        fw::Value value;
+        uint32_t bits = 0;
+        if (take(key, value) && vykcom_ReadBitmask(value, bits, fieldName(key).c_str()))
+            field = static_cast<int32_t>(bits);
     }
 
     bool readBool(const std::string& key, bool& field)
@@ -126,9 +131,10 @@ private:
     {
         std::string text;
         if (!readText(key, text)) return;
-        const fw::Size size = parseSize(text);
-        const float width = size.width * _baseMultiplier;
-        const float height = size.height * _baseMultiplier;
+        fw::Vec2 size;
+        if (!vykcom_ReadVec2(text, size, fieldName(key).c_str())) return;
+        const float width = size.x * _baseMultiplier;
+        const float height = size.y * _baseMultiplier;
         if (!finite(key, width) || !finite(key, height)) return;
         if (width < 0.0f || height < 0.0f) {
             fw::log("Weapon file %s: %s must not be below 0, ignored", _fileName.c_str(), key.c_str());
@@ -185,9 +191,9 @@ void vyk_WeaponFileReader::readWeaponBody()
     w._bodySize = fw::Size(width, height);
     if (width > smallValue && height > smallValue) {
         readFloat("weaponphysbodyborder", w._bodyBorder);
-        readInt("weaponphyscategorybitmask", w._bodyBitmasks[0]);
-        readInt("weaponphyscontactbitmask", w._bodyBitmasks[1]);
-        readInt("weaponphyscollisionbitmask", w._bodyBitmasks[2]);
+        readBitmask("weaponphyscategorybitmask", w._bodyBitmasks[0]);
+        readBitmask("weaponphyscontactbitmask", w._bodyBitmasks[1]);
+        readBitmask("weaponphyscollisionbitmask", w._bodyBitmasks[2]);
         const fw::Vec2 outline[4] = {{0.0f, 0.0f}, {-width, 0.0f}, {-width, -height}, {0.0f, -height}};
         fw::PhysicsBody* body =
             fw::PhysicsBody::createEdgeChain(outline, 4, fw::PHYSICSBODY_MATERIAL_DEFAULT, w._bodyBorder);
@@ -215,9 +221,7 @@ void vyk_WeaponFileReader::readTint(const std::string& key, vyk_BulletKind& kind
     float rgb[3];
     for (int i = 0; i < 3; ++i) {
         const std::size_t part = i < static_cast<int>(parts.size()) ? i : 0;
-        rgb[i] = fw::Value(parts[part]).asFloat();
-        if (!finite(key, rgb[i])) return;
-        rgb[i] = std::min(1.0f, std::max(0.0f, rgb[i]));
+        if (!vykcom_ReadFloat(parts[part], rgb[i], fieldName(key).c_str(), vykcom_UnitFloat)) return;
     }
     kind.tint = fw::Color3B(static_cast<uint8_t>(rgb[0] * 255.0f), static_cast<uint8_t>(rgb[1] * 255.0f),
                             static_cast<uint8_t>(rgb[2] * 255.0f));
@@ -246,14 +250,7 @@ void vyk_WeaponFileReader::readKind(int k)
     if (readText(key("bulletname_"), kind.bulletName))
         kind.fullName = _weapon._weaponName + "->" + kind.bulletName;
     readText(key("bulleticon_"), kind.bulletIcon);
-    if (readInt(key("bulletscount_"), kind.bulletsCount)) {
-        if (kind.bulletsCount < 1) kind.bulletsCount = 1;
-        if (kind.bulletsCount > vyk_Weapon::MaxBulletsCount) {
-            fw::log("Weapon file %s: %s cut to %d bullets", _fileName.c_str(), key("bulletscount_").c_str(),
-                    vyk_Weapon::MaxBulletsCount);
-            kind.bulletsCount = vyk_Weapon::MaxBulletsCount;
-        }
-    }
+    readInt(key("bulletscount_"), kind.bulletsCount, vykcom_IntLimits{1, vyk_Weapon::MaxBulletsCount});
     if (readFloat(key("bulletcost_"), kind.bulletCost) && kind.bulletCost < 0.0f) kind.bulletCost = 1.0f;
     readOpacity(key("bulletopacitypercent_"), kind);
     readTint(key("bullettint_"), kind);
@@ -318,25 +315,22 @@ void vyk_WeaponFileReader::readKind(int k)
     readPositive(key("bulletphysbodyheight_"), kind.bodySize.height);
     readFloat(key("bulletphysbodyx_"), kind.bodyOffset.x);
     readFloat(key("bulletphysbodyy_"), kind.bodyOffset.y);
-    readInt(key("bulletphyscategorybitmask_"), kind.categoryBitmask);
-    readInt(key("bulletphyscontactbitmask_"), kind.contactBitmask);
-    readInt(key("bulletphyscollisionbitmask_"), kind.collisionBitmask);
+    readBitmask(key("bulletphyscategorybitmask_"), kind.categoryBitmask);
+    readBitmask(key("bulletphyscontactbitmask_"), kind.contactBitmask);
+    readBitmask(key("bulletphyscollisionbitmask_"), kind.collisionBitmask);
     readPositive(key("bulletphysbodydensity_"), kind.density);
-    readFloat(key("bulletphysbodyrestitution_"), kind.restitution);
-    readFloat(key("bulletphysbodyfriction_"), kind.friction);
+    readFloat(key("bulletphysbodyrestitution_"), kind.restitution, false, vykcom_PhysicsSetting);
+    readFloat(key("bulletphysbodyfriction_"), kind.friction, false, vykcom_PhysicsSetting);
     readBool(key("bulletphysbodyrotationenabled_"), kind.rotationEnabled);
     readBool(key("bulletphysbodygravityenabled_"), kind.gravityEnabled);
-    readFloat(key("bulletphysbodyangulardamping_"), kind.angularDamping);
-    readFloat(key("bulletphysbodylineardamping_"), kind.linearDamping);
+    readFloat(key("bulletphysbodyangulardamping_"), kind.angularDamping, false, vykcom_PhysicsSetting);
+    readFloat(key("bulletphysbodylineardamping_"), kind.linearDamping, false, vykcom_PhysicsSetting);
     readFloat(key("startvelocityx_"), kind.startVelocity.x, true);
     readFloat(key("startvelocityy_"), kind.startVelocity.y, true);
     readFloat(key("startvelocityangle_"), kind.startVelocityAngle);
     readBool(key("startvelocityownersamedir"), kind.startVelocityOwnerSameDir);
     if (readText(key("startvelocityownerspeedcoeff_"), word) && !word.empty()) {
-        const fw::Vec2 coeff = vykutils_ParseVec2(word);
-        if (finite(key("startvelocityownerspeedcoeff_"), coeff.x) &&
-            finite(key("startvelocityownerspeedcoeff_"), coeff.y))
-            kind.ownerSpeedCoeff = coeff;
+        vykcom_ReadVec2(word, kind.ownerSpeedCoeff, fieldName(key("startvelocityownerspeedcoeff_")).c_str());
     }
     readFloat(key("startrotation_"), kind.startRotation);
     readFloat(key("startrotationvar_"), kind.startRotationVar);

@@ -40,20 +40,16 @@ TEST(ParseVec2, Cases)
 
 TEST(ParseVec2, ReadsNumbersLikeValue)
 {
-    for (const char* text : {"12.75", "-3", "0.00000015", "9.87654321", "junk", "1e400"}) {
-        const float expected = fw::Value(text).asFloat();
-        const fw::Vec2 v = vykutils_ParseVec2(text);
-        if (std::isinf(expected))
-            EXPECT_TRUE(std::isinf(v.x)) << text;
-        else
-            EXPECT_EQ(v.x, expected) << text;
-    }
+    for (const char* text : {"12.75", "-3", "0.00000015", "9.87654321", "junk"})
+        EXPECT_EQ(vykutils_ParseVec2(text).x, fw::Value(text).asFloat()) << text;
+    // A number the float cannot hold is refused rather than read as infinite.
+    EXPECT_EQ(vykutils_ParseVec2("1e400"), fw::Vec2(0, 0));
 }
 
 TEST(ParseVec2, VeryLongNumberText)
 {
     const std::string digits = "1" + std::string(100000, '0');
-    EXPECT_TRUE(std::isinf(vykutils_ParseVec2(digits).x));
+    EXPECT_EQ(vykutils_ParseVec2(digits), fw::Vec2(0, 0));
     const std::string fraction = "2." + std::string(100000, '5') + ",3";
     const fw::Vec2 v = vykutils_ParseVec2(fraction);
     EXPECT_FLOAT_EQ(v.x, 2.5555555f);

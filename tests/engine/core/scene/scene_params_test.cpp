@@ -114,6 +114,11 @@ TEST_F(SceneParamsTest, RowsApplyToTheRunningScene)
         {"PhysicsGravity", 0, "0,-500", "0.00,-500.00", [&] { return world.getGravity() == fw::Vec2(0, -500); }},
         {"PhysicsGravity", 0, "", "", [&] { return world.getGravity() == fw::Vec2(0, -500); }},
         {"PhysicsSpeed", 0, "0.5", "0.5", [&] { return world.getSpeed() == 0.5f; }},
+        // Speeds past what the world can step are held; one that is no number keeps the last.
+        {"PhysicsSpeed", 0, "1e30", "100", [&] { return world.getSpeed() == 100.0f; }},
+        {"PhysicsSpeed", 0, "nan", "100", [&] { return world.getSpeed() == 100.0f; }},
+        {"PhysicsSpeed", 0, "-3", "0", [&] { return world.getSpeed() == 0.0f; }},
+        {"PhysicsSpeed", 0, "0.5", "0.5", [&] { return world.getSpeed() == 0.5f; }},
         {"PhysicsSteps", 0, "5", "5", [&] { return world.getSubsteps() == 5; }},
         {"PhysicsRate", 0, "2", "1", [&] { return s.GetManualStepping() == 1 && !world.isAutoStep(); }},
         {"PhysicsRate", 0, "0.5", "0", [&] { return s.GetManualStepping() == 0 && world.isAutoStep(); }},

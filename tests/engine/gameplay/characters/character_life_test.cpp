@@ -2,6 +2,8 @@
 // healing and recovery, and the blink that protects a character after a lost life.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -155,6 +157,19 @@ TEST_F(CharacterSceneTest, SplitHealAndRecover)
              return true;
          },
          true, 1, 100.0f},
+        // A health or change that is no number is refused whoever computes it.
+        {"a NaN health", 1, 40.0f,
+         [](vyk_Character& c) {
+             c.SetLife(0, std::nanf(""), -40.0f, false);
+             return true;
+         },
+         true, 1, 40.0f},
+        {"an infinite change", 1, 40.0f,
+         [](vyk_Character& c) {
+             c.SetLifeTotal(c.GetLife() - INFINITY, -INFINITY, false);
+             return true;
+         },
+         true, 1, 40.0f},
     };
     for (const HealthCase& test : cases) {
         SCOPED_TRACE(test.name);

@@ -349,6 +349,38 @@ TEST_F(PhysicsRowsTest, BadValuesInEveryRowAreLoggedAndLeaveTheWorldFinite)
     }
 }
 
+// Settings the physics world cannot take below zero: a negative friction or restitution
+// would stop the program on the world's own check, negative damping speeds bodies up and a
+// negative speed limit turns them round. Each is held at 0, with a log line.
+TEST_F(PhysicsRowsTest, NegativeMaterialDampingAndSpeedLimitAreHeldAtZero)
+{
+    fw::LogCapture log;
+    const std::string kept = set("crate", "PhysicsBody", "Box:friction=-1,restitution=-2,density=-3");
+    EXPECT_EQ(kept.rfind("Box:density=0.00,friction=0.00,restitution=0.00,", 0), 0u) << kept;
+    const fw::PhysicsShape* shape = bodyOf("crate")->getFirstShape();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->getFriction(), 0.0f);
+    EXPECT_EQ(shape->getRestitution(), 0.0f);
+    EXPECT_EQ(shape->getDensity(), 0.0f);
+    EXPECT_EQ(log.count("held to 0"), 3u);
+    EXPECT_TRUE(log.contains("of crate friction held to 0")) << "the line names the place and the key";
+
+    const std::string edge = set("probe", "PhysicsBody", "EdgeBox:bordersize=-4");
+    EXPECT_EQ(edge.find("bordersize"), std::string::npos) << edge;
+    EXPECT_NE(bodyOf("probe"), nullptr);
+
+    EXPECT_EQ(set("crate", "PhysicsDamping", "-1,-2"), "0.0000000,0.0000000");
+    EXPECT_TRUE(log.contains("of crate 501_PhysicsDamping held to 0"));
+    EXPECT_EQ(bodyOf("crate")->getLinearDamping(), 0.0f);
+    EXPECT_EQ(bodyOf("crate")->getAngularDamping(), 0.0f);
+    EXPECT_EQ(set("crate", "PhysicsSpeedLimit", "-5"), "0.0000000");
+    EXPECT_EQ(set("crate", "PhysicsSpeedLimit", "1e30"), "1000000.0000000");
+    EXPECT_EQ(log.count("held to"), 8u);
+    runFor(0.5f);
+    const fw::Vec2 position = placeNamed("crate")->GetBodyNode()->getPosition();
+    EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y));
+}
+
 } // namespace
 
 namespace {

@@ -271,4 +271,17 @@ TEST_F(ActionProcsTest, ActCameraMovesTheWorldLayerThereAndBackForEver)
         << "no scene, no camera";
 }
 
+// Colour channels are bytes: a channel past 255 is held there rather than wrapped (300 would
+// tint with 44), and one beyond every integer is held too rather than converted blindly.
+TEST_F(ActionProcsTest, TintChannelsOutsideZeroTo255AreHeldToTheByte)
+{
+    fw::Node* door = placeNamed("door")->baseNode;
+    door->stopAllActions();
+    fw::LogCapture log;
+    ASSERT_EQ(run("action:{tint=300,-5,1e39,0.5}", "door"), 1);
+    headless->frame();
+    EXPECT_EQ(door->getColor(), fw::Color3B(255, 0, 255));
+    EXPECT_EQ(log.count("action tint held to"), 3u);
+}
+
 } // namespace

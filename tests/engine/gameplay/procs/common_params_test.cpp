@@ -14,6 +14,7 @@
 #include "engine/core/data/random.h"
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/core/nodes/vyk_slot.h"
+#include "engine/core/scene/param_tables.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/effects/vyk_particles.h"
@@ -277,6 +278,37 @@ TEST_F(CommonParamsTest, LevinHurtsARadarFindOnlyUnderTheRadarCode)
     vykcom_CommonParamsHandler(146, scene, placeNamed("door"), &other, 0, reinterpret_cast<intptr_t>(&found),
                                0, 0);
     EXPECT_FLOAT_EQ(crate->durability, before - 5.0f);
+}
+
+// A levin damage that is no number must not reach the life: a NaN health counted as dead
+// but never fell to 0, so the death procs never ran.
+TEST_F(CommonParamsTest, LevinDamageThatIsNoNumberLeavesTheLifeAsItWas)
+{
+    vyk_ActivePlace* hero = placeNamed("hero");
+    ASSERT_NE(hero->character, nullptr);
+    const vyk_CharacterLife& life = hero->character->Life();
+    vykcom_SetActivePlaceParamByName(hero->baseNode, "LifeHealth", "0,30");
+    vykcom_SetActivePlaceParamByName(hero->baseNode, "LifeDiedProc_0", "paramprobe:{label=died}");
+    std::vector<fw::Node*> found{hero->character};
+    const auto strike = [&](const std::string& damage) {
+        const std::string text = ":{#effect=levin@damage=" + damage + "}";
+        vykcom_CallProcByText(146, text.c_str(), scene, placeNamed("door"), 0, reinterpret_cast<intptr_t>(&found),
+                              0, 0, 0, 0);
+    };
+    fw::LogCapture log;
+    for (const char* damage : {"nan", "-inf", "inf", "-1e39"}) {
+        strike(damage);
+        EXPECT_EQ(life.health, 30.0f) << damage;
+        EXPECT_EQ(life.count, 0) << damage;
+    }
+    EXPECT_EQ(log.count("#effect damage refused"), 4u);
+    EXPECT_TRUE(callsLabelled("died").empty());
+
+    strike("-12.5");
+    EXPECT_EQ(life.health, 17.5f);
+    strike("-20");
+    EXPECT_EQ(life.health, 0.0f);
+    EXPECT_EQ(callsLabelled("died").size(), 1u) << "the death procs run when the health reaches 0";
 }
 
 TEST_F(CommonParamsTest, AnimChainQueuesTheRestAndCallsTheAfterAnimProc)

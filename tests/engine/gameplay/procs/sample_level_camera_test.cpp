@@ -6,6 +6,8 @@
 // overlook has the camera. A ball falling on the spikes fails their test for the hero.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/procs/camera_procs.h"
@@ -87,6 +89,29 @@ TEST_F(SampleLevelCameraTest, TheStartScenesButtonLoadsTheLevel)
     headless->frame();
     ASSERT_NE(vykcom_GetCurrentScene(), nullptr);
     EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneFileName(), "level1");
+}
+
+// The level's opening pan given a step that is no number: the step is refused with a line in
+// the log and its default taken, so the camera stays finite and the pan still ends where the
+// level wants it; before, one "nan" left the world layer's transform broken for good.
+TEST_F(SampleLevelCameraTest, AnOpeningPanWithoutANumberKeepsTheCameraFinite)
+{
+    fw::LogCapture log;
+    vyk_Scene* scene = load("level1");
+    ASSERT_NE(scene, nullptr);
+    fw::Node* layer = scene->GetWorldLayer();
+    for (const char* pan : {"actcamera:{move=nan,0,1.5|0,0,1.5}", "actcamera:{move=-1200,inf,nan|0,0,1.5}"}) {
+        SCOPED_TRACE(pan);
+        log.clear();
+        ASSERT_EQ(vykcom_CallProcByText(0x10009, pan, scene, nullptr, 0, 0, 0, 0, 0, 0), 1);
+        EXPECT_GE(log.count("refused"), 1u);
+        for (int frame = 0; frame < 400; ++frame) {
+            headless->frame();
+            const fw::Vec2 at = layer->getPosition();
+            ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << "frame " << frame;
+        }
+        EXPECT_EQ(log.count("not finite"), 0u);
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // plays its demeanor on its pose.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/scene/param_tables.h"
 #include "engine/gameplay/characters/pose_armature.h"
 #include "engine/gameplay/effects/vyk_armature.h"
@@ -55,10 +57,18 @@ TEST(DemeanorTest, TextGivesRecordsAndDirectives)
     EXPECT_EQ(x->hold, 7);
     EXPECT_FLOAT_EQ(x->timeScale, 1.0f); // "nan" plays at normal speed
     EXPECT_TRUE(x->keep);
+    // Bytes are held to 0..255 rather than wrapped (300 read as 44), counts to the int range.
+    ASSERT_TRUE(demeanor.Parse("y,300,-1,1e39,4294967297,4294967297", true));
+    const vyk_DemeanorRecord* y = demeanor.GetRecord(3);
+    EXPECT_EQ(y->flag, 255);
+    EXPECT_EQ(y->newLockLevel, 0);
+    EXPECT_EQ(y->lockLevel, 255);
+    EXPECT_EQ(y->voteStep, INT_MAX);
+    EXPECT_EQ(y->hold, INT_MAX - 5);
     // Appending keeps the records; replacing forgets the current one.
     demeanor.SetCurrent(demeanor.GetRecord(2));
     EXPECT_TRUE(demeanor.Parse("more", true));
-    EXPECT_EQ(demeanor.GetRecords().size(), 4u);
+    EXPECT_EQ(demeanor.GetRecords().size(), 5u);
     EXPECT_EQ(demeanor.GetCurrent(), demeanor.GetRecord(2));
     EXPECT_TRUE(demeanor.Parse("one", false));
     EXPECT_EQ(demeanor.GetCurrent(), nullptr);

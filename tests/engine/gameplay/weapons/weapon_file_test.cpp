@@ -222,6 +222,12 @@ TEST_F(WeaponFileTest, BadValuesAreLoggedAndLeaveSafeFields)
                                {"startvelocityx_0", "nan"},
                                {"scatter_0", "inf"},
                                {"bulletscount_0", "1000000"},
+                               {"bulletscount_1", "4294967297"},
+                               {"bulletscount_2", "-3"},
+                               {"bulletphysbodyfriction_0", "-1"},
+                               {"bulletphysbodyrestitution_0", "-2"},
+                               {"bulletphysbodylineardamping_0", "-0.5"},
+                               {"bulletphyscategorybitmask_0", "4294967295"},
                                {"bulletphysbodywidth_0", "0"},
                                {"bulletphysbodyheight_0", "-4"},
                                {"bulletphysbodydensity_0", "0"},
@@ -234,6 +240,12 @@ TEST_F(WeaponFileTest, BadValuesAreLoggedAndLeaveSafeFields)
     EXPECT_FLOAT_EQ(kind->startVelocity.x, 0.0f);
     EXPECT_FLOAT_EQ(kind->scatter, 0.0f);
     EXPECT_EQ(kind->bulletsCount, vyk_Weapon::MaxBulletsCount);
+    EXPECT_EQ(weapon->GetBulletKind(1)->bulletsCount, vyk_Weapon::MaxBulletsCount) << "not wrapped to 1";
+    EXPECT_EQ(weapon->GetBulletKind(2)->bulletsCount, 1);
+    EXPECT_EQ(kind->friction, 0.0f);
+    EXPECT_EQ(kind->restitution, 0.0f);
+    EXPECT_EQ(kind->linearDamping, 0.0f);
+    EXPECT_EQ(static_cast<uint32_t>(kind->categoryBitmask), 0xFFFFFFFFu) << "every bit";
     EXPECT_FLOAT_EQ(kind->bodySize.width, 5.0f);
     EXPECT_FLOAT_EQ(kind->bodySize.height, 5.0f);
     EXPECT_FLOAT_EQ(kind->density, 0.1f);
@@ -241,8 +253,8 @@ TEST_F(WeaponFileTest, BadValuesAreLoggedAndLeaveSafeFields)
     EXPECT_FLOAT_EQ(kind->explosionSize.width, 0.0f);
     EXPECT_EQ(kind->tint, fw::Color3B::WHITE);
     EXPECT_FLOAT_EQ(kind->muzzleAngleStart, 0.0f);
-    EXPECT_TRUE(log.contains("startvelocityx_0 is not a finite number"));
-    EXPECT_TRUE(log.contains("cut to 100 bullets"));
+    EXPECT_TRUE(log.contains("startvelocityx_0 refused"));
+    EXPECT_TRUE(log.contains("bulletscount_0 held to 100"));
     EXPECT_TRUE(log.contains("bulletphysbodywidth_0 must be above 0"));
 }
 
