@@ -246,6 +246,7 @@ void Slot::setAttachment(Attachment* attachment)
 void Slot::setToSetupPose()
 {
     color = _data.color;
+    deform.clear();
     setAttachment(_data.attachmentName.empty()
                       ? nullptr
                       : _bone.getSkeleton().getAttachment(_data.index, _data.attachmentName));
