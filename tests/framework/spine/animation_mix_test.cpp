@@ -187,12 +187,12 @@ TEST(SpineMix, BeforeItsFirstKeyATimelineHoldsTheSetupValue)
 }
 
 // Loop "loop" (1 s) and "next" (0.5 s) on one bone.
-std::shared_ptr<SkeletonData> makeQueueData(float loopSeconds)
+std::shared_ptr<SkeletonData> makeQueueData()
 {
     SkeletonBuilder builder;
     builder.bone("bone");
-    Animation& loop = builder.animation("loop", loopSeconds);
-    SkeletonBuilder::timeline(loop, TimelineType::Rotate, 0, {0, loopSeconds}, {0, 90});
+    Animation& loop = builder.animation("loop", 1);
+    SkeletonBuilder::timeline(loop, TimelineType::Rotate, 0, {0, 1}, {0, 90});
     Animation& next = builder.animation("next", 0.5f);
     SkeletonBuilder::timeline(next, TimelineType::Rotate, 0, {0}, {-30});
     return builder.build();
@@ -214,7 +214,7 @@ TEST(SpineQueue, AnEntryQueuedBehindALoopWaitsForTheEndOfTheLoopIteration)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto data = makeQueueData(1.0f);
+        auto data = makeQueueData();
         AnimationState state(data);
         Skeleton skeleton(data);
         state.setMix("loop", "next", c.mix);
@@ -240,20 +240,24 @@ TEST(SpineQueue, AnEntryQueuedBehindALoopWaitsForTheEndOfTheLoopIteration)
 
 TEST(SpineQueue, AVeryShortLoopCountsItsTurnsWithoutOverflow)
 {
-    auto data = makeQueueData(1e-9f);
-    AnimationState state(data);
-    Skeleton skeleton(data);
+    // A loop a tenth of a nanosecond long passes billions of turns in a frame.
+    const char* const json = R"({"skeleton":{"spine":"3.8.99"},"bones":[{"name":"root"}],)"
+                             R"("animations":{"spin":{"bones":{"root":{"rotate":[{"angle":0},)"
+                             R"({"time":1e-10,"angle":90}]}}}}})";
+    auto data = readSkeletonJson(json, fwtest::loadFigureAtlas(), 1.0f, "short.json");
+    ASSERT_NE(data, nullptr);
+    SkeletonAnimation* node = SkeletonAnimation::createWithData(data);
+    ASSERT_NE(node, nullptr);
     std::vector<int> counts;
-    state.setCompleteListener([&](int, int count) { counts.push_back(count); });
-    state.setAnimation(0, data->findAnimation("loop"), true);
-    state.update(0.001f);
-    state.apply(skeleton);
-    state.update(100.0f);
-    state.apply(skeleton);
+    node->setCompleteListener([&](int, int count) { counts.push_back(count); });
+    node->setAnimation(0, "spin", true);
+    node->update(0.0001f);
+    node->update(100.0f);
     ASSERT_EQ(counts.size(), 2u);
     EXPECT_GT(counts[0], 0);
     EXPECT_EQ(counts[1], INT_MAX);
-    EXPECT_TRUE(std::isfinite(skeleton.findBone("bone")->rotation));
+    EXPECT_TRUE(std::isfinite(node->getSkeleton()->findBone("root")->rotation));
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 } // namespace
