@@ -1,8 +1,8 @@
 // What a track leaves on the skeleton when its animation changes: mixes that move linearly
 // whatever the frame rate, properties that only the old or only the new animation keys, the
 // return to the setup pose of everything the old animation keyed alone (at once without a mix,
-// at the end of a mix, also after the old animation ended by itself), entries queued behind a
-// loop and loop counts of very short loops.
+// at the end of a mix, also after the old animation ended by itself), IK settings read from a
+// file and keyed, entries queued behind a loop and loop counts of very short loops.
 #include "framework/base/autorelease_pool.h"
 #include "framework/spine/animation_state.h"
 #include "framework/spine/skeleton.h"
@@ -161,6 +161,59 @@ TEST(SpineMix, IdleAfterAimReturnsWhatAimKeyedToTheSetupPose)
         EXPECT_NEAR(skeleton.findBone("body")->y, 4 * 20 / 60.0f, 1e-3f);
         fw::PoolManager::getInstance()->getCurrentPool()->clear();
     }
+}
+
+// A two-bone IK constraint with every setting the file can give it, and "bend", which keys
+// them all, as the designer's file writes them.
+const char* const IK_SETTINGS = R"({
+"skeleton": { "spine": "3.8.99" },
+"bones": [ { "name": "root" }, { "name": "upper", "parent": "root", "length": 10 },
+           { "name": "lower", "parent": "upper", "x": 10, "length": 10 },
+           { "name": "target", "parent": "root", "x": 12, "y": 12 } ],
+"ik": [ { "name": "leg", "bones": [ "upper", "lower" ], "target": "target", "mix": 0.9,
+          "softness": 1.5, "compress": true, "stretch": true, "uniform": true } ],
+"animations": {
+  "bend": { "ik": { "leg": [ { "mix": 0.4, "softness": 3, "bendPositive": false,
+                               "compress": false, "stretch": false } ] } },
+  "rest": { "bones": { "root": { "rotate": [ { "angle": 0 } ] } } }
+}
+})";
+
+TEST(SpineMix, IkKeysDriveTheConstraintAndMixBackToItsSetup)
+{
+    // Read at scale 2: softness is a length.
+    auto data = readSkeletonJson(IK_SETTINGS, fwtest::loadFigureAtlas(), 2.0f, "ik.json");
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->ikConstraints.size(), 1u);
+    const IkConstraintData& setup = data->ikConstraints[0];
+    EXPECT_FLOAT_EQ(setup.mix, 0.9f);
+    EXPECT_FLOAT_EQ(setup.softness, 3);
+    EXPECT_EQ(setup.bendDirection, 1);
+    EXPECT_TRUE(setup.compress && setup.stretch && setup.uniform);
+
+    SkeletonAnimation* node = SkeletonAnimation::createWithData(data);
+    ASSERT_NE(node, nullptr);
+    const IkConstraint& ik = node->getSkeleton()->getIkConstraints()[0];
+    node->setMix("bend", "rest", 0.2f);
+    node->setAnimation(0, "bend", true);
+    node->update(0);
+    EXPECT_FLOAT_EQ(ik.mix, 0.4f);
+    EXPECT_FLOAT_EQ(ik.softness, 6);
+    EXPECT_EQ(ik.bendDirection, -1);
+    EXPECT_FALSE(ik.compress || ik.stretch);
+
+    // Half way out of "bend" the mix and softness are half way back; what cannot be mixed is
+    // back at once.
+    node->setAnimation(0, "rest", true);
+    node->update(0.1f);
+    EXPECT_NEAR(ik.mix, 0.65f, 1e-5f);
+    EXPECT_NEAR(ik.softness, 4.5f, 1e-5f);
+    EXPECT_EQ(ik.bendDirection, 1);
+    EXPECT_TRUE(ik.compress && ik.stretch);
+    node->update(0.2f);
+    EXPECT_FLOAT_EQ(ik.mix, 0.9f);
+    EXPECT_FLOAT_EQ(ik.softness, 3);
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(SpineMix, BeforeItsFirstKeyATimelineHoldsTheSetupValue)
