@@ -204,8 +204,10 @@ void applyDeform(const Timeline& timeline, Skeleton& skeleton, float time, const
     // zero for a weighted mesh, the setup positions for an unweighted one.
     const bool weighted = mesh.isWeighted();
     auto setupAt = [&](std::size_t i) { return weighted ? 0.0f : mesh.vertices[i]; };
-    const std::vector<float>* from = key >= 0 && !timeline.deform[key].empty() ? &timeline.deform[key] : nullptr;
-    const std::vector<float>* to = next >= 0 && !timeline.deform[next].empty() ? &timeline.deform[next] : nullptr;
+    const std::vector<float>* from =
+        key >= 0 && !timeline.deform[key].empty() ? &timeline.deform[key] : nullptr;
+    const std::vector<float>* to =
+        next >= 0 && !timeline.deform[next].empty() ? &timeline.deform[next] : nullptr;
     if ((from && from->size() != length) || (to && to->size() != length)) return;
     float percent = 0;
     if (next != key) {
@@ -270,8 +272,8 @@ void applyIkConstraint(const Timeline& timeline, Skeleton& skeleton, float time,
     IkConstraint* ik = at(skeleton.getIkConstraints(), timeline.target);
     if (!ik) return;
     const IkConstraintData& setup = *ik->data;
-    float v[5] = {setup.mix, setup.softness, static_cast<float>(setup.bendDirection), setup.compress ? 1.0f : 0.0f,
-                  setup.stretch ? 1.0f : 0.0f};
+    float v[5] = {setup.mix, setup.softness, static_cast<float>(setup.bendDirection),
+                  setup.compress ? 1.0f : 0.0f, setup.stretch ? 1.0f : 0.0f};
     const Keyed keyed = valuesAt(timeline, time, 5, v);
     if (keyed == Keyed::Malformed) return;
     ik->mix = blend.mix(ik->mix, v[0], setup.mix);

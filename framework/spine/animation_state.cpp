@@ -321,7 +321,8 @@ void AnimationState::apply(Skeleton& skeleton)
     for (std::size_t i = 0; i < _tracks.size(); ++i) {
         TrackEntry* current = _tracks[i];
         if (!current) {
-            if (i < _ended.size() && _ended[i] && _ended[i]->previous) applyChain(_ended[i], skeleton, nullptr);
+            if (i < _ended.size() && _ended[i] && _ended[i]->previous)
+                applyChain(_ended[i], skeleton, nullptr);
             continue;
         }
         const int trackIndex = static_cast<int>(i);

@@ -146,8 +146,8 @@ void solveTwoBoneIk(Bone& parent, Bone& child, float targetX, float targetY, int
         child.ashearX;
 
     parent.updateWorldTransform(parent.ax, parent.ay,
-                                parent.arotation + wrapDegrees(parentRotation - parent.arotation) * alpha, psx,
-                                psy, parent.ashearX, parent.ashearY);
+                                parent.arotation + wrapDegrees(parentRotation - parent.arotation) * alpha,
+                                psx, psy, parent.ashearX, parent.ashearY);
     child.updateWorldTransform(childX, childY,
                                child.arotation + wrapDegrees(childRotation - child.arotation) * alpha,
                                child.ascaleX, child.ascaleY, child.ashearX, child.ashearY);

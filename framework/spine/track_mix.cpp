@@ -88,7 +88,8 @@ std::size_t TrackMixer::apply(const std::vector<TrackEntry*>& chain, Skeleton& s
     for (std::size_t i = 0; i < chain.size(); ++i) {
         const TrackEntry& entry = *chain[i];
         if (entry.mixRolesVersion != _version) assignRoles(chain);
-        _weights[i] = i == 0 || entry.mixDuration <= 0 ? 1.0f : std::min(1.0f, entry.mixTime / entry.mixDuration);
+        _weights[i] =
+            i == 0 || entry.mixDuration <= 0 ? 1.0f : std::min(1.0f, entry.mixTime / entry.mixDuration);
     }
     for (std::size_t i = 0; i < chain.size(); ++i) {
         TrackEntry& entry = *chain[i];
@@ -106,8 +107,8 @@ std::size_t TrackMixer::apply(const std::vector<TrackEntry*>& chain, Skeleton& s
             mix.fades = entry.mixFades.data();
         }
         const float time = poseTime(entry);
-        applyAnimation(*entry.animation, skeleton, entry.lastTime, time, entry.loop, i == newest ? events : nullptr,
-                       mix);
+        applyAnimation(*entry.animation, skeleton, entry.lastTime, time, entry.loop,
+                       i == newest ? events : nullptr, mix);
         if (i != newest) entry.lastTime = time;
     }
     std::size_t shown = newest;

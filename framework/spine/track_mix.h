@@ -26,7 +26,8 @@ public:
     // Poses the skeleton with a track's chain (oldest first); the events the newest entry
     // passes over are appended to `events` when given. Returns the position in the chain of the
     // newest entry that has fully faded in: the entries before it no longer show.
-    std::size_t apply(const std::vector<TrackEntry*>& chain, Skeleton& skeleton, std::vector<const Event*>* events);
+    std::size_t apply(const std::vector<TrackEntry*>& chain, Skeleton& skeleton,
+                      std::vector<const Event*>* events);
     // A chain changed (an entry joined or left): the timelines' roles are worked out again.
     void chainChanged() { ++_version; }
 

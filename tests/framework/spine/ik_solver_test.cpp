@@ -1,7 +1,7 @@
 // IK against where the bones must end up: two-bone chains under non-uniform and mirrored scales
 // reach their target and bend to the side asked; one bone points at its target under such
-// scales and compresses, stretches (also on both axes) to meet it; softness eases the last
-// stretch of a two-bone chain; stretch lengthens a chain only under a uniform scale.
+// scales and compresses, stretches (also on both axes) to meet it; softness eases a two-bone
+// chain's last stretch, and stretch lengthens one only under a uniform parent scale.
 #include "framework/spine/skeleton.h"
 #include "framework/spine/skeleton_builder.h"
 
@@ -27,16 +27,16 @@ std::shared_ptr<SkeletonData> makeChain(const Chain& chain, const IkConstraintDa
 {
     SkeletonBuilder builder;
     builder.bone("root");
-    BoneData& upper = builder.bone("upper", 0);
-    upper.length = 10;
-    upper.scaleX = chain.upperScaleX;
-    upper.scaleY = chain.upperScaleY;
-    BoneData& lower = builder.bone("lower", 1);
-    lower.x = chain.lowerX;
-    lower.y = chain.lowerY;
-    lower.length = 10;
-    lower.scaleX = chain.lowerScaleX;
-    lower.scaleY = chain.lowerScaleY;
+    auto chainBone = [&builder](const char* name, int parent, float x, float y, float scaleX, float scaleY) {
+        BoneData& bone = builder.bone(name, parent);
+        bone.x = x;
+        bone.y = y;
+        bone.length = 10;
+        bone.scaleX = scaleX;
+        bone.scaleY = scaleY;
+    };
+    chainBone("upper", 0, 0, 0, chain.upperScaleX, chain.upperScaleY);
+    chainBone("lower", 1, chain.lowerX, chain.lowerY, chain.lowerScaleX, chain.lowerScaleY);
     BoneData& target = builder.bone("target", 0);
     target.x = chain.targetX;
     target.y = chain.targetY;
@@ -140,51 +140,41 @@ TEST(SpineIk, OneBonePointsAtTheTargetAndCompressesOrStretchesToIt)
     }
 }
 
-TEST(SpineIk, SoftnessEasesTheLastStretchOfTwoBones)
+TEST(SpineIk, SoftnessAndStretchForATwoBoneTargetNearOrOutOfReach)
 {
-    // Reach 20 along the target's direction; softness 2 starts slowing 2 short of it and
-    // straightens the chain only 2 beyond it.
-    const struct
-    {
-        float distance;
-        float tipDistance;
-    } cases[] = {
-        {17, 17}, {18, 18}, {19, 19 - 1.0f / 8}, {21, 21 - 9.0f / 8}, {22, 20}, {30, 20},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.distance);
-        Chain chain;
-        chain.targetX = c.distance * 0.6f;
-        chain.targetY = c.distance * 0.8f;
-        IkConstraintData settings;
-        settings.softness = 2;
-        Skeleton skeleton(makeChain(chain, settings, 2));
-        skeleton.updateWorldTransform();
-        float tipX, tipY;
-        tipOf(*skeleton.findBone("lower"), tipX, tipY);
-        EXPECT_NEAR(tipX, c.tipDistance * 0.6f, 1e-3f);
-        EXPECT_NEAR(tipY, c.tipDistance * 0.8f, 1e-3f);
-    }
-}
-
-TEST(SpineIk, StretchLengthensTwoBonesOnlyUnderAUniformParentScale)
-{
+    // Reach 20 toward the target. Softness 2 starts slowing 2 short of it and straightens the
+    // chain only 2 beyond it; stretch lengthens the parent to meet a target out of range, but
+    // not under a non-uniform parent scale.
     const struct
     {
         const char* name;
-        Chain chain;
+        float upperScaleX;
+        float softness;
+        bool stretch;
+        float distance;
         float tipDistance;
     } cases[] = {
-        {"uniform", {1, 1, 10, 0, 1, 1, 15, 20}, 25},
-        {"mirrored", {-1, 1, 10, 0, 1, 1, 15, 20}, 25},
+        {"soft, short of the slowing", 1, 2, false, 17, 17},
+        {"soft, where slowing starts", 1, 2, false, 18, 18},
+        {"soft, slowing", 1, 2, false, 19, 19 - 1.0f / 8},
+        {"soft, past full reach", 1, 2, false, 21, 21 - 9.0f / 8},
+        {"soft, straight at last", 1, 2, false, 22, 20},
+        {"soft, far out", 1, 2, false, 30, 20},
+        {"stretched", 1, 0, true, 25, 25},
+        {"stretched, mirrored", -1, 0, true, 25, 25},
         // Squeezed 0.6 by 1 the chain reaches 12.5 at most, and stays so.
-        {"squeezed", {0.6f, 1, 10, 0, 1, 1, 15, 20}, 12.5f},
+        {"not stretched when squeezed", 0.6f, 0, true, 25, 12.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Chain chain;
+        chain.upperScaleX = c.upperScaleX;
+        chain.targetX = c.distance * 0.6f;
+        chain.targetY = c.distance * 0.8f;
         IkConstraintData settings;
-        settings.stretch = true;
-        Skeleton skeleton(makeChain(c.chain, settings, 2));
+        settings.softness = c.softness;
+        settings.stretch = c.stretch;
+        Skeleton skeleton(makeChain(chain, settings, 2));
         skeleton.updateWorldTransform();
         float tipX, tipY;
         tipOf(*skeleton.findBone("lower"), tipX, tipY);
