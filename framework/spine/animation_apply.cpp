@@ -1,5 +1,5 @@
-// Timeline evaluation: finds the keys around a time, eases between them along the key's curve
-// and writes bone, slot and constraint values; collects the events passed over.
+// Timeline evaluation: finds the keys around a time, eases between them along the key's curve,
+// mixes the values into the pose and collects the events passed over.
 #include "framework/spine/animation_apply.h"
 
 #include "framework/spine/skeleton.h"
@@ -69,18 +69,23 @@ int keyAt(const Timeline& timeline, float time)
     return static_cast<int>(it - timeline.times.begin()) - 1;
 }
 
-// The timeline's values at time, eased between the surrounding keys; false before the first key
-// or when the timeline holds too few values.
-bool valuesAt(const Timeline& timeline, float time, int count, float* out)
+enum class Keyed {
+    Malformed, // the timeline holds too few values: left alone
+    BeforeFirst,
+    Yes,
+};
+
+// The timeline's values at time, eased between the surrounding keys.
+Keyed valuesAt(const Timeline& timeline, float time, int count, float* out)
 {
     const int keys = timeline.keyCount();
-    if (keys == 0 || timeline.values.size() < static_cast<std::size_t>(keys) * count) return false;
+    if (keys == 0 || timeline.values.size() < static_cast<std::size_t>(keys) * count) return Keyed::Malformed;
     const int key = keyAt(timeline, time);
-    if (key < 0) return false;
+    if (key < 0) return Keyed::BeforeFirst;
     const float* from = &timeline.values[static_cast<std::size_t>(key) * count];
     if (key + 1 >= keys) {
         std::copy(from, from + count, out);
-        return true;
+        return Keyed::Yes;
     }
     const float* to = from + count;
     const float span = timeline.times[key + 1] - timeline.times[key];
@@ -91,7 +96,7 @@ bool valuesAt(const Timeline& timeline, float time, int count, float* out)
         out[i] = from[i] + (to[i] - from[i]) * percent;
     // Rotation keys turn the shortest way between them.
     if (timeline.type == TimelineType::Rotate) out[0] = from[0] + wrapDegrees(to[0] - from[0]) * percent;
-    return true;
+    return Keyed::Yes;
 }
 
 template <typename T> T* at(const std::vector<std::unique_ptr<T>>& items, int index)
@@ -104,65 +109,87 @@ template <typename T> T* at(std::vector<T>& items, int index)
     return index >= 0 && static_cast<std::size_t>(index) < items.size() ? &items[index] : nullptr;
 }
 
-void applyBone(const Timeline& timeline, Skeleton& skeleton, float time, float alpha)
+// How one timeline's values land: see AnimationMix.
+struct Blend
+{
+    float alpha;
+    float fade;
+    bool overSetup;
+    bool mixingOut;
+
+    // The value the pose takes for `value` over what it holds (`current`).
+    float mix(float current, float value, float setup) const
+    {
+        const float base = overSetup ? setup : current;
+        const float mixed = base + (value - base) * alpha;
+        return fade == 1.0f ? mixed : setup + (mixed - setup) * fade;
+    }
+    float mixDegrees(float current, float value, float setup) const
+    {
+        const float base = overSetup ? setup : current;
+        const float mixed = base + wrapDegrees(value - base) * alpha;
+        return fade == 1.0f ? mixed : setup + wrapDegrees(mixed - setup) * fade;
+    }
+    // Whether a value that cannot be mixed is written, and whether from the key (else setup).
+    bool setsHeld() const { return !mixingOut || overSetup; }
+    bool heldFromKey() const { return !mixingOut; }
+};
+
+void applyBone(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
 {
     Bone* bone = at(skeleton.getBones(), timeline.target);
-    float v[2];
-    if (!bone || !valuesAt(timeline, time, valuesPerKey(timeline.type), v)) return;
+    if (!bone) return;
+    float v[2] = {0, 0};
+    const Keyed keyed = valuesAt(timeline, time, valuesPerKey(timeline.type), v);
+    if (keyed == Keyed::Malformed) return;
+    const bool before = keyed == Keyed::BeforeFirst;
     const BoneData& setup = bone->getData();
     switch (timeline.type) {
     case TimelineType::Rotate:
-        bone->rotation += wrapDegrees(setup.rotation + v[0] - bone->rotation) * alpha;
+        bone->rotation = blend.mixDegrees(bone->rotation, setup.rotation + v[0], setup.rotation);
         break;
     case TimelineType::Translate:
-        bone->x += (setup.x + v[0] - bone->x) * alpha;
-        bone->y += (setup.y + v[1] - bone->y) * alpha;
+        bone->x = blend.mix(bone->x, setup.x + v[0], setup.x);
+        bone->y = blend.mix(bone->y, setup.y + v[1], setup.y);
         break;
     case TimelineType::Scale:
-        bone->scaleX += (setup.scaleX * v[0] - bone->scaleX) * alpha;
-        bone->scaleY += (setup.scaleY * v[1] - bone->scaleY) * alpha;
+        bone->scaleX = blend.mix(bone->scaleX, before ? setup.scaleX : setup.scaleX * v[0], setup.scaleX);
+        bone->scaleY = blend.mix(bone->scaleY, before ? setup.scaleY : setup.scaleY * v[1], setup.scaleY);
         break;
     case TimelineType::Shear:
-        bone->shearX += (setup.shearX + v[0] - bone->shearX) * alpha;
-        bone->shearY += (setup.shearY + v[1] - bone->shearY) * alpha;
+        bone->shearX = blend.mix(bone->shearX, setup.shearX + v[0], setup.shearX);
+        bone->shearY = blend.mix(bone->shearY, setup.shearY + v[1], setup.shearY);
         break;
     default:
         break;
     }
 }
 
-void applyAttachment(const Timeline& timeline, Skeleton& skeleton, float time)
+void applyAttachment(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
 {
     Slot* slot = at(skeleton.getSlots(), timeline.target);
-    const int key = keyAt(timeline, time);
-    if (!slot || key < 0 || static_cast<std::size_t>(key) >= timeline.attachmentNames.size()) return;
-    const std::string& name = timeline.attachmentNames[key];
+    if (!slot || !blend.setsHeld()) return;
+    const int key = blend.heldFromKey() ? keyAt(timeline, time) : -1;
+    if (static_cast<std::size_t>(key + 1) > timeline.attachmentNames.size()) return;
+    const std::string& name = key >= 0 ? timeline.attachmentNames[key] : slot->getData().attachmentName;
     slot->setAttachment(name.empty() ? nullptr : skeleton.getAttachment(slot->getData().index, name));
 }
 
-void applyColor(const Timeline& timeline, Skeleton& skeleton, float time, float alpha)
+void applyColor(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
 {
     Slot* slot = at(skeleton.getSlots(), timeline.target);
-    float v[4];
-    if (!slot || !valuesAt(timeline, time, 4, v)) return;
+    if (!slot) return;
+    const Color4F& setup = slot->getData().color;
+    float v[4] = {setup.r, setup.g, setup.b, setup.a};
+    if (valuesAt(timeline, time, 4, v) == Keyed::Malformed) return;
     Color4F& color = slot->color;
-    color.r += (v[0] - color.r) * alpha;
-    color.g += (v[1] - color.g) * alpha;
-    color.b += (v[2] - color.b) * alpha;
-    color.a += (v[3] - color.a) * alpha;
+    color.r = blend.mix(color.r, v[0], setup.r);
+    color.g = blend.mix(color.g, v[1], setup.g);
+    color.b = blend.mix(color.b, v[2], setup.b);
+    color.a = blend.mix(color.a, v[3], setup.a);
 }
 
-// The undeformed values a deform key stands in for: offsets of zero for a weighted mesh, the
-// setup positions for an unweighted one.
-void setupDeform(const MeshAttachment& mesh, std::vector<float>& out)
-{
-    if (mesh.isWeighted())
-        out.assign(static_cast<std::size_t>(mesh.deformLength()), 0.0f);
-    else
-        out.assign(mesh.vertices.begin(), mesh.vertices.begin() + mesh.deformLength());
-}
-
-void applyDeform(const Timeline& timeline, Skeleton& skeleton, float time, float alpha)
+void applyDeform(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
 {
     Slot* slot = at(skeleton.getSlots(), timeline.target);
     if (!slot || !timeline.attachment || slot->getAttachment() != timeline.attachment) return;
@@ -171,49 +198,51 @@ void applyDeform(const Timeline& timeline, Skeleton& skeleton, float time, float
     const std::size_t length = static_cast<std::size_t>(mesh.deformLength());
     if (!mesh.isWeighted() && mesh.vertices.size() < length) return;
     const int key = keyAt(timeline, time);
-    if (key < 0 || static_cast<std::size_t>(key) >= timeline.deform.size()) return;
-
-    auto keyValues = [&](int k, std::vector<float>& scratch) -> const std::vector<float>* {
-        if (static_cast<std::size_t>(k) >= timeline.deform.size()) return nullptr;
-        const std::vector<float>& values = timeline.deform[k];
-        if (values.size() == length) return &values;
-        if (!values.empty()) return nullptr;
-        setupDeform(mesh, scratch);
-        return &scratch;
-    };
-    std::vector<float> fromScratch, toScratch;
-    const std::vector<float>* from = keyValues(key, fromScratch);
-    if (!from) return;
-    const std::vector<float>* to = from;
+    const int next = key >= 0 && key + 1 < timeline.keyCount() ? key + 1 : key;
+    if (static_cast<std::size_t>(next + 1) > timeline.deform.size()) return;
+    // An empty key, and the time before the first key, stand for the undeformed mesh: offsets of
+    // zero for a weighted mesh, the setup positions for an unweighted one.
+    const bool weighted = mesh.isWeighted();
+    auto setupAt = [&](std::size_t i) { return weighted ? 0.0f : mesh.vertices[i]; };
+    const std::vector<float>* from =
+        key >= 0 && !timeline.deform[key].empty() ? &timeline.deform[key] : nullptr;
+    const std::vector<float>* to =
+        next >= 0 && !timeline.deform[next].empty() ? &timeline.deform[next] : nullptr;
+    if ((from && from->size() != length) || (to && to->size() != length)) return;
     float percent = 0;
-    if (key + 1 < timeline.keyCount()) {
-        to = keyValues(key + 1, toScratch);
-        if (!to) return;
-        const float span = timeline.times[key + 1] - timeline.times[key];
+    if (next != key) {
+        const float span = timeline.times[next] - timeline.times[key];
         const Curve& curve =
             static_cast<std::size_t>(key) < timeline.curves.size() ? timeline.curves[key] : Curve();
         percent = curvePercent(curve, span > 0 ? (time - timeline.times[key]) / span : 1.0f);
     }
     std::vector<float>& deform = slot->deform;
-    if (deform.size() != length) setupDeform(mesh, deform);
+    if (deform.size() != length) {
+        deform.resize(length);
+        for (std::size_t i = 0; i < length; ++i)
+            deform[i] = setupAt(i);
+    }
     for (std::size_t i = 0; i < length; ++i) {
-        const float value = (*from)[i] + ((*to)[i] - (*from)[i]) * percent;
-        deform[i] += (value - deform[i]) * alpha;
+        const float setup = setupAt(i);
+        const float a = from ? (*from)[i] : setup;
+        const float b = to ? (*to)[i] : setup;
+        deform[i] = blend.mix(deform[i], a + (b - a) * percent, setup);
     }
 }
 
-void applyDrawOrder(const Timeline& timeline, Skeleton& skeleton, float time)
+void applyDrawOrder(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
 {
-    const int key = keyAt(timeline, time);
-    if (key < 0 || static_cast<std::size_t>(key) >= timeline.drawOrders.size()) return;
-    const std::vector<int>& order = timeline.drawOrders[key];
+    if (!blend.setsHeld()) return;
+    const int key = blend.heldFromKey() ? keyAt(timeline, time) : -1;
+    if (static_cast<std::size_t>(key + 1) > timeline.drawOrders.size()) return;
     const auto& slots = skeleton.getSlots();
     std::vector<Slot*>& drawOrder = skeleton.getDrawOrder();
-    if (order.empty()) {
+    if (key < 0 || timeline.drawOrders[key].empty()) {
         for (std::size_t i = 0; i < slots.size(); ++i)
             drawOrder[i] = slots[i].get();
         return;
     }
+    const std::vector<int>& order = timeline.drawOrders[key];
     if (order.size() != slots.size()) return;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (order[i] < 0 || static_cast<std::size_t>(order[i]) >= slots.size()) return;
@@ -238,67 +267,85 @@ void collectEvents(const Timeline& timeline, float lastTime, float time, bool lo
         events.push_back(&timeline.events[key]);
 }
 
-void applyIkConstraint(const Timeline& timeline, Skeleton& skeleton, float time, float alpha)
+void applyIkConstraint(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
 {
     IkConstraint* ik = at(skeleton.getIkConstraints(), timeline.target);
-    float v[5];
-    if (!ik || !valuesAt(timeline, time, 5, v)) return;
-    ik->mix += (v[0] - ik->mix) * alpha;
-    // Bend direction, compress and stretch hold from their key.
-    const float* held = &timeline.values[static_cast<std::size_t>(keyAt(timeline, time)) * 5];
-    ik->bendDirection = held[2] < 0 ? -1 : 1;
-    ik->compress = held[3] != 0;
-    ik->stretch = held[4] != 0;
+    if (!ik) return;
+    const IkConstraintData& setup = *ik->data;
+    float v[5] = {setup.mix, setup.softness, static_cast<float>(setup.bendDirection),
+                  setup.compress ? 1.0f : 0.0f, setup.stretch ? 1.0f : 0.0f};
+    const Keyed keyed = valuesAt(timeline, time, 5, v);
+    if (keyed == Keyed::Malformed) return;
+    ik->mix = blend.mix(ik->mix, v[0], setup.mix);
+    ik->softness = blend.mix(ik->softness, v[1], setup.softness);
+    if (!blend.setsHeld()) return;
+    if (keyed == Keyed::Yes && blend.heldFromKey()) {
+        // Bend direction, compress and stretch hold from their key.
+        const float* held = &timeline.values[static_cast<std::size_t>(keyAt(timeline, time)) * 5 + 2];
+        ik->bendDirection = held[0] < 0 ? -1 : 1;
+        ik->compress = held[1] != 0;
+        ik->stretch = held[2] != 0;
+    } else {
+        ik->bendDirection = setup.bendDirection;
+        ik->compress = setup.compress;
+        ik->stretch = setup.stretch;
+    }
 }
 
-void applyTransformConstraint(const Timeline& timeline, Skeleton& skeleton, float time, float alpha)
+void applyTransformConstraint(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
 {
     TransformConstraint* tc = at(skeleton.getTransformConstraints(), timeline.target);
-    float v[4];
-    if (!tc || !valuesAt(timeline, time, 4, v)) return;
-    tc->rotateMix += (v[0] - tc->rotateMix) * alpha;
-    tc->translateMix += (v[1] - tc->translateMix) * alpha;
-    tc->scaleMix += (v[2] - tc->scaleMix) * alpha;
-    tc->shearMix += (v[3] - tc->shearMix) * alpha;
+    if (!tc) return;
+    const TransformConstraintData& setup = *tc->data;
+    float v[4] = {setup.rotateMix, setup.translateMix, setup.scaleMix, setup.shearMix};
+    if (valuesAt(timeline, time, 4, v) == Keyed::Malformed) return;
+    tc->rotateMix = blend.mix(tc->rotateMix, v[0], setup.rotateMix);
+    tc->translateMix = blend.mix(tc->translateMix, v[1], setup.translateMix);
+    tc->scaleMix = blend.mix(tc->scaleMix, v[2], setup.scaleMix);
+    tc->shearMix = blend.mix(tc->shearMix, v[3], setup.shearMix);
 }
 
 } // namespace
 
 void applyAnimation(const Animation& animation, Skeleton& skeleton, float lastTime, float time, bool loop,
-                    std::vector<const Event*>* events, float alpha)
+                    std::vector<const Event*>* events, const AnimationMix& mix)
 {
     if (loop && animation.duration > 0) {
         time = std::fmod(time, animation.duration);
         if (lastTime > 0) lastTime = std::fmod(lastTime, animation.duration);
     }
-    for (const Timeline& timeline : animation.timelines) {
+    const std::size_t count = animation.timelines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Timeline& timeline = animation.timelines[i];
+        const Blend blend{mix.alpha, mix.fades ? mix.fades[i] : 1.0f, mix.overSetup && mix.overSetup[i] != 0,
+                          mix.mixingOut};
         switch (timeline.type) {
         case TimelineType::Rotate:
         case TimelineType::Translate:
         case TimelineType::Scale:
         case TimelineType::Shear:
-            applyBone(timeline, skeleton, time, alpha);
+            applyBone(timeline, skeleton, time, blend);
             break;
         case TimelineType::Attachment:
-            applyAttachment(timeline, skeleton, time);
+            applyAttachment(timeline, skeleton, time, blend);
             break;
         case TimelineType::Color:
-            applyColor(timeline, skeleton, time, alpha);
+            applyColor(timeline, skeleton, time, blend);
             break;
         case TimelineType::Deform:
-            applyDeform(timeline, skeleton, time, alpha);
+            applyDeform(timeline, skeleton, time, blend);
             break;
         case TimelineType::DrawOrder:
-            applyDrawOrder(timeline, skeleton, time);
+            applyDrawOrder(timeline, skeleton, time, blend);
             break;
         case TimelineType::Event:
             if (events) collectEvents(timeline, lastTime, time, loop, *events);
             break;
         case TimelineType::IkConstraint:
-            applyIkConstraint(timeline, skeleton, time, alpha);
+            applyIkConstraint(timeline, skeleton, time, blend);
             break;
         case TimelineType::TransformConstraint:
-            applyTransformConstraint(timeline, skeleton, time, alpha);
+            applyTransformConstraint(timeline, skeleton, time, blend);
             break;
         }
     }

@@ -7,10 +7,27 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
 
 namespace fw {
 namespace spine {
+
+namespace {
+
+// Entries a track mixes at most; a chain grows when animations change faster than they mix.
+constexpr std::size_t MAX_MIX_CHAIN = 8;
+
+// Complete's loop count: the whole turns in `time`, at least one, saturated to an int.
+int loopCount(float time, float endTime)
+{
+    if (!(endTime > 0)) return 1;
+    const double turns = std::floor(static_cast<double>(time) / endTime);
+    if (!(turns < static_cast<double>(INT_MAX))) return INT_MAX;
+    return std::max(1, static_cast<int>(turns));
+}
+
+} // namespace
 
 struct AnimationState::CallScope
 {
@@ -61,6 +78,13 @@ TrackEntry*& AnimationState::track(int trackIndex)
     return _tracks[trackIndex];
 }
 
+TrackEntry*& AnimationState::ended(int trackIndex)
+{
+    track(trackIndex);
+    if (_ended.size() < _tracks.size()) _ended.resize(_tracks.size(), nullptr);
+    return _ended[trackIndex];
+}
+
 TrackEntry* AnimationState::getCurrent(int trackIndex) const
 {
     return trackIndex >= 0 && static_cast<std::size_t>(trackIndex) < _tracks.size() ? _tracks[trackIndex]
@@ -88,7 +112,8 @@ void AnimationState::retire(TrackEntry* entry)
 void AnimationState::retireAll(TrackEntry* entry)
 {
     if (!entry) return;
-    retire(entry->previous);
+    for (TrackEntry* e = entry->previous; e; e = e->previous)
+        retire(e);
     for (TrackEntry* e = entry; e; e = e->next)
         retire(e);
 }
@@ -128,9 +153,20 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation* animat
             last = last->next;
         last->next = entry;
     } else {
+        mixFrom(entry, ended(trackIndex));
+        ended(trackIndex) = nullptr;
         track(trackIndex) = entry;
     }
-    if (delay <= 0) delay = last ? delay + last->endTime - getMix(last->animation, animation) : 0.0f;
+    if (delay <= 0) {
+        if (last) {
+            // A looping entry ends with the iteration it is in.
+            float end = last->endTime;
+            if (last->loop && end > 0) end *= 1 + std::floor(std::max(last->time, 0.0f) / end);
+            delay += end - getMix(last->animation, animation);
+        } else {
+            delay = 0;
+        }
+    }
     entry->delay = delay;
     return entry;
 }
@@ -148,30 +184,40 @@ void AnimationState::setCurrent(int trackIndex, TrackEntry* entry)
         if (entry->retired) return;
     }
     TrackEntry* from = track(trackIndex);
-    if (from) {
-        TrackEntry* fromPrevious = from->previous;
-        from->previous = nullptr;
-        from->next = nullptr;
-        const float mix = getMix(from->animation, entry->animation);
-        if (mix > 0) {
-            entry->mixDuration = mix;
-            entry->mixTime = 0;
-            // When the outgoing entry had barely begun its own fade, keep fading from what it
-            // faded out of instead.
-            if (fromPrevious && from->mixDuration > 0 && from->mixTime / from->mixDuration < 0.5f) {
-                entry->previous = fromPrevious;
-                retire(from);
-            } else {
-                entry->previous = from;
-                retire(fromPrevious);
-            }
-        } else {
-            retire(from);
-            retire(fromPrevious);
-        }
+    if (!from) {
+        from = ended(trackIndex);
+        ended(trackIndex) = nullptr;
     }
+    if (from) from->next = nullptr;
+    mixFrom(entry, from);
     track(trackIndex) = entry;
     fireStart(trackIndex);
+}
+
+void AnimationState::mixFrom(TrackEntry* entry, TrackEntry* from)
+{
+    if (!from) return;
+    // An entry that never posed the skeleton is replaced, not mixed out of.
+    if (from->lastTime < 0) {
+        TrackEntry* older = from->previous;
+        from->previous = nullptr;
+        retire(from);
+        from = older;
+        if (!from) return;
+    }
+    entry->previous = from;
+    entry->mixTime = 0;
+    entry->mixDuration = std::max(0.0f, getMix(from->animation, entry->animation));
+    // Keep the chain short: past its length the oldest entries are let go.
+    std::size_t length = 1;
+    for (TrackEntry* e = entry; e->previous; e = e->previous, ++length) {
+        if (length < MAX_MIX_CHAIN) continue;
+        for (TrackEntry* dropped = e->previous; dropped; dropped = dropped->previous)
+            retire(dropped);
+        e->previous = nullptr;
+        break;
+    }
+    _mixer.chainChanged();
 }
 
 void AnimationState::clearTracks()
@@ -184,16 +230,64 @@ void AnimationState::clearTracks()
 void AnimationState::clearTrack(int trackIndex)
 {
     CallScope scope(*this);
+    endTrack(trackIndex, false);
+}
+
+void AnimationState::endTrack(int trackIndex, bool keepForMix)
+{
     TrackEntry* current = getCurrent(trackIndex);
-    if (!current) return;
+    if (!current) {
+        if (!keepForMix && static_cast<std::size_t>(trackIndex) < _ended.size()) {
+            retireAll(_ended[trackIndex]);
+            _ended[trackIndex] = nullptr;
+        }
+        return;
+    }
     if (!current->ending) {
         current->ending = true;
         fireEnd(trackIndex);
         // The end listener played something else on this track: that stands.
         if (getCurrent(trackIndex) != current) return;
     }
-    retireAll(current);
+    for (TrackEntry* queued = current->next; queued; queued = queued->next)
+        retire(queued);
+    current->next = nullptr;
+    TrackEntry*& kept = ended(trackIndex);
+    retireAll(kept);
+    kept = nullptr;
+    if (keepForMix)
+        kept = current;
+    else
+        retireAll(current);
     track(trackIndex) = nullptr;
+    _mixer.chainChanged();
+}
+
+void AnimationState::advanceMix(TrackEntry* entry, float delta)
+{
+    for (; entry->previous; entry = entry->previous) {
+        entry->previous->time += delta * entry->previous->timeScale;
+        entry->mixTime += delta;
+    }
+}
+
+void AnimationState::applyChain(TrackEntry* entry, Skeleton& skeleton, std::vector<const Event*>* events)
+{
+    std::vector<TrackEntry*> chain;
+    chain.swap(_chainScratch);
+    chain.clear();
+    for (TrackEntry* e = entry; e; e = e->previous)
+        chain.push_back(e);
+    std::reverse(chain.begin(), chain.end());
+    const std::size_t shown = _mixer.apply(chain, skeleton, events);
+    if (shown > 0) {
+        for (std::size_t i = 0; i < shown; ++i)
+            retire(chain[i]);
+        chain[shown]->previous = nullptr;
+        _mixer.chainChanged();
+    }
+    chain.clear();
+    if (_chainScratch.empty()) chain.swap(_chainScratch);
 }
 
 void AnimationState::update(float delta)
@@ -202,17 +296,18 @@ void AnimationState::update(float delta)
     delta *= _timeScale;
     for (std::size_t i = 0; i < _tracks.size(); ++i) {
         TrackEntry* current = _tracks[i];
-        if (!current) continue;
-        current->time += delta * current->timeScale;
-        if (TrackEntry* previous = current->previous) {
-            previous->time += delta * previous->timeScale;
-            current->mixTime += delta;
+        if (!current) {
+            // An entry that ended by itself finishes the fade it was in.
+            if (i < _ended.size() && _ended[i]) advanceMix(_ended[i], delta);
+            continue;
         }
+        current->time += delta * current->timeScale;
+        advanceMix(current, delta);
         if (TrackEntry* next = current->next) {
             next->time = current->lastTime - next->delay;
             if (next->time >= 0) setCurrent(static_cast<int>(i), next);
         } else if (!current->loop && current->lastTime >= current->endTime) {
-            clearTrack(static_cast<int>(i));
+            endTrack(static_cast<int>(i), true);
         }
     }
 }
@@ -225,27 +320,16 @@ void AnimationState::apply(Skeleton& skeleton)
     events.swap(_eventScratch);
     for (std::size_t i = 0; i < _tracks.size(); ++i) {
         TrackEntry* current = _tracks[i];
-        if (!current) continue;
+        if (!current) {
+            if (i < _ended.size() && _ended[i] && _ended[i]->previous)
+                applyChain(_ended[i], skeleton, nullptr);
+            continue;
+        }
         const int trackIndex = static_cast<int>(i);
         events.clear();
 
-        float time = current->time;
-        if (!current->loop && time > current->endTime) time = current->endTime;
-        float alpha = 1.0f;
-        if (TrackEntry* previous = current->previous) {
-            float previousTime = previous->time;
-            if (!previous->loop && previousTime > previous->endTime) previousTime = previous->endTime;
-            applyAnimation(*previous->animation, skeleton, previous->lastTime, previousTime, previous->loop,
-                           nullptr);
-            previous->lastTime = previousTime;
-            alpha = current->mixDuration > 0 ? current->mixTime / current->mixDuration : 1.0f;
-            if (alpha >= 1) {
-                alpha = 1;
-                retire(previous);
-                current->previous = nullptr;
-            }
-        }
-        applyAnimation(*current->animation, skeleton, current->lastTime, time, current->loop, &events, alpha);
+        applyChain(current, skeleton, &events);
+        const float time = TrackMixer::poseTime(*current);
 
         bool replaced = false;
         for (const Event* event : events) {
@@ -265,7 +349,7 @@ void AnimationState::apply(Skeleton& skeleton)
                                                         std::floor(time / endTime)
                                    : current->lastTime < endTime && time >= endTime;
         if (completed) {
-            fireComplete(trackIndex, endTime > 0 ? static_cast<int>(time / endTime) : 1);
+            fireComplete(trackIndex, loopCount(time, endTime));
             if (getCurrent(trackIndex) != current) continue;
         }
         current->lastTime = current->time;

@@ -4,18 +4,25 @@
 // Track semantics (what the engine relies on):
 // - setAnimation drops the track's queue, ends the replaced entry while it is still current
 //   (its `next` unset), makes the new entry current and starts it, all before returning.
-// - addAnimation appends to the queue; a delay <= 0 means the previous entry's
-//   endTime - mix + delay. On an empty track the entry becomes current at once, unstarted.
+// - addAnimation appends to the queue; a delay <= 0 means the previous entry's end minus the
+//   mix plus the delay, where a looping entry ends with the loop iteration it is in. On an
+//   empty track the entry becomes current at once, unstarted.
 // - update(dt) advances time; a queued entry takes over once the current entry's lastTime
 //   reaches its delay (end of the old one with `next` set, then start of the new one). A
 //   non-looping entry with nothing queued ends by itself in the update after the apply that
-//   completed it, and the skeleton keeps its last pose.
+//   completed it, and the skeleton keeps its last pose; the next animation set on the track
+//   still mixes out of it.
 // - apply(skeleton) poses the skeleton, fires the events in (lastTime, time] (a new entry's
 //   lastTime is -1), fires complete at each end of the animation, then sets lastTime = time.
-// - clearTracks ends the current entries and leaves the tracks empty.
+//   A new entry fades in over the one it replaced for the mix duration (see track_mix.h):
+//   what the old animation keyed and the new one does not returns to the setup pose, at the
+//   first apply when the mix duration is 0.
+// - clearTracks ends the current entries and leaves the tracks empty, the skeleton as it is.
 // Listeners may change an entry's time, set, add or clear tracks, or release what owns the
 // state: entries are freed only once no call of the state is running.
 #pragma once
+
+#include "framework/spine/track_mix.h"
 
 #include <functional>
 #include <memory>
@@ -48,6 +55,13 @@ struct TrackEntry
     // Kept by the state: the end listener ran or is running; the entry left its track.
     bool ending = false;
     bool retired = false;
+    // Kept by the state while the entry mixes, per timeline of its animation: whether the
+    // timeline mixes over the setup value, how many newer entries that do not key its property
+    // follow, and how much of it they leave (see track_mix.h).
+    std::vector<unsigned char> mixOverSetup;
+    std::vector<unsigned> mixFadeSpan;
+    std::vector<float> mixFades;
+    unsigned mixRolesVersion = 0;
 };
 
 class AnimationState
@@ -103,12 +117,22 @@ private:
     struct CallScope;
 
     TrackEntry*& track(int trackIndex);
+    TrackEntry*& ended(int trackIndex);
     TrackEntry* newEntry(int trackIndex, const Animation* animation, bool loop);
     void retire(TrackEntry* entry);
-    // The entry, what it mixes from and what is queued after it.
+    // The entry, the entries it mixes from and what is queued after it.
     void retireAll(TrackEntry* entry);
     void freeRetired();
     void setCurrent(int trackIndex, TrackEntry* entry);
+    // Lets the entry fade in over `from` (the entry it replaces, or the one that ended on the
+    // track), for the mix duration between their animations.
+    void mixFrom(TrackEntry* entry, TrackEntry* from);
+    // Ends the current entry; a finished one is kept for the next entry to mix out of.
+    void endTrack(int trackIndex, bool keepForMix);
+    // Advances the entries the entry mixes from, and the fades.
+    void advanceMix(TrackEntry* entry, float delta);
+    // Poses the entry with what it mixes from, then lets go of what no longer shows.
+    void applyChain(TrackEntry* entry, Skeleton& skeleton, std::vector<const Event*>* events);
     void fireStart(int trackIndex);
     void fireEnd(int trackIndex);
     void fireComplete(int trackIndex, int loopCount);
@@ -120,6 +144,10 @@ private:
     std::vector<std::unique_ptr<TrackEntry>> _entries;
     bool _anyRetired = false;
     std::vector<TrackEntry*> _tracks; // the current entry of each track, or null
+    // Per track, the entry that ended there by itself while nothing followed, or null.
+    std::vector<TrackEntry*> _ended;
+    TrackMixer _mixer;
+    std::vector<TrackEntry*> _chainScratch;
     std::vector<MixKey> _mixes;
     std::vector<const Event*> _eventScratch;
     float _defaultMix = 0.0f;

@@ -2,6 +2,7 @@
 // constraints, slots, skins and the world vertices of region and mesh attachments.
 #include "framework/spine/skeleton.h"
 
+#include "framework/spine/ik_solver.h"
 #include "framework/spine/spine_math.h"
 
 #include <algorithm>
@@ -245,6 +246,7 @@ void Slot::setAttachment(Attachment* attachment)
 void Slot::setToSetupPose()
 {
     color = _data.color;
+    deform.clear();
     setAttachment(_data.attachmentName.empty()
                       ? nullptr
                       : _bone.getSkeleton().getAttachment(_data.index, _data.attachmentName));
@@ -326,99 +328,16 @@ void Skeleton::updateDescendants(const std::vector<Bone*>& moved)
     }
 }
 
-namespace {
-
-// Turns one bone so that its x axis points at the target (skeleton space).
-void applyOneBoneIk(Bone& bone, float targetX, float targetY, bool compress, bool stretch, bool uniform,
-                    float alpha)
-{
-    if (!bone.appliedValid) bone.updateAppliedTransform();
-    float dx, dy;
-    if (bone.getData().transformMode == TransformMode::OnlyTranslation || !bone.getParent()) {
-        // The bone's rotation is already a world rotation (skeleton space is unrotated).
-        dx = targetX - bone.worldX;
-        dy = targetY - bone.worldY;
-    } else {
-        float lx, ly;
-        bone.getParent()->worldToLocal(targetX, targetY, lx, ly);
-        dx = lx - bone.ax;
-        dy = ly - bone.ay;
-    }
-    float rotationIk = radToDeg(std::atan2(dy, dx)) - bone.ashearX;
-    if (bone.ascaleX < 0) rotationIk += 180;
-    const float delta = wrapDegrees(rotationIk - bone.arotation);
-    float sx = bone.ascaleX;
-    float sy = bone.ascaleY;
-    if (compress || stretch) {
-        const float length = bone.getData().length * sx;
-        const float distance = std::sqrt(dx * dx + dy * dy);
-        if (length > 0.0001f && ((compress && distance < length) || (stretch && distance > length))) {
-            const float s = (distance / length - 1) * alpha + 1;
-            sx *= s;
-            if (uniform) sy *= s;
-        }
-    }
-    bone.updateWorldTransform(bone.ax, bone.ay, bone.arotation + delta * alpha, sx, sy, bone.ashearX,
-                              bone.ashearY);
-}
-
-// Bends a parent and child bone so that the child's tip reaches the target: the law of
-// cosines gives the angle at the joint, bendDirection picks its side.
-void applyTwoBoneIk(Bone& parent, Bone& child, float targetX, float targetY, int bendDirection, float alpha)
-{
-    if (!parent.appliedValid) parent.updateAppliedTransform();
-    if (!child.appliedValid) child.updateAppliedTransform();
-    // Work in the space the parent bone's local pose lives in.
-    float tx, ty;
-    if (parent.getParent()) {
-        parent.getParent()->worldToLocal(targetX, targetY, tx, ty);
-    } else {
-        tx = targetX - parent.getSkeleton().x;
-        ty = targetY - parent.getSkeleton().y;
-    }
-    const float dx = tx - parent.ax;
-    const float dy = ty - parent.ay;
-    // The child's origin as the parent sees it, and the child's length, in that space.
-    const float ox = child.ax * parent.ascaleX;
-    const float oy = child.ay * parent.ascaleY;
-    const float l1 = std::sqrt(ox * ox + oy * oy);
-    const float l2 = child.getData().length * child.ascaleX * parent.ascaleX;
-    if (l1 < 0.0001f || std::fabs(l2) < 0.0001f) {
-        applyOneBoneIk(parent, targetX, targetY, false, false, false, alpha);
-        child.updateWorldTransform(child.ax, child.ay, child.arotation, child.ascaleX, child.ascaleY,
-                                   child.ashearX, child.ashearY);
-        return;
-    }
-    const float offsetAngle = std::atan2(oy, ox);
-    const float distanceSq = dx * dx + dy * dy;
-    float cosJoint = (distanceSq - l1 * l1 - l2 * l2) / (2 * l1 * l2);
-    cosJoint = std::max(-1.0f, std::min(1.0f, cosJoint));
-    const float joint = std::acos(cosJoint) * (bendDirection < 0 ? -1.0f : 1.0f);
-    const float toTarget = std::atan2(dy, dx);
-    const float first = toTarget - std::atan2(l2 * std::sin(joint), l1 + l2 * std::cos(joint));
-    const float parentRotation = radToDeg(first - offsetAngle) - parent.ashearX;
-    const float childRotation = radToDeg(joint + offsetAngle) - child.ashearX;
-
-    parent.updateWorldTransform(parent.ax, parent.ay,
-                                parent.arotation + wrapDegrees(parentRotation - parent.arotation) * alpha,
-                                parent.ascaleX, parent.ascaleY, parent.ashearX, parent.ashearY);
-    child.updateWorldTransform(child.ax, child.ay,
-                               child.arotation + wrapDegrees(childRotation - child.arotation) * alpha,
-                               child.ascaleX, child.ascaleY, child.ashearX, child.ashearY);
-}
-
-} // namespace
-
 void Skeleton::applyIk(IkConstraint& constraint)
 {
     if (constraint.mix == 0 || constraint.bones.empty()) return;
     const Bone& target = *constraint.target;
     if (constraint.bones.size() == 1) {
-        applyOneBoneIk(*constraint.bones[0], target.worldX, target.worldY, constraint.compress,
+        solveOneBoneIk(*constraint.bones[0], target.worldX, target.worldY, constraint.compress,
                        constraint.stretch, constraint.data->uniform, constraint.mix);
     } else {
-        applyTwoBoneIk(*constraint.bones[0], *constraint.bones[1], target.worldX, target.worldY,
-                       constraint.bendDirection, constraint.mix);
+        solveTwoBoneIk(*constraint.bones[0], *constraint.bones[1], target.worldX, target.worldY,
+                       constraint.bendDirection, constraint.stretch, constraint.softness, constraint.mix);
     }
 }
 
@@ -535,6 +454,7 @@ void Skeleton::setBonesToSetupPose()
         bone->setToSetupPose();
     for (IkConstraint& ik : _ikConstraints) {
         ik.mix = ik.data->mix;
+        ik.softness = ik.data->softness;
         ik.bendDirection = ik.data->bendDirection;
         ik.compress = ik.data->compress;
         ik.stretch = ik.data->stretch;

@@ -86,6 +86,7 @@ struct IkConstraint
     std::vector<Bone*> bones;
     Bone* target = nullptr;
     float mix = 1;
+    float softness = 0;
     int bendDirection = 1;
     bool compress = false, stretch = false;
 };

@@ -359,6 +359,12 @@ TEST(SpinePose, DeformAndDrawOrderKeys)
     EXPECT_NEAR(world[1], 4, EPS);
     EXPECT_NEAR(world[3], 8, EPS);
     EXPECT_EQ(skeleton.getDrawOrder()[0]->getData().name, "back");
+
+    // The setup pose drops the deform along with everything else.
+    skeleton.setToSetupPose();
+    Skeleton::computeWorldVertices(slot, mesh, world);
+    EXPECT_NEAR(world[1], 0, EPS);
+    EXPECT_NEAR(world[3], 0, EPS);
 }
 
 TEST(SpinePose, SkinsSwapAttachmentsByNameAndFallBackToTheDefault)

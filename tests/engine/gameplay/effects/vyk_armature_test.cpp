@@ -185,6 +185,12 @@ TEST_F(ArmatureTest, TrackStateAndCallbacksFrameByFrame)
     EXPECT_EQ(armature->GetPriority(), -1);
     EXPECT_EQ(seen, (std::vector<std::string>{"1:wave", "-2:wave", "-1:wave", "once-end:wave"}));
     EXPECT_FALSE(armature->onceEnd) << "a one-shot callback runs once";
+    // The finished animation is not held: later frames report nothing more.
+    for (int frame = 0; frame < 3; ++frame)
+        step(armature, 0.5f);
+    EXPECT_FALSE(armature->IsPlaying());
+    EXPECT_EQ(armature->GetCurrentAnimationName(), "");
+    EXPECT_EQ(seen.size(), 4u);
 
     // Add on an empty track, then a queued entry after a looping one.
     seen.clear();
