@@ -23,6 +23,7 @@
 #include "engine/gameplay/places/active_place.h"
 #include "framework/base/color.h"
 #include "framework/base/geometry.h"
+#include "framework/base/ref_ptr.h"
 #include "framework/base/value.h"
 #include "framework/base/vec3.h"
 #include "framework/scene/scene.h"
@@ -73,7 +74,7 @@ enum : uint32_t {
 // that is in force while its time runs.
 struct vyk_FollowerParams
 {
-    fw::Node* target = nullptr; // null: follow the current player character
+    fw::RefPtr<fw::Node> target; // null: follow the current player character
     float time = -1.0f;         // seconds the set stays in force; -1 not in force
     float guidanceTime = 3.0f;  // "GuidanceTime"
     float stepDivider = 0.2f;   // "StepDevider"
@@ -276,11 +277,12 @@ public:
     virtual void ReadFollowerParams();
     vyk_FollowerParams& GetDefaultFollowerParams() { return _defaultFollower; }
     vyk_FollowerParams& GetTemporaryFollowerParams() { return _temporaryFollower; }
-    // The set in force, counting the temporary time down by delta.
+    // The set in force, counting the temporary time down by delta. A temporary target that has
+    // left the scene (its place was released) ends the temporary set as its time would.
     vyk_FollowerParams& GetFollowerParams(float delta);
     void ScaleFollowerEdges() { _defaultFollower.ScaleEdges(); }
-    // The set's target, else the current player character (through the follow-target
-    // source), else null.
+    // The set's target while it is in the scene, else the current player character (through
+    // the follow-target source), else null.
     fw::Node* GetFollowTarget(const vyk_FollowerParams& set) const;
     // The "fw" update: calls the follow proc (event 99) when the target has moved more than
     // 2 points on an axis since the last call, or while the follower timer runs.

@@ -7,7 +7,9 @@
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/places/place_handle.h"
 #include "framework/base/log.h"
+#include "framework/base/ref_ptr.h"
 #include "framework/physics/physics_body.h"
 #include "framework/physics/physics_contact.h"
 #include "framework/physics/physics_shape.h"
@@ -73,6 +75,19 @@ bool readBodies(fw::PhysicsContact& contact, ContactSides& sides)
     return true;
 }
 
+// Both bodies and nodes of a contact kept alive while its procs run, and the second place
+// named by a handle, since the first place's procs may release it.
+struct SidesHold
+{
+    explicit SidesHold(const ContactSides& sides)
+        : bodyA(sides.bodyA), bodyB(sides.bodyB), nodeA(sides.nodeA), nodeB(sides.nodeB), placeB(sides.placeB)
+    {
+    }
+    fw::RefPtr<fw::PhysicsBody> bodyA, bodyB;
+    fw::RefPtr<fw::Node> nodeA, nodeB;
+    vyk_PlaceHandle placeB;
+};
+
 // Steps 3 to 5: the nodes, their types and places.
 void readNodes(ContactSides& sides)
 {
@@ -84,6 +99,23 @@ void readNodes(ContactSides& sides)
     sides.placeA = vykcom_GetActivePlace(vykcom_GetActivePlaceIndex(sides.nodeA, PlaceLookupMask));
     sides.placeB = vykcom_GetActivePlace(vykcom_GetActivePlaceIndex(sides.nodeB, PlaceLookupMask));
 }
+
+// One side of a contact as a repeat holds it: the body and its node are kept alive, the place
+// is named by a handle.
+struct ContactSide
+{
+    fw::RefPtr<fw::PhysicsBody> body;
+    fw::RefPtr<fw::Node> node;
+    vyk_PlaceHandle place;
+
+    // Whether the side is still as it was: its place attached, and the body on its node in a
+    // world. A place's procs may have released the place, removed the body or its node.
+    bool Holds() const
+    {
+        return (place.GetIndex() < 0 || place.Get() != nullptr) && body->getNode() == node.get() &&
+               body->getWorld() != nullptr && node->getParent() != nullptr;
+    }
+};
 
 } // namespace
 
@@ -160,12 +192,14 @@ bool vyk_Scene::OnContactBegin(fw::PhysicsContact& contact)
 
     // Both places test the normal as the contact reports it, from shape A to shape B.
     const fw::Vec2 normal = contact.getContactData()->normal;
+    const SidesHold hold(sides);
     if (sides.placeA) {
         if (refusedByOneWay(sides.placeA, normal)) return false;
         DispatchContact(this, contact, sides.bodyA, sides.bodyB, sides.collide, sides.placeA, sides.placeB,
                         sides.nodeA, sides.nodeB, true);
         sides.placeA->SetTarget(sides.placeB);
     }
+    sides.placeB = hold.placeB.Get();
     if (sides.placeB) {
         if (refusedByOneWay(sides.placeB, normal)) return false;
         DispatchContact(this, contact, sides.bodyB, sides.bodyA, sides.collide, sides.placeB, sides.placeA,
@@ -196,11 +230,13 @@ void vyk_Scene::OnContactSeparate(fw::PhysicsContact& contact)
     readNodes(sides);
     if (!sides.nodeA || !sides.nodeB) return;
     if (sides.typeA == vyk_NodeType::Engine || sides.typeB == vyk_NodeType::Engine) return;
+    const SidesHold hold(sides);
     if (sides.placeA) {
         DispatchContact(this, contact, sides.bodyA, sides.bodyB, sides.collide, sides.placeA, sides.placeB,
                         sides.nodeA, sides.nodeB, false);
         sides.placeA->ClearTarget(sides.placeB);
     }
+    sides.placeB = hold.placeB.Get();
     if (sides.placeB) {
         DispatchContact(this, contact, sides.bodyB, sides.bodyA, sides.collide, sides.placeB, sides.placeA,
                         sides.nodeB, sides.nodeA, false);
@@ -249,27 +285,36 @@ void vyk_Scene::DispatchContact(vyk_Scene* scene, fw::PhysicsContact& contact, f
         return;
     }
 
+    // The begin procs may release either place or take a body or node away: both sides are
+    // held while they run and looked at again before a repeat is scheduled.
+    const ContactSide self{selfBody, selfNode, vyk_PlaceHandle(selfPlace)};
+    const ContactSide other{otherBody, otherNode, vyk_PlaceHandle(otherPlace)};
     if (selfBody->isEnabled()) {
         if (services.onCollisionOnce)
             services.onCollisionOnce(selfPlace, scene, direction, selfBody, otherBody, selfNode, otherNode, otherId,
                                      true);
-        if (services.onCollision)
+        if (services.onCollision && self.Holds())
             services.onCollision(selfPlace, scene, direction, selfBody, otherBody, selfNode, otherNode, otherId,
                                  true, false);
     }
-    if (selfBody->isDynamic() && otherPlace) {
-        scene->_countedContacts.insert(key);
-        selfPlace->contactCount += 1;
-        const float interval = selfPlace->collisionInterval;
-        if (interval >= 0.0f) {
-            scheduler->schedule(
-                [scene, direction, selfBody, otherBody, selfNode, otherNode, otherId, selfPlace](float) {
-                    const auto& onCollision = contactServices().onCollision;
-                    if (onCollision)
-                        onCollision(selfPlace, scene, direction, selfBody, otherBody, selfNode, otherNode, otherId,
-                                    true, true);
-                },
-                selfPlace, interval, fw::CC_REPEAT_FOREVER, interval, false, repeatKey(otherId));
-        }
-    }
+    if (!self.Holds() || !other.Holds() || !selfBody->isDynamic() || otherPlace == nullptr) return;
+    scene->_countedContacts.insert(key);
+    selfPlace->contactCount += 1;
+    const float interval = selfPlace->collisionInterval;
+    if (interval < 0.0f) return;
+    const std::string repeat = repeatKey(otherId);
+    scheduler->schedule(
+        [scene, direction, self, other, otherId, repeat](float) {
+            // A repeat that outlived its contact's bodies or places ends itself.
+            if (!self.Holds() || !other.Holds()) {
+                if (fw::Scheduler* owner = fw::Director::getInstance()->getScheduler())
+                    owner->unschedule(repeat, vykcom_GetActivePlaceRecord(self.place.GetIndex()));
+                return;
+            }
+            const auto& onCollision = contactServices().onCollision;
+            if (onCollision)
+                onCollision(self.place.Get(), scene, direction, self.body, other.body, self.node, other.node,
+                            otherId, true, true);
+        },
+        selfPlace, interval, fw::CC_REPEAT_FOREVER, interval, false, repeat);
 }

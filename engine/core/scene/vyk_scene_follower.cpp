@@ -6,6 +6,7 @@
 
 #include "engine/core/app/resources.h"
 #include "engine/core/data/number_readers.h"
+#include "engine/core/nodes/node_search.h"
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -117,20 +118,22 @@ void vyk_Scene::ReadFollowerParams()
 
 vyk_FollowerParams& vyk_Scene::GetFollowerParams(float delta)
 {
+    bool over = _temporaryFollower.target && !vykcom_IsAncestor(_temporaryFollower.target, this);
     if (_temporaryFollower.time > -1.0f) {
         _temporaryFollower.time -= delta;
-        if (_temporaryFollower.time <= 0.0f) {
-            _temporaryFollower.target = nullptr;
-            _temporaryFollower.time = -1.0f;
-            StopFollow();
-        }
+        over = over || _temporaryFollower.time <= 0.0f;
+    }
+    if (over) {
+        _temporaryFollower.target = nullptr;
+        _temporaryFollower.time = -1.0f;
+        StopFollow();
     }
     return _temporaryFollower.target ? _temporaryFollower : _defaultFollower;
 }
 
 fw::Node* vyk_Scene::GetFollowTarget(const vyk_FollowerParams& set) const
 {
-    if (set.target) return set.target;
+    if (set.target && vykcom_IsAncestor(set.target, this)) return set.target;
     const std::function<fw::Node*()>& source = followTargetSource();
     return source ? source() : nullptr;
 }

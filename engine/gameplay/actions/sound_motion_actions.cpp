@@ -70,20 +70,21 @@ vyk_ActionMoveTo::~vyk_ActionMoveTo()
 void vyk_ActionMoveTo::startWithTarget(fw::Node* target)
 {
     fw::MoveTo::startWithTarget(target);
-    _body = target ? target->getPhysicsBody() : nullptr;
     if (_sound.Start()) _sound.GetPlace()->innerStream = _stream;
 }
 
 void vyk_ActionMoveTo::update(float time)
 {
-    if (!_physics || _body == nullptr || _target == nullptr) {
+    // The body is looked up at each step: a row may take it away or replace it while the move runs.
+    fw::PhysicsBody* body = _physics && _target != nullptr ? _target->getPhysicsBody() : nullptr;
+    if (body == nullptr) {
         fw::MoveTo::update(time);
         return;
     }
     const fw::Vec2 current = _target->getPosition();
     _startPosition += current - _previousPosition;
     const fw::Vec2 velocity = (_endPosition - _startPosition) * time * _velocityFactor;
-    _body->setVelocity(velocity);
+    body->setVelocity(velocity);
     _previousPosition = current;
 }
 

@@ -10,9 +10,6 @@
 #include "framework/actions/action_motion.h"
 
 class vyk_ActivePlace;
-namespace fw {
-class PhysicsBody;
-}
 
 // The sound a place plays while one of its moves or turns runs. Finish ends it once, and only
 // while the place still has the base node it had at the start.
@@ -68,7 +65,6 @@ private:
     fw::Vec2 _savedStream;
     float _velocityFactor = 2.0f;
     bool _physics = false;
-    fw::PhysicsBody* _body = nullptr;
 };
 
 class vyk_RotateBy : public fw::RotateBy

@@ -59,6 +59,20 @@ bool validIndex(int index)
     return index >= 0 && index < vykcom_ActivePlaceSlotCount;
 }
 
+// The attachment serial of every slot, stepped from one counter for the whole table so that a
+// serial is never given twice.
+uint64_t* serials()
+{
+    static uint64_t values[vykcom_ActivePlaceSlotCount] = {};
+    return values;
+}
+
+void renewSerial(int index)
+{
+    static uint64_t last = 0;
+    serials()[index] = ++last;
+}
+
 // The place of node itself, counting only the types in mask; -1 when none. Characters,
 // weapons and bullets lead to the place that owns them; a character only while its place
 // still holds it.
@@ -135,6 +149,11 @@ vyk_ActivePlace* vykcom_GetActivePlace(int index)
 vyk_ActivePlace* vykcom_GetActivePlaceRecord(int index)
 {
     return validIndex(index) ? &records()[index] : nullptr;
+}
+
+uint64_t vykcom_GetActivePlaceSerial(int index)
+{
+    return validIndex(index) ? serials()[index] : 0;
 }
 
 vyk_ActivePlace* vykcom_GetActivePlaceOfNode(const fw::Node* node)
@@ -299,6 +318,7 @@ int vykcom_AttachActivePlace(fw::Node* node, bool* created, int index, uint32_t 
     if (place.InUse()) return index;
 
     if (created) *created = true;
+    renewSerial(index);
     place.index = index;
     place.idText = std::to_string(index);
     place.liveMarker = vyk_ActivePlace::LiveMarker;
@@ -363,6 +383,7 @@ void vykcom_ClearActivePlaceSlot(int index)
 {
     vyk_ActivePlace* place = vykcom_GetActivePlaceRecord(index);
     if (place == nullptr) return;
+    renewSerial(index);
     unscheduleTimers(*place);
     // A sound the place started would otherwise play (or stay paused) with no owner.
     place->StopSound();

@@ -27,6 +27,11 @@ vyk_ActivePlace* vykcom_GetActivePlace(int index);
 // The record of a slot, free or not; null outside 0 .. 2499.
 vyk_ActivePlace* vykcom_GetActivePlaceRecord(int index);
 
+// A number that changes whenever the slot is attached to a node or cleared, so that a holder
+// of a place can tell whether it is still the place it took (vyk_PlaceHandle); 0 outside
+// 0 .. 2499.
+uint64_t vykcom_GetActivePlaceSerial(int index);
+
 // The index of the place of node through its user data, counting only the type flags in
 // typeMask (4: the node's own place). When nothing counts and skip is given, the parents are
 // looked up the same way, a result equal to skip's index counting as none, up to the root.

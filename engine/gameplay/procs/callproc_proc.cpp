@@ -78,14 +78,14 @@ std::vector<vykcom_ProcCallRecord> collectRecords(const fw::ValueMap& params,
     if (strcasecmp(which.c_str(), "init") == 0) {
         for (vyk_ActivePlace* place : places)
             if (place->initProc.handler)
-                records.push_back({place, place->initProc.handler, &place->initProc.params});
+                records.push_back({vyk_PlaceHandle(place), place->initProc.handler, &place->initProc.params});
     } else if (strcasecmp(which.c_str(), "use") == 0) {
         const std::vector<int> numbers = procNumbers(params);
         for (vyk_ActivePlace* place : places)
             for (int number : numbers) {
                 if (number < 0 || number >= vyk_ActivePlace::UseProcCount) continue;
                 const vyk_PlaceProc& proc = place->useProcs[number];
-                if (proc.handler) records.push_back({place, proc.handler, &proc.params});
+                if (proc.handler) records.push_back({vyk_PlaceHandle(place), proc.handler, &proc.params});
             }
     }
     return records;
@@ -97,10 +97,12 @@ int32_t vykcom_CallProcRecords(const std::vector<vykcom_ProcCallRecord>& records
 {
     int32_t result = 0;
     for (const vykcom_ProcCallRecord& record : records) {
-        if (record.handler == nullptr) continue;
-        result = vykcom_CallProcFunction(vykEvent_CallProc, record.handler, vykcom_GetCurrentScene(),
-                                         record.place, record.params,
-                                         reinterpret_cast<intptr_t>(record.place->baseNode), 0, 0, 0, 0, 0);
+        // An earlier proc of the list, or the time before a delayed call, may have released it.
+        vyk_ActivePlace* place = record.place.Get();
+        if (record.handler == nullptr || place == nullptr) continue;
+        result = vykcom_CallProcFunction(vykEvent_CallProc, record.handler, vykcom_GetCurrentScene(), place,
+                                         record.params, reinterpret_cast<intptr_t>(place->baseNode), 0, 0, 0,
+                                         0, 0);
     }
     return result;
 }

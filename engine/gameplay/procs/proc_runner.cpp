@@ -25,6 +25,38 @@ vykcom_ProcRunnerServices& services()
 
 vyk_ProcHandler commonParamsHandler = nullptr;
 
+// How deep proc calls may nest. A proc that calls itself, directly or through other procs,
+// is stopped here instead of running until the stack overflows.
+constexpr int MaxCallDepth = 64;
+
+// Counts the calls in progress for as long as it lives. Once a call went too deep, every call
+// is refused until the outermost one has returned, so that a proc that calls itself more than
+// once per level cannot multiply the refused calls.
+class CallDepthScope
+{
+public:
+    CallDepthScope()
+    {
+        if (depth >= MaxCallDepth && !unwinding) {
+            fw::log("Proc calls nested deeper than %d: refused until the outermost call returns", MaxCallDepth);
+            unwinding = true;
+        }
+        ++depth;
+    }
+    ~CallDepthScope()
+    {
+        if (--depth == 0) unwinding = false;
+    }
+    CallDepthScope(const CallDepthScope&) = delete;
+    CallDepthScope& operator=(const CallDepthScope&) = delete;
+
+    bool Refused() const { return unwinding; }
+
+private:
+    static inline int depth = 0;
+    static inline bool unwinding = false;
+};
+
 vyk_ActivePlace* findPlaceByName(const std::string& name)
 {
     const auto& find = services().findPlaceByName;
@@ -116,6 +148,8 @@ int32_t vykcom_CallProc(uint32_t code, void* argument, vyk_ActivePlace* place, v
                         intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3)
 {
     if (handler == nullptr) return vykProcResult_NotHandled;
+    const CallDepthScope nesting;
+    if (nesting.Refused()) return vykProcResult_False;
     const bool isCommonParams = handler == commonParamsHandler;
     if (params == nullptr || params->empty()) {
         if (isCommonParams) return vykProcResult_NotHandled;

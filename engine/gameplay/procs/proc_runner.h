@@ -81,6 +81,8 @@ bool vykcom_SelectPlaceParams(uint32_t code, const fw::ValueMap& workingMap, vyk
 // Runs one call as described at the top. workingMap, when given, receives the expanded
 // parameters so that the caller can read the call flags afterwards. character is accepted
 // for the callers' sake and does not change the call. A null handler calls nothing (2).
+// Calls nest at most 64 deep: a deeper call is logged once and answers 0, and so does every
+// call after it until the outermost call has returned.
 int32_t vykcom_CallProc(uint32_t code, void* argument, vyk_ActivePlace* place, vyk_Character* character,
                         vyk_ProcHandler handler, const fw::ValueMap* params, fw::ValueMap* workingMap,
                         intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);

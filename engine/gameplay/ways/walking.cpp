@@ -71,15 +71,21 @@ vyk_WalkRoute* vyk_WalkRoute::create(const vyk_PathRecord& path)
     return route;
 }
 
+vyk_WalkRoute::vyk_WalkRoute(const vyk_PathRecord& path) : _path(path)
+{
+    _places[0] = vyk_PlaceHandle(path.start);
+    for (int step = 0; step < vyk_PathRecord::Size; ++step)
+        _places[step + 1] = vyk_PlaceHandle(path.places[step]);
+}
+
 vyk_ActivePlace* vyk_WalkRoute::GetFrom(int step) const
 {
-    if (step < 0 || step >= GetStepCount()) return nullptr;
-    return step == 0 ? _path.start : _path.places[step - 1];
+    return step >= 0 && step < GetStepCount() ? _places[step].Get() : nullptr;
 }
 
 vyk_ActivePlace* vyk_WalkRoute::GetTo(int step) const
 {
-    return step >= 0 && step < GetStepCount() ? _path.places[step] : nullptr;
+    return step >= 0 && step < GetStepCount() ? _places[step + 1].Get() : nullptr;
 }
 
 const vyk_ActivePlaceWay* vyk_WalkRoute::GetWay(int step) const
@@ -112,7 +118,8 @@ vyk_WalkStep* vyk_WalkStep::create(Kind kind, vyk_WalkRoute* route, int step)
 
 void vykcom_QueueWalkStep(vyk_Character* character, vyk_WalkRoute* route, int step)
 {
-    if (character == nullptr || route == nullptr || route->GetTo(step) == nullptr) return;
+    // A step whose place was released is still queued: its leg gives the walk up.
+    if (character == nullptr || route == nullptr || step < 0 || step >= route->GetStepCount()) return;
     vykcom_DooList& list = character->GetDooList();
     const vyk_ActivePlaceWay* way = route->GetWay(step);
     pushEpisodeList(list, way, 0);
@@ -180,6 +187,10 @@ void vykAction_WalkLeg::startWithTarget(fw::Node* target)
     fw::Action::startWithTarget(target);
     const vyk_WalkRoute* route = _walkStep->GetRoute();
     const int step = _walkStep->GetStep();
+    if (route->GetTo(step) == nullptr) {
+        giveUp();
+        return;
+    }
     const vyk_ActivePlaceWay* way = route->GetWay(step);
     _start = worldPositionOf(_character);
     _track = _start;
@@ -211,6 +222,10 @@ void vykAction_WalkLeg::startWithTarget(fw::Node* target)
 void vykAction_WalkLeg::step(float dt)
 {
     if (_done) return;
+    if (_walkStep->GetRoute()->GetTo(_walkStep->GetStep()) == nullptr) {
+        giveUp();
+        return;
+    }
     _elapsed += dt;
     const fw::Vec2 position = worldPositionOf(_character);
     const fw::Vec2 onTrack = _character->getPhysicsBody() ? position : _track;
@@ -294,8 +309,8 @@ void vykAction_WalkLeg::giveUp()
 {
     _done = true;
     endLoop();
-    fw::log("Walk of %s to %s given up", _character->GetName().c_str(),
-            _walkStep->GetRoute()->GetTo(_walkStep->GetStep())->name);
+    const vyk_ActivePlace* place = _walkStep->GetRoute()->GetTo(_walkStep->GetStep());
+    fw::log("Walk of %s to %s given up", _character->GetName().c_str(), place ? place->name : "a released place");
     _character->SetGotoTarget(fw::Vec2::ZERO, 0.0f);
     if (_floating) stopFloatingBody();
     _character->GetDooList().Clear();

@@ -32,11 +32,14 @@
 // leg's two places. A removed action gets no stop(), so the leg drops the walk velocity, the
 // velocity of a body without gravity and the lock when it is destroyed. WayPose plays no
 // part: its row keeps the value. A character never departs from the place that carries it.
+// A place of the route released during the walk ends it: a step toward a released place is
+// given up (at once or on the way), and a released place after the step ends the walk there.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/gameplay/places/place_handle.h"
 #include "engine/gameplay/ways/pathfinder.h"
 #include "framework/actions/action.h"
 
@@ -55,14 +58,17 @@ public:
 
     int GetStepCount() const { return _path.GetStepCount(); }
     // The place a step leaves from: the start for step 0, else the place of the step before.
+    // Null, like GetTo, once that place has been released.
     vyk_ActivePlace* GetFrom(int step) const;
     vyk_ActivePlace* GetTo(int step) const;
-    // The way the step takes; null for a step outside the route.
+    // The way the step takes; null for a step outside the route or whose place is released.
     const vyk_ActivePlaceWay* GetWay(int step) const;
 
 private:
-    explicit vyk_WalkRoute(const vyk_PathRecord& path) : _path(path) {}
+    explicit vyk_WalkRoute(const vyk_PathRecord& path);
     vyk_PathRecord _path;
+    // The start, then the place of each step, as the route found them.
+    vyk_PlaceHandle _places[vyk_PathRecord::Size + 1];
 };
 
 // The payload of a walk's items: a step of a route, to walk (a leg) or to queue.
