@@ -108,7 +108,7 @@ void applyBone(const Timeline& timeline, Skeleton& skeleton, float time, float a
 {
     Bone* bone = at(skeleton.getBones(), timeline.target);
     float v[2];
-    if (!bone || !valuesAt(timeline, time, valuesPerKey(timeline.type), v)) return;
+    if (!bone || !bone->active || !valuesAt(timeline, time, valuesPerKey(timeline.type), v)) return;
     const BoneData& setup = bone->getData();
     switch (timeline.type) {
     case TimelineType::Rotate:
@@ -152,9 +152,25 @@ void applyColor(const Timeline& timeline, Skeleton& skeleton, float time, float 
     color.a += (v[3] - color.a) * alpha;
 }
 
-// The undeformed values a deform key stands in for: offsets of zero for a weighted mesh, the
-// setup positions for an unweighted one.
-void setupDeform(const MeshAttachment& mesh, std::vector<float>& out)
+void applyTwoColor(const Timeline& timeline, Skeleton& skeleton, float time, float alpha)
+{
+    Slot* slot = at(skeleton.getSlots(), timeline.target);
+    float v[7];
+    if (!slot || !valuesAt(timeline, time, 7, v)) return;
+    Color4F& light = slot->color;
+    Color4F& dark = slot->darkColor;
+    light.r += (v[0] - light.r) * alpha;
+    light.g += (v[1] - light.g) * alpha;
+    light.b += (v[2] - light.b) * alpha;
+    light.a += (v[3] - light.a) * alpha;
+    dark.r += (v[4] - dark.r) * alpha;
+    dark.g += (v[5] - dark.g) * alpha;
+    dark.b += (v[6] - dark.b) * alpha;
+}
+
+// The undeformed values a deform key stands in for: offsets of zero for a weighted attachment,
+// the setup positions for an unweighted one.
+void setupDeform(const VertexAttachment& mesh, std::vector<float>& out)
 {
     if (mesh.isWeighted())
         out.assign(static_cast<std::size_t>(mesh.deformLength()), 0.0f);
@@ -165,9 +181,13 @@ void setupDeform(const MeshAttachment& mesh, std::vector<float>& out)
 void applyDeform(const Timeline& timeline, Skeleton& skeleton, float time, float alpha)
 {
     Slot* slot = at(skeleton.getSlots(), timeline.target);
-    if (!slot || !timeline.attachment || slot->getAttachment() != timeline.attachment) return;
-    if (timeline.attachment->type != AttachmentType::Mesh) return;
-    const auto& mesh = static_cast<const MeshAttachment&>(*timeline.attachment);
+    const Attachment* shown = slot ? slot->getAttachment() : nullptr;
+    if (!shown || !timeline.attachment || !shown->isVertexAttachment() ||
+        !timeline.attachment->isVertexAttachment())
+        return;
+    // The key moves whatever takes its deforms from the keyed attachment (a linked mesh may).
+    const auto& mesh = static_cast<const VertexAttachment&>(*timeline.attachment);
+    if (static_cast<const VertexAttachment*>(shown)->deformSource() != &mesh) return;
     const std::size_t length = static_cast<std::size_t>(mesh.deformLength());
     if (!mesh.isWeighted() && mesh.vertices.size() < length) return;
     const int key = keyAt(timeline, time);
@@ -251,6 +271,27 @@ void applyIkConstraint(const Timeline& timeline, Skeleton& skeleton, float time,
     ik->stretch = held[4] != 0;
 }
 
+void applyPathConstraintTimeline(const Timeline& timeline, Skeleton& skeleton, float time, float alpha)
+{
+    PathConstraint* path = at(skeleton.getPathConstraints(), timeline.target);
+    float v[2];
+    if (!path || !valuesAt(timeline, time, valuesPerKey(timeline.type), v)) return;
+    switch (timeline.type) {
+    case TimelineType::PathPosition:
+        path->position += (v[0] - path->position) * alpha;
+        break;
+    case TimelineType::PathSpacing:
+        path->spacing += (v[0] - path->spacing) * alpha;
+        break;
+    case TimelineType::PathMix:
+        path->rotateMix += (v[0] - path->rotateMix) * alpha;
+        path->translateMix += (v[1] - path->translateMix) * alpha;
+        break;
+    default:
+        break;
+    }
+}
+
 void applyTransformConstraint(const Timeline& timeline, Skeleton& skeleton, float time, float alpha)
 {
     TransformConstraint* tc = at(skeleton.getTransformConstraints(), timeline.target);
@@ -299,6 +340,14 @@ void applyAnimation(const Animation& animation, Skeleton& skeleton, float lastTi
             break;
         case TimelineType::TransformConstraint:
             applyTransformConstraint(timeline, skeleton, time, alpha);
+            break;
+        case TimelineType::TwoColor:
+            applyTwoColor(timeline, skeleton, time, alpha);
+            break;
+        case TimelineType::PathPosition:
+        case TimelineType::PathSpacing:
+        case TimelineType::PathMix:
+            applyPathConstraintTimeline(timeline, skeleton, time, alpha);
             break;
         }
     }

@@ -1,0 +1,163 @@
+// Clipping: ear-clipping turns the clip polygon into triangles; each drawn triangle is clipped
+// against every one of them in turn (each is convex, so one pass over its three edges keeps what
+// lies inside), and the pieces are fanned back into triangles.
+#include "framework/spine/skeleton_clipping.h"
+
+#include "framework/spine/skeleton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace fw {
+namespace spine {
+
+namespace {
+
+// Twice the signed area of the triangle a, b, c: positive when counter-clockwise.
+float cross(const float* a, const float* b, const float* c)
+{
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+bool insideTriangle(const float* p, const float* a, const float* b, const float* c)
+{
+    return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+}
+
+// Cuts a counter-clockwise polygon (x, y pairs) into triangles appended to `out`. Ears are
+// corners that turn left and hold no other corner; when a broken polygon has none, a corner is
+// cut anyway, so the loop always ends.
+void triangulate(const std::vector<float>& polygon, std::vector<float>& out)
+{
+    std::vector<int> left;
+    for (int i = 0; i < static_cast<int>(polygon.size() / 2); ++i)
+        left.push_back(i);
+    auto at = [&](int corner) { return &polygon[static_cast<std::size_t>(left[corner]) * 2]; };
+    while (left.size() >= 3) {
+        const int n = static_cast<int>(left.size());
+        int ear = -1;
+        for (int i = 0; i < n && ear < 0; ++i) {
+            const float* a = at((i + n - 1) % n);
+            const float* b = at(i);
+            const float* c = at((i + 1) % n);
+            if (cross(a, b, c) <= 0) continue;
+            bool empty = true;
+            for (int j = 0; j < n && empty; ++j) {
+                if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
+                empty = !insideTriangle(at(j), a, b, c);
+            }
+            if (empty) ear = i;
+        }
+        if (ear < 0) ear = 0;
+        const float* a = at((ear + n - 1) % n);
+        const float* b = at(ear);
+        const float* c = at((ear + 1) % n);
+        if (cross(a, b, c) > 0) out.insert(out.end(), {a[0], a[1], b[0], b[1], c[0], c[1]});
+        left.erase(left.begin() + ear);
+    }
+}
+
+} // namespace
+
+void SkeletonClipping::begin(const Slot& slot, const ClippingAttachment& clip)
+{
+    if (_clip) return;
+    const int count = clip.worldVerticesLength / 2;
+    if (count < 3) return;
+    _world.resize(static_cast<std::size_t>(count) * 2);
+    Skeleton::computeWorldVertices(slot, clip, 0, clip.worldVerticesLength, _world.data());
+    float area = 0;
+    for (int i = 0; i < count; ++i) {
+        const int j = (i + 1) % count;
+        area += _world[i * 2] * _world[j * 2 + 1] - _world[j * 2] * _world[i * 2 + 1];
+    }
+    if (area < 0) {
+        for (int i = 0, j = count - 1; i < j; ++i, --j) {
+            std::swap(_world[i * 2], _world[j * 2]);
+            std::swap(_world[i * 2 + 1], _world[j * 2 + 1]);
+        }
+    }
+    _pieces.clear();
+    triangulate(_world, _pieces);
+    _clip = &clip;
+    _endSlot = clip.endSlot;
+}
+
+void SkeletonClipping::endAfter(const Slot& slot)
+{
+    if (_clip && _endSlot == slot.getData().index) end();
+}
+
+void SkeletonClipping::end()
+{
+    _clip = nullptr;
+    _endSlot = -1;
+}
+
+void SkeletonClipping::clipTriangles(const float* positions, const float* uvs, std::size_t vertexCount,
+                                     const unsigned short* triangles, std::size_t indexCount)
+{
+    _positions.clear();
+    _uvs.clear();
+    _triangles.clear();
+    for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
+        const std::size_t k0 = triangles[i], k1 = triangles[i + 1], k2 = triangles[i + 2];
+        if (k0 >= vertexCount || k1 >= vertexCount || k2 >= vertexCount) continue;
+        clipOne(positions + k0 * 2, positions + k1 * 2, positions + k2 * 2, uvs + k0 * 2, uvs + k1 * 2,
+                uvs + k2 * 2);
+    }
+}
+
+void SkeletonClipping::clipOne(const float* p0, const float* p1, const float* p2, const float* uv0,
+                               const float* uv1, const float* uv2)
+{
+    const float area = cross(p0, p1, p2);
+    if (!(std::fabs(area) > 1e-12f)) return;
+    const float minX = std::min({p0[0], p1[0], p2[0]}), maxX = std::max({p0[0], p1[0], p2[0]});
+    const float minY = std::min({p0[1], p1[1], p2[1]}), maxY = std::max({p0[1], p1[1], p2[1]});
+    for (std::size_t piece = 0; piece + 5 < _pieces.size(); piece += 6) {
+        const float* clip = &_pieces[piece];
+        if (std::max({clip[0], clip[2], clip[4]}) < minX || std::min({clip[0], clip[2], clip[4]}) > maxX ||
+            std::max({clip[1], clip[3], clip[5]}) < minY || std::min({clip[1], clip[3], clip[5]}) > maxY)
+            continue;
+        _polygon.assign({p0[0], p0[1], p1[0], p1[1], p2[0], p2[1]});
+        // Keep the part of the polygon left of each edge of the clip triangle.
+        for (int edge = 0; edge < 3 && _polygon.size() >= 6; ++edge) {
+            const float* a = clip + edge * 2;
+            const float* b = clip + ((edge + 1) % 3) * 2;
+            _scratch.clear();
+            const std::size_t n = _polygon.size() / 2;
+            for (std::size_t i = 0; i < n; ++i) {
+                const float* s = &_polygon[i * 2];
+                const float* e = &_polygon[((i + 1) % n) * 2];
+                const float ds = cross(a, b, s), de = cross(a, b, e);
+                if (ds >= 0) _scratch.insert(_scratch.end(), {s[0], s[1]});
+                if ((ds >= 0) != (de >= 0)) {
+                    const float t = ds / (ds - de);
+                    _scratch.insert(_scratch.end(), {s[0] + (e[0] - s[0]) * t, s[1] + (e[1] - s[1]) * t});
+                }
+            }
+            _polygon.swap(_scratch);
+        }
+        const std::size_t n = _polygon.size() / 2;
+        if (n < 3 || _positions.size() / 2 + n > std::numeric_limits<unsigned short>::max()) continue;
+        // Texture coordinates by the corners' weights in the original triangle.
+        const auto first = static_cast<unsigned short>(_positions.size() / 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            const float* p = &_polygon[i * 2];
+            const float w0 = cross(p1, p2, p) / area, w1 = cross(p2, p0, p) / area;
+            const float w2 = 1 - w0 - w1;
+            _positions.insert(_positions.end(), {p[0], p[1]});
+            _uvs.insert(_uvs.end(),
+                        {uv0[0] * w0 + uv1[0] * w1 + uv2[0] * w2, uv0[1] * w0 + uv1[1] * w1 + uv2[1] * w2});
+        }
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            _triangles.insert(_triangles.end(), {first, static_cast<unsigned short>(first + i),
+                                                 static_cast<unsigned short>(first + i + 1)});
+        }
+    }
+}
+
+} // namespace spine
+} // namespace fw
