@@ -1,6 +1,6 @@
-// Clipping: ear-clipping turns the clip polygon into triangles; each drawn triangle is clipped
-// against every one of them in turn (each is convex, so one pass over its three edges keeps what
-// lies inside), and the pieces are fanned back into triangles.
+// Clipping: a convex clip polygon is used as it is; any other is cut into triangles by ear
+// clipping. Each drawn triangle is clipped against every convex piece in turn (one pass over the
+// piece's edges keeps what lies inside), and what is left is fanned back into triangles.
 #include "framework/spine/skeleton_clipping.h"
 
 #include "framework/spine/skeleton.h"
@@ -58,6 +58,16 @@ void triangulate(const std::vector<float>& polygon, std::vector<float>& out)
     }
 }
 
+bool isConvex(const std::vector<float>& polygon)
+{
+    const std::size_t n = polygon.size() / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (cross(&polygon[i * 2], &polygon[((i + 1) % n) * 2], &polygon[((i + 2) % n) * 2]) < 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void SkeletonClipping::begin(const Slot& slot, const ClippingAttachment& clip)
@@ -79,7 +89,15 @@ void SkeletonClipping::begin(const Slot& slot, const ClippingAttachment& clip)
         }
     }
     _pieces.clear();
-    triangulate(_world, _pieces);
+    _pieceEnds.clear();
+    if (isConvex(_world)) {
+        _pieces = _world;
+        _pieceEnds.push_back(_pieces.size());
+    } else {
+        triangulate(_world, _pieces);
+        for (std::size_t end = 6; end <= _pieces.size(); end += 6)
+            _pieceEnds.push_back(end);
+    }
     _clip = &clip;
     _endSlot = clip.endSlot;
 }
@@ -114,48 +132,82 @@ void SkeletonClipping::clipOne(const float* p0, const float* p1, const float* p2
 {
     const float area = cross(p0, p1, p2);
     if (!(std::fabs(area) > 1e-12f)) return;
-    const float minX = std::min({p0[0], p1[0], p2[0]}), maxX = std::max({p0[0], p1[0], p2[0]});
-    const float minY = std::min({p0[1], p1[1], p2[1]}), maxY = std::max({p0[1], p1[1], p2[1]});
-    for (std::size_t piece = 0; piece + 5 < _pieces.size(); piece += 6) {
-        const float* clip = &_pieces[piece];
-        if (std::max({clip[0], clip[2], clip[4]}) < minX || std::min({clip[0], clip[2], clip[4]}) > maxX ||
-            std::max({clip[1], clip[3], clip[5]}) < minY || std::min({clip[1], clip[3], clip[5]}) > maxY)
-            continue;
-        _polygon.assign({p0[0], p0[1], p1[0], p1[1], p2[0], p2[1]});
-        // Keep the part of the polygon left of each edge of the clip triangle.
-        for (int edge = 0; edge < 3 && _polygon.size() >= 6; ++edge) {
-            const float* a = clip + edge * 2;
-            const float* b = clip + ((edge + 1) % 3) * 2;
-            _scratch.clear();
-            const std::size_t n = _polygon.size() / 2;
-            for (std::size_t i = 0; i < n; ++i) {
-                const float* s = &_polygon[i * 2];
-                const float* e = &_polygon[((i + 1) % n) * 2];
-                const float ds = cross(a, b, s), de = cross(a, b, e);
-                if (ds >= 0) _scratch.insert(_scratch.end(), {s[0], s[1]});
-                if ((ds >= 0) != (de >= 0)) {
-                    const float t = ds / (ds - de);
-                    _scratch.insert(_scratch.end(), {s[0] + (e[0] - s[0]) * t, s[1] + (e[1] - s[1]) * t});
-                }
-            }
-            _polygon.swap(_scratch);
-        }
-        const std::size_t n = _polygon.size() / 2;
-        if (n < 3 || _positions.size() / 2 + n > std::numeric_limits<unsigned short>::max()) continue;
-        // Texture coordinates by the corners' weights in the original triangle.
-        const auto first = static_cast<unsigned short>(_positions.size() / 2);
+    std::size_t start = 0;
+    for (std::size_t end : _pieceEnds) {
+        clipAgainst(&_pieces[start], end - start, p0, p1, p2, uv0, uv1, uv2, area);
+        start = end;
+    }
+}
+
+void SkeletonClipping::clipAgainst(const float* piece, std::size_t pieceLength, const float* p0,
+                                   const float* p1, const float* p2, const float* uv0, const float* uv1,
+                                   const float* uv2, float area)
+{
+    const std::size_t corners = pieceLength / 2;
+    float minX = piece[0], maxX = piece[0], minY = piece[1], maxY = piece[1];
+    for (std::size_t i = 1; i < corners; ++i) {
+        minX = std::min(minX, piece[i * 2]);
+        maxX = std::max(maxX, piece[i * 2]);
+        minY = std::min(minY, piece[i * 2 + 1]);
+        maxY = std::max(maxY, piece[i * 2 + 1]);
+    }
+    if (std::max({p0[0], p1[0], p2[0]}) < minX || std::min({p0[0], p1[0], p2[0]}) > maxX ||
+        std::max({p0[1], p1[1], p2[1]}) < minY || std::min({p0[1], p1[1], p2[1]}) > maxY)
+        return;
+    // A triangle cut by k edges keeps at most 3 + k corners.
+    const std::size_t most = (3 + corners) * 2;
+    if (_polygon.size() < most) {
+        _polygon.resize(most);
+        _scratch.resize(most);
+    }
+    float* polygon = _polygon.data();
+    float* scratch = _scratch.data();
+    const float start[6] = {p0[0], p0[1], p1[0], p1[1], p2[0], p2[1]};
+    std::copy(start, start + 6, polygon);
+    std::size_t n = 3;
+    // Keep the part of the polygon left of each edge of the piece.
+    for (std::size_t edge = 0; edge < corners && n >= 3; ++edge) {
+        const float* a = piece + edge * 2;
+        const float* b = piece + ((edge + 1) % corners) * 2;
+        std::size_t kept = 0;
+        bool allInside = true;
         for (std::size_t i = 0; i < n; ++i) {
-            const float* p = &_polygon[i * 2];
-            const float w0 = cross(p1, p2, p) / area, w1 = cross(p2, p0, p) / area;
-            const float w2 = 1 - w0 - w1;
-            _positions.insert(_positions.end(), {p[0], p[1]});
-            _uvs.insert(_uvs.end(),
-                        {uv0[0] * w0 + uv1[0] * w1 + uv2[0] * w2, uv0[1] * w0 + uv1[1] * w1 + uv2[1] * w2});
+            const float* s = polygon + i * 2;
+            const float* e = polygon + ((i + 1) % n) * 2;
+            const float ds = cross(a, b, s), de = cross(a, b, e);
+            allInside = allInside && ds >= 0;
+            // Near-collinear corners can cross an edge more often than a convex polygon would:
+            // the buffer bounds what is kept.
+            if (ds >= 0 && kept * 2 + 2 <= most) {
+                scratch[kept * 2] = s[0];
+                scratch[kept * 2 + 1] = s[1];
+                ++kept;
+            }
+            if ((ds >= 0) != (de >= 0) && kept * 2 + 2 <= most) {
+                const float t = ds / (ds - de);
+                scratch[kept * 2] = s[0] + (e[0] - s[0]) * t;
+                scratch[kept * 2 + 1] = s[1] + (e[1] - s[1]) * t;
+                ++kept;
+            }
         }
-        for (std::size_t i = 1; i + 1 < n; ++i) {
-            _triangles.insert(_triangles.end(), {first, static_cast<unsigned short>(first + i),
-                                                 static_cast<unsigned short>(first + i + 1)});
-        }
+        if (allInside) continue;
+        std::swap(polygon, scratch);
+        n = kept;
+    }
+    if (n < 3 || _positions.size() / 2 + n > std::numeric_limits<unsigned short>::max()) return;
+    // Texture coordinates by the corners' weights in the original triangle.
+    const auto first = static_cast<unsigned short>(_positions.size() / 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float* p = polygon + i * 2;
+        const float w0 = cross(p1, p2, p) / area, w1 = cross(p2, p0, p) / area;
+        const float w2 = 1 - w0 - w1;
+        _positions.insert(_positions.end(), {p[0], p[1]});
+        _uvs.insert(_uvs.end(),
+                    {uv0[0] * w0 + uv1[0] * w1 + uv2[0] * w2, uv0[1] * w0 + uv1[1] * w1 + uv2[1] * w2});
+    }
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        _triangles.insert(_triangles.end(), {first, static_cast<unsigned short>(first + i),
+                                             static_cast<unsigned short>(first + i + 1)});
     }
 }
 

@@ -1,7 +1,7 @@
 // Clipping of drawn attachments against a clipping attachment's polygon. The polygon (any simple
-// polygon, concave too) is cut into triangles once per draw; every triangle drawn while it is in
-// force is cut against each of them, and what lies inside comes out as new triangles with their
-// texture coordinates carried along.
+// polygon, concave too) is cut into convex pieces once per draw (itself when it is convex, else
+// triangles); every triangle drawn while it is in force is cut against each piece, and what lies
+// inside comes out as new triangles with their texture coordinates carried along.
 #pragma once
 
 #include <cstddef>
@@ -33,13 +33,16 @@ public:
     const std::vector<unsigned short>& getTriangles() const { return _triangles; }
 
 private:
+    void clipAgainst(const float* piece, std::size_t pieceLength, const float* p0, const float* p1,
+                     const float* p2, const float* uv0, const float* uv1, const float* uv2, float area);
     void clipOne(const float* p0, const float* p1, const float* p2, const float* uv0, const float* uv1,
                  const float* uv2);
 
     const ClippingAttachment* _clip = nullptr;
     int _endSlot = -1;
-    std::vector<float> _world;  // the clip's polygon, counter-clockwise
-    std::vector<float> _pieces; // its triangles, counter-clockwise, six values each
+    std::vector<float> _world;           // the clip's polygon, counter-clockwise
+    std::vector<float> _pieces;          // its convex pieces, counter-clockwise, one after another
+    std::vector<std::size_t> _pieceEnds; // where each piece ends in _pieces
     std::vector<float> _polygon, _scratch;
     std::vector<float> _positions, _uvs;
     std::vector<unsigned short> _triangles;
