@@ -259,8 +259,11 @@ Rect SkeletonAnimation::getBoundingBox() const
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = -minX, maxY = -minX;
     for (const Slot* slot : _skeleton->getDrawOrder()) {
+        // What is drawn: images and meshes on active bones.
         const Attachment* attachment = slot->getAttachment();
-        if (!attachment) continue;
+        if (!attachment || !slot->getBone().active ||
+            (attachment->type != AttachmentType::Region && attachment->type != AttachmentType::Mesh))
+            continue;
         Skeleton::computeWorldVertices(*slot, *attachment, _worldScratch);
         for (std::size_t i = 0; i + 1 < _worldScratch.size(); i += 2) {
             minX = std::min(minX, _worldScratch[i]);

@@ -296,6 +296,9 @@ TEST_F(SpineFeatures, PointAndBoundingBoxSitOnTheirBones)
     ASSERT_EQ(world.size(), 6u);
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(world[i], corners[i], 1e-5);
+    // Neither draws, so neither counts in the box: the body alone (10 x 10), the cape's bone
+    // being inactive without its skin.
+    EXPECT_EQ(node->getBoundingBox(), fw::Rect(-5, -5, 10, 10));
 }
 
 TEST_F(SpineFeatures, TwoColourTintSetsAndAnimatesTheDarkColour)
