@@ -22,6 +22,14 @@ float share(float p, float length)
     return length > kEpsilon ? p / length : 0.0f;
 }
 
+// A distance along a closed path of the given length, brought into [0, length).
+float wrapAround(float p, float pathLength)
+{
+    if (!(pathLength > kEpsilon)) return 0.0f;
+    p = std::fmod(p, pathLength);
+    return p < 0 ? p + pathLength : p;
+}
+
 // First index in [0, last] whose cumulative length reaches p (last when none does).
 int indexReaching(const float* lengths, int last, float p)
 {
@@ -145,8 +153,7 @@ private:
             position += space;
             float p = position;
             if (closed) {
-                p = pathLength > kEpsilon ? std::fmod(p, pathLength) : 0.0f;
-                if (p < 0) p += pathLength;
+                p = wrapAround(p, pathLength);
             } else if (p < 0) {
                 if (loaded != -1) vertices(2, 4, curve);
                 loaded = -1;
@@ -212,8 +219,7 @@ private:
             position += space;
             float p = position;
             if (closed) {
-                p = pathLength > kEpsilon ? std::fmod(p, pathLength) : 0.0f;
-                if (p < 0) p += pathLength;
+                p = wrapAround(p, pathLength);
             } else if (p < 0) {
                 addBeforePosition(p, world.data(), out);
                 continue;
