@@ -268,7 +268,7 @@ private:
         } else if (equalsNoCase(key, "split")) {
             if (!parseIntQuad(value, 0, maxPixels, _region.splits)) return fail("bad split");
         } else if (equalsNoCase(key, "pad")) {
-            if (!parseIntQuad(value, 0, maxPixels, _region.pads)) return fail("bad pad");
+            if (!parseIntQuad(value, -maxPixels, maxPixels, _region.pads)) return fail("bad pad");
         } else {
             unknownField(key);
         }
