@@ -2,6 +2,9 @@
 // given world transforms and drawn as batched vertices into the headless renderer, beside
 // the reference: a flat loop that builds the same bones' matrices from rotation, scale and
 // shear, transforms the same attachment corners and hands the same vertices to the renderer.
+// A second case gives the figure a weighted cloak mesh clipped by a mask, a two-bone IK arm, a
+// transform constraint on the head and a path constraint on the left arm, against the same
+// reference.
 #include <benchmark/benchmark.h>
 
 #include "framework/base/autorelease_pool.h"
@@ -57,7 +60,55 @@ const BoneSpec BONES[] = {
 };
 constexpr int kBones = sizeof(BONES) / sizeof(BONES[0]);
 
-std::string skeletonJson()
+// The extra slots, constraints and attachments of the featured figure: a 3 x 3 cloak mesh whose
+// vertices hang half from the hip and half from the torso, clipped by an octagon round the hip;
+// IK on the right arm, the head following the torso, the left arm along a curved path.
+std::string featureSlots()
+{
+    return R"(,{"name":"mask","bone":"hip","attachment":"mask"},{"name":"cloak","bone":"hip","attachment":"cloak"},
+              {"name":"rail","bone":"root","attachment":"rail"})";
+}
+
+std::string featureAttachments()
+{
+    std::string uvs, vertices, triangles;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const float x = -20.0f + column * 20.0f, y = -10.0f + row * 25.0f; // around the hip
+            uvs += std::string(uvs.empty() ? "" : ",") + std::to_string(column * 0.5f) + "," +
+                   std::to_string(1 - row * 0.5f);
+            // Hip (unrotated) space, then torso (turned 90 degrees) space.
+            vertices += std::string(vertices.empty() ? "" : ",") + "2,1," + std::to_string(x) + "," +
+                        std::to_string(y) + ",0.5,2," + std::to_string(y) + "," + std::to_string(-x) + ",0.5";
+        }
+    }
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const int a = row * 3 + column, b = a + 1, c = a + 4, d = a + 3;
+            triangles += std::string(triangles.empty() ? "" : ",") + std::to_string(a) + "," +
+                         std::to_string(b) + "," + std::to_string(c) + "," + std::to_string(c) + "," +
+                         std::to_string(d) + "," + std::to_string(a);
+        }
+    }
+    return R"(,"mask":{"mask":{"type":"clipping","end":"cloak","vertexCount":8,
+                "vertices":[-15,-25,15,-25,30,-5,30,25,15,45,-15,45,-30,25,-30,-5]}},
+              "cloak":{"cloak":{"type":"mesh","path":"part","hull":8,"uvs":[)" +
+           uvs + R"(],"vertices":[)" + vertices + R"(],"triangles":[)" + triangles +
+           R"(]}},
+              "rail":{"rail":{"type":"path","lengths":[40,80],"vertexCount":6,
+                "vertices":[-10,60,0,60,10,70,30,70,40,60,50,50]}})";
+}
+
+std::string featureConstraints()
+{
+    return R"(,"ik":[{"name":"reach","bones":["armR1","armR2"],"target":"aim"}],
+              "transform":[{"name":"nod","bones":["head"],"target":"torso","rotateMix":0.5,
+                            "translateMix":0,"scaleMix":0,"shearMix":0}],
+              "path":[{"name":"wave","bones":["armL1","armL2"],"target":"rail","rotateMix":0.5,
+                       "translateMix":0.5,"spacing":2}])";
+}
+
+std::string skeletonJson(bool features)
 {
     std::string bones, slots, attachments, timelines;
     for (int i = 0; i < kBones; ++i) {
@@ -83,8 +134,15 @@ std::string skeletonJson()
     }
     timelines += ",\"hip\":{\"translate\":[{\"y\":0},{\"time\":0.25,\"y\":4},{\"time\":0.5,\"y\":0},"
                  "{\"time\":0.75,\"y\":4},{\"time\":1,\"y\":0}]}";
-    return "{\"skeleton\":{\"spine\":\"3.8.99\"},\"bones\":[" + bones + "],\"slots\":[" + slots +
-           "],\"skins\":[{\"name\":\"default\",\"attachments\":{" + attachments +
+    if (features) {
+        bones += R"(,{"name":"aim","parent":"root","x":30,"y":55})";
+        slots += featureSlots();
+        attachments += featureAttachments();
+        timelines += R"(,"aim":{"translate":[{"x":0},{"time":0.5,"x":-10,"y":10},{"time":1,"x":0}]})";
+    }
+    return "{\"skeleton\":{\"spine\":\"3.8.99\"},\"bones\":[" + bones + "],\"slots\":[" + slots + "]" +
+           (features ? featureConstraints() : std::string()) +
+           ",\"skins\":[{\"name\":\"default\",\"attachments\":{" + attachments +
            "}}],\"animations\":{\"walk\":{"
            "\"bones\":{" +
            timelines + "}}}}";
@@ -99,24 +157,27 @@ public:
         folder = std::filesystem::temp_directory_path() / ("bench_skeletons_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "figure.atlas") << ATLAS;
-        std::ofstream(folder / "figure.json") << skeletonJson();
+        std::ofstream(folder / "figure.json") << skeletonJson(false);
+        std::ofstream(folder / "featured.json") << skeletonJson(true);
         std::vector<unsigned char> pixels(16 * 16 * 4, 255);
         fw::Image::savePixelsToPNG((folder / "figure.png").string(), pixels.data(), 16, 16);
     }
     ~FigureFiles() { std::filesystem::remove_all(folder); }
     std::string json() const { return (folder / "figure.json").string(); }
+    std::string featuredJson() const { return (folder / "featured.json").string(); }
     std::string atlas() const { return (folder / "figure.atlas").string(); }
 
     std::filesystem::path folder;
 };
 
-void BM_Skeletons_StateApplyDraw(benchmark::State& state)
+void runFigures(benchmark::State& state, bool featured)
 {
     FigureFiles files;
     fw::Renderer renderer;
     std::vector<fw::spine::SkeletonAnimation*> figures;
     for (int i = 0; i < kFigures; ++i) {
-        auto* figure = fw::spine::SkeletonAnimation::createWithJsonFile(files.json(), files.atlas());
+        auto* figure = fw::spine::SkeletonAnimation::createWithJsonFile(
+            featured ? files.featuredJson() : files.json(), files.atlas());
         if (!figure) {
             state.SkipWithError("the figure did not load");
             return;
@@ -141,7 +202,18 @@ void BM_Skeletons_StateApplyDraw(benchmark::State& state)
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
     state.SetItemsProcessed(state.iterations() * kFigures);
 }
+
+void BM_Skeletons_StateApplyDraw(benchmark::State& state)
+{
+    runFigures(state, false);
+}
 BENCHMARK(BM_Skeletons_StateApplyDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_Skeletons_MeshesClippingConstraints(benchmark::State& state)
+{
+    runFigures(state, true);
+}
+BENCHMARK(BM_Skeletons_MeshesClippingConstraints)->Unit(benchmark::kMicrosecond);
 
 // The reference: the same bones' matrices from a rotation that follows a sine, with scale
 // and shear, and the same four corners per bone transformed and handed to the renderer.

@@ -138,7 +138,8 @@ struct Blend
 void applyBone(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
 {
     Bone* bone = at(skeleton.getBones(), timeline.target);
-    if (!bone) return;
+    // A bone that the current skin does not bring keeps still.
+    if (!bone || !bone->active) return;
     float v[2] = {0, 0};
     const Keyed keyed = valuesAt(timeline, time, valuesPerKey(timeline.type), v);
     if (keyed == Keyed::Malformed) return;
@@ -189,12 +190,36 @@ void applyColor(const Timeline& timeline, Skeleton& skeleton, float time, const 
     color.a = blend.mix(color.a, v[3], setup.a);
 }
 
+void applyTwoColor(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
+{
+    Slot* slot = at(skeleton.getSlots(), timeline.target);
+    if (!slot) return;
+    const SlotData& data = slot->getData();
+    const Color4F& light = data.color;
+    const Color4F& dark = data.darkColor;
+    float v[7] = {light.r, light.g, light.b, light.a, dark.r, dark.g, dark.b};
+    if (valuesAt(timeline, time, 7, v) == Keyed::Malformed) return;
+    Color4F& color = slot->color;
+    color.r = blend.mix(color.r, v[0], light.r);
+    color.g = blend.mix(color.g, v[1], light.g);
+    color.b = blend.mix(color.b, v[2], light.b);
+    color.a = blend.mix(color.a, v[3], light.a);
+    Color4F& darkColor = slot->darkColor;
+    darkColor.r = blend.mix(darkColor.r, v[4], dark.r);
+    darkColor.g = blend.mix(darkColor.g, v[5], dark.g);
+    darkColor.b = blend.mix(darkColor.b, v[6], dark.b);
+}
+
 void applyDeform(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
 {
     Slot* slot = at(skeleton.getSlots(), timeline.target);
-    if (!slot || !timeline.attachment || slot->getAttachment() != timeline.attachment) return;
-    if (timeline.attachment->type != AttachmentType::Mesh) return;
-    const auto& mesh = static_cast<const MeshAttachment&>(*timeline.attachment);
+    const Attachment* shown = slot ? slot->getAttachment() : nullptr;
+    if (!shown || !timeline.attachment || !shown->isVertexAttachment() ||
+        !timeline.attachment->isVertexAttachment())
+        return;
+    // The key moves whatever takes its deforms from the keyed attachment (a linked mesh may).
+    const auto& mesh = static_cast<const VertexAttachment&>(*timeline.attachment);
+    if (static_cast<const VertexAttachment*>(shown)->deformSource() != &mesh) return;
     const std::size_t length = static_cast<std::size_t>(mesh.deformLength());
     if (!mesh.isWeighted() && mesh.vertices.size() < length) return;
     const int key = keyAt(timeline, time);
@@ -292,6 +317,41 @@ void applyIkConstraint(const Timeline& timeline, Skeleton& skeleton, float time,
     }
 }
 
+void applyPathConstraintTimeline(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
+{
+    PathConstraint* path = at(skeleton.getPathConstraints(), timeline.target);
+    if (!path) return;
+    const PathConstraintData& setup = *path->data;
+    float v[2] = {0, 0};
+    switch (timeline.type) {
+    case TimelineType::PathPosition:
+        v[0] = setup.position;
+        break;
+    case TimelineType::PathSpacing:
+        v[0] = setup.spacing;
+        break;
+    default:
+        v[0] = setup.rotateMix;
+        v[1] = setup.translateMix;
+        break;
+    }
+    if (valuesAt(timeline, time, valuesPerKey(timeline.type), v) == Keyed::Malformed) return;
+    switch (timeline.type) {
+    case TimelineType::PathPosition:
+        path->position = blend.mix(path->position, v[0], setup.position);
+        break;
+    case TimelineType::PathSpacing:
+        path->spacing = blend.mix(path->spacing, v[0], setup.spacing);
+        break;
+    case TimelineType::PathMix:
+        path->rotateMix = blend.mix(path->rotateMix, v[0], setup.rotateMix);
+        path->translateMix = blend.mix(path->translateMix, v[1], setup.translateMix);
+        break;
+    default:
+        break;
+    }
+}
+
 void applyTransformConstraint(const Timeline& timeline, Skeleton& skeleton, float time, const Blend& blend)
 {
     TransformConstraint* tc = at(skeleton.getTransformConstraints(), timeline.target);
@@ -346,6 +406,14 @@ void applyAnimation(const Animation& animation, Skeleton& skeleton, float lastTi
             break;
         case TimelineType::TransformConstraint:
             applyTransformConstraint(timeline, skeleton, time, blend);
+            break;
+        case TimelineType::TwoColor:
+            applyTwoColor(timeline, skeleton, time, blend);
+            break;
+        case TimelineType::PathPosition:
+        case TimelineType::PathSpacing:
+        case TimelineType::PathMix:
+            applyPathConstraintTimeline(timeline, skeleton, time, blend);
             break;
         }
     }

@@ -8,16 +8,21 @@ int valuesPerKey(TimelineType type)
 {
     switch (type) {
     case TimelineType::Rotate:
+    case TimelineType::PathPosition:
+    case TimelineType::PathSpacing:
         return 1;
     case TimelineType::Translate:
     case TimelineType::Scale:
     case TimelineType::Shear:
+    case TimelineType::PathMix:
         return 2;
     case TimelineType::Color:
     case TimelineType::TransformConstraint:
         return 4;
     case TimelineType::IkConstraint:
         return 5;
+    case TimelineType::TwoColor:
+        return 7;
     case TimelineType::Attachment:
     case TimelineType::Deform:
     case TimelineType::DrawOrder:

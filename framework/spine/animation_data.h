@@ -41,6 +41,10 @@ enum class TimelineType {
     Event,               // no target; events per key
     IkConstraint,        // target IK constraint; values: mix, softness, bendDirection, compress, stretch
     TransformConstraint, // target transform constraint; values: rotateMix, translateMix, scaleMix, shearMix
+    TwoColor,            // target slot; values: r, g, b, a of the light colour, r, g, b of the dark one
+    PathPosition,        // target path constraint; values: position
+    PathSpacing,         // target path constraint; values: spacing
+    PathMix,             // target path constraint; values: rotateMix, translateMix
 };
 
 // Number of values per key for each timeline type (0 for the types without values).
@@ -72,7 +76,8 @@ struct Timeline
     // Attachment keys: the attachment to show from that key on; empty for none.
     std::vector<std::string> attachmentNames;
 
-    // Deform keys: the attachment of that skin and slot whose vertices are deformed, and per key
+    // Deform keys: the attachment of that skin and slot whose vertices are deformed (it moves
+    // every attachment whose deform source it is), and per key
     // MeshAttachment::deformLength() values: for a weighted mesh offsets added to each bone
     // entry's x, y; for an unweighted mesh the vertex positions themselves (setup plus offset).
     int skin = -1;

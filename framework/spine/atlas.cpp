@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 
 namespace fw {
 namespace spine {
@@ -66,6 +67,17 @@ bool parseInt(const std::string& text, long low, long high, int& out)
     const long value = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || value < low || value > high) return false;
     out = static_cast<int>(value);
+    return true;
+}
+
+// "a, b, c, d" into four integers in [low, high].
+bool parseIntQuad(const std::string& value, long low, long high, int (&out)[4])
+{
+    const std::vector<std::string> fields = splitFields(value);
+    if (fields.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!parseInt(fields[i], low, high, out[i])) return false;
+    }
     return true;
 }
 
@@ -161,6 +173,13 @@ private:
         return false;
     }
 
+    // A field this reader does not know is skipped with one log line per name and atlas.
+    void unknownField(const std::string& key)
+    {
+        if (_unknownFields.insert(key).second)
+            log("Atlas %s: field \"%s\" not supported, ignored", _name.c_str(), key.c_str());
+    }
+
     bool readLine(const std::string& line)
     {
         if (line.empty()) {
@@ -213,6 +232,8 @@ private:
             if (!x && !y && !equalsNoCase(value, "none")) return fail("bad repeat");
             _page->wrapS = x ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             _page->wrapT = y ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        } else {
+            unknownField(key);
         }
         return true;
     }
@@ -244,6 +265,12 @@ private:
             _region.offsetY = static_cast<float>(y);
         } else if (equalsNoCase(key, "index")) {
             if (!parseInt(value, -1, maxPixels, _region.index)) return fail("bad index");
+        } else if (equalsNoCase(key, "split")) {
+            if (!parseIntQuad(value, 0, maxPixels, _region.splits)) return fail("bad split");
+        } else if (equalsNoCase(key, "pad")) {
+            if (!parseIntQuad(value, -maxPixels, maxPixels, _region.pads)) return fail("bad pad");
+        } else {
+            unknownField(key);
         }
         return true;
     }
@@ -287,6 +314,7 @@ private:
     AtlasRegion _region;
     bool _inRegion = false;
     bool _hasXy = false, _hasSize = false, _hasOrig = false;
+    std::set<std::string> _unknownFields;
 };
 
 Atlas::Atlas()

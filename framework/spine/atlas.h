@@ -53,6 +53,11 @@ struct AtlasRegion
     float offsetX = 0, offsetY = 0;            // "offset:" trimmed image's corner inside orig, y up
     int index = -1;                            // "index:" frame number, -1 for none
     bool rotate = false;                       // "rotate: true" (or 90)
+    // "split:" left, right, top, bottom insets of a nine-patch (-1 when not given) and "pad:"
+    // its content padding, where -1 stands for none (nine-patch data, kept for whoever draws the
+    // region stretched).
+    int splits[4] = {-1, -1, -1, -1};
+    int pads[4] = {-1, -1, -1, -1};
     // Page texture coordinates of the packed rectangle: (u, v) top-left, (u2, v2) bottom-right.
     float u = 0, v = 0, u2 = 0, v2 = 0;
 };

@@ -1,8 +1,10 @@
-// Skeleton pose: bone world transforms for the five inherit modes, IK and transform
-// constraints, slots, skins and the world vertices of region and mesh attachments.
+// Skeleton pose: bone world transforms for the five inherit modes, IK, transform and path
+// constraints, slots, skins (with the bones and constraints they bring) and the world vertices
+// of attachments.
 #include "framework/spine/skeleton.h"
 
 #include "framework/spine/ik_solver.h"
+#include "framework/spine/path_constraint.h"
 #include "framework/spine/spine_math.h"
 
 #include <algorithm>
@@ -239,13 +241,18 @@ Slot::Slot(const SlotData& data, Bone& bone) : _data(data), _bone(bone)
 void Slot::setAttachment(Attachment* attachment)
 {
     if (attachment == _attachment) return;
+    const bool sameDeform = attachment && _attachment && attachment->isVertexAttachment() &&
+                            _attachment->isVertexAttachment() &&
+                            static_cast<const VertexAttachment*>(attachment)->deformSource() ==
+                                static_cast<const VertexAttachment*>(_attachment)->deformSource();
     _attachment = attachment;
-    deform.clear();
+    if (!sameDeform) deform.clear();
 }
 
 void Slot::setToSetupPose()
 {
     color = _data.color;
+    darkColor = _data.darkColor;
     deform.clear();
     setAttachment(_data.attachmentName.empty()
                       ? nullptr
@@ -268,15 +275,28 @@ Skeleton::Skeleton(std::shared_ptr<SkeletonData> data) : _data(std::move(data))
         _slots.push_back(std::make_unique<Slot>(slotData, *_bones[slotData.bone]));
     for (const IkConstraintData& ikData : _data->ikConstraints) {
         _ikConstraints.push_back(makeConstraint<IkConstraint>(ikData, _bones));
-        _constraintOrder.push_back({ikData.order, true, static_cast<int>(_ikConstraints.size() - 1)});
+        _constraintOrder.push_back(
+            {ikData.order, ConstraintKind::Ik, static_cast<int>(_ikConstraints.size() - 1)});
     }
     for (const TransformConstraintData& tcData : _data->transformConstraints) {
         _transformConstraints.push_back(makeConstraint<TransformConstraint>(tcData, _bones));
-        _constraintOrder.push_back({tcData.order, false, static_cast<int>(_transformConstraints.size() - 1)});
+        _constraintOrder.push_back(
+            {tcData.order, ConstraintKind::Transform, static_cast<int>(_transformConstraints.size() - 1)});
+    }
+    for (const PathConstraintData& pathData : _data->pathConstraints) {
+        PathConstraint path;
+        path.data = &pathData;
+        for (int bone : pathData.bones)
+            path.bones.push_back(_bones[bone].get());
+        path.target = _slots[pathData.target].get();
+        _pathConstraints.push_back(std::move(path));
+        _constraintOrder.push_back(
+            {pathData.order, ConstraintKind::Path, static_cast<int>(_pathConstraints.size() - 1)});
     }
     std::stable_sort(_constraintOrder.begin(), _constraintOrder.end(),
                      [](const ConstraintStep& l, const ConstraintStep& r) { return l.order < r.order; });
     _movedScratch.resize(_bones.size());
+    updateActive();
     setToSetupPose();
     updateWorldTransform();
 }
@@ -293,18 +313,68 @@ std::size_t Skeleton::getLiveCount()
 
 void Skeleton::updateWorldTransform()
 {
-    for (auto& bone : _bones)
-        bone->updateWorldTransform();
+    for (auto& bone : _bones) {
+        if (bone->active) bone->updateWorldTransform();
+    }
     for (const ConstraintStep& step : _constraintOrder) {
-        if (step.ik) {
+        switch (step.kind) {
+        case ConstraintKind::Ik: {
             IkConstraint& ik = _ikConstraints[step.index];
+            if (!ik.active) break;
             applyIk(ik);
             updateDescendants(ik.bones);
-        } else {
+            break;
+        }
+        case ConstraintKind::Transform: {
             TransformConstraint& tc = _transformConstraints[step.index];
+            if (!tc.active) break;
             applyTransform(tc);
             updateDescendants(tc.bones);
+            break;
         }
+        case ConstraintKind::Path: {
+            PathConstraint& path = _pathConstraints[step.index];
+            if (!path.active) break;
+            applyPathConstraint(path);
+            updateDescendants(path.bones);
+            break;
+        }
+        }
+    }
+}
+
+void Skeleton::updateActive()
+{
+    // A skin's bone is active with its skin, and so are the bones it hangs from.
+    for (auto& bone : _bones)
+        bone->active = !bone->getData().skinRequired;
+    if (_skin) {
+        for (int index : _skin->bones) {
+            for (Bone* bone = _bones[index].get(); bone; bone = bone->getParent())
+                bone->active = true;
+        }
+    }
+    auto listed = [](const std::vector<int>* indices, int index) {
+        return indices && std::find(indices->begin(), indices->end(), index) != indices->end();
+    };
+    // A constraint needs its skin (when it is a skin's) and an active target.
+    for (std::size_t i = 0; i < _ikConstraints.size(); ++i) {
+        IkConstraint& ik = _ikConstraints[i];
+        ik.active =
+            ik.target->active &&
+            (!ik.data->skinRequired || listed(_skin ? &_skin->ikConstraints : nullptr, static_cast<int>(i)));
+    }
+    for (std::size_t i = 0; i < _transformConstraints.size(); ++i) {
+        TransformConstraint& tc = _transformConstraints[i];
+        tc.active = tc.target->active &&
+                    (!tc.data->skinRequired ||
+                     listed(_skin ? &_skin->transformConstraints : nullptr, static_cast<int>(i)));
+    }
+    for (std::size_t i = 0; i < _pathConstraints.size(); ++i) {
+        PathConstraint& path = _pathConstraints[i];
+        path.active = path.target->getBone().active &&
+                      (!path.data->skinRequired ||
+                       listed(_skin ? &_skin->pathConstraints : nullptr, static_cast<int>(i)));
     }
 }
 
@@ -465,6 +535,12 @@ void Skeleton::setBonesToSetupPose()
         tc.scaleMix = tc.data->scaleMix;
         tc.shearMix = tc.data->shearMix;
     }
+    for (PathConstraint& path : _pathConstraints) {
+        path.position = path.data->position;
+        path.spacing = path.data->spacing;
+        path.rotateMix = path.data->rotateMix;
+        path.translateMix = path.data->translateMix;
+    }
 }
 
 void Skeleton::setSlotsToSetupPose()
@@ -521,6 +597,7 @@ void Skeleton::setSkin(Skin* skin)
         }
     }
     _skin = skin;
+    updateActive();
 }
 
 Attachment* Skeleton::getAttachment(int slotIndex, const std::string& attachmentName) const
@@ -548,35 +625,61 @@ bool Skeleton::setAttachment(const std::string& slotName, const std::string& att
 void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& attachment, std::vector<float>& out)
 {
     const Bone& bone = slot.getBone();
-    if (attachment.type == AttachmentType::Region) {
+    switch (attachment.type) {
+    case AttachmentType::Region: {
         const auto& region = static_cast<const RegionAttachment&>(attachment);
         out.resize(8);
         for (int i = 0; i < 8; i += 2)
             bone.localToWorld(region.offset[i], region.offset[i + 1], out[i], out[i + 1]);
         return;
     }
-    const auto& mesh = static_cast<const MeshAttachment&>(attachment);
-    const int vertexCount = mesh.worldVerticesLength / 2;
-    out.resize(static_cast<std::size_t>(vertexCount) * 2);
-    const bool deformed =
-        !slot.deform.empty() && slot.deform.size() == static_cast<std::size_t>(mesh.deformLength());
-    if (!mesh.isWeighted()) {
-        const std::vector<float>& local = deformed ? slot.deform : mesh.vertices;
-        for (int i = 0; i < vertexCount * 2; i += 2)
-            bone.localToWorld(local[i], local[i + 1], out[i], out[i + 1]);
+    case AttachmentType::Point: {
+        const auto& point = static_cast<const PointAttachment&>(attachment);
+        out.resize(2);
+        bone.localToWorld(point.x, point.y, out[0], out[1]);
         return;
     }
-    // Weighted: each vertex is the weighted sum of its position in each of its bones.
-    const auto& bones = slot.getBone().getSkeleton().getBones();
+    case AttachmentType::Mesh:
+    case AttachmentType::BoundingBox:
+    case AttachmentType::Path:
+    case AttachmentType::Clipping:
+        break;
+    }
+    const auto& vertices = static_cast<const VertexAttachment&>(attachment);
+    out.resize(static_cast<std::size_t>(vertices.worldVerticesLength));
+    computeWorldVertices(slot, vertices, 0, vertices.worldVerticesLength, out.data());
+}
+
+void Skeleton::computeWorldVertices(const Slot& slot, const VertexAttachment& attachment, int start,
+                                    int count, float* out)
+{
+    const Bone& bone = slot.getBone();
+    const bool deformed =
+        !slot.deform.empty() && slot.deform.size() == static_cast<std::size_t>(attachment.deformLength());
+    if (!attachment.isWeighted()) {
+        const std::vector<float>& local = deformed ? slot.deform : attachment.vertices;
+        for (int i = 0; i < count; i += 2)
+            bone.localToWorld(local[start + i], local[start + i + 1], out[i], out[i + 1]);
+        return;
+    }
+    // Weighted: each vertex is the weighted sum of its position in each of its bones. Skip the
+    // entries of the vertices before `start`.
+    const auto& bones = bone.getSkeleton().getBones();
     std::size_t boneCursor = 0, weightCursor = 0, deformCursor = 0;
-    for (int v = 0; v < vertexCount; ++v) {
-        const int count = mesh.bones[boneCursor++];
+    for (int v = 0; v < start / 2; ++v) {
+        const int n = attachment.bones[boneCursor];
+        boneCursor += static_cast<std::size_t>(n) + 1;
+        weightCursor += static_cast<std::size_t>(n) * 3;
+        deformCursor += static_cast<std::size_t>(n) * 2;
+    }
+    for (int i = 0; i < count; i += 2) {
+        const int n = attachment.bones[boneCursor++];
         float wx = 0, wy = 0;
-        for (int k = 0; k < count; ++k, weightCursor += 3, deformCursor += 2) {
-            const Bone& weighted = *bones[mesh.bones[boneCursor++]];
-            float vx = mesh.vertices[weightCursor];
-            float vy = mesh.vertices[weightCursor + 1];
-            const float weight = mesh.vertices[weightCursor + 2];
+        for (int k = 0; k < n; ++k, weightCursor += 3, deformCursor += 2) {
+            const Bone& weighted = *bones[attachment.bones[boneCursor++]];
+            float vx = attachment.vertices[weightCursor];
+            float vy = attachment.vertices[weightCursor + 1];
+            const float weight = attachment.vertices[weightCursor + 2];
             if (deformed) {
                 vx += slot.deform[deformCursor];
                 vy += slot.deform[deformCursor + 1];
@@ -584,8 +687,8 @@ void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& attachme
             wx += (vx * weighted.a + vy * weighted.b + weighted.worldX) * weight;
             wy += (vx * weighted.c + vy * weighted.d + weighted.worldY) * weight;
         }
-        out[v * 2] = wx;
-        out[v * 2 + 1] = wy;
+        out[i] = wx;
+        out[i + 1] = wy;
     }
 }
 

@@ -1,6 +1,7 @@
 // Skeleton: one posable instance of SkeletonData. Bones carry a local pose (the values
 // animations write) and the world transform computed from it; slots carry colour, attachment
-// and deform; IK and transform constraints bend bones after the plain pose is known.
+// and deform; IK, transform and path constraints bend bones after the plain pose is known. Bones
+// and constraints that a skin brings are active only while a skin listing them is set.
 //
 // A bone's world transform maps its space into skeleton space:
 //   x' = a * x + b * y + worldX,  y' = c * x + d * y + worldY.
@@ -51,6 +52,8 @@ public:
     bool appliedValid = true;
     // World transform.
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
+    // False for a skin's bone while no skin listing it is set: not posed, its slots not drawn.
+    bool active = true;
 
 private:
     const BoneData& _data;
@@ -66,11 +69,13 @@ public:
     const SlotData& getData() const { return _data; }
     Bone& getBone() const { return _bone; }
     Attachment* getAttachment() const { return _attachment; }
-    // Showing another attachment drops the deform of the old one.
+    // Showing another attachment drops the deform of the old one, unless both take their
+    // deforms from the same attachment (a linked mesh and its parent).
     void setAttachment(Attachment* attachment);
     void setToSetupPose();
 
     Color4F color{1, 1, 1, 1};
+    Color4F darkColor{0, 0, 0, 1}; // used when the slot data has a dark colour
     // Deformed vertices of the attachment (see Timeline::deform); empty for none.
     std::vector<float> deform;
 
@@ -89,6 +94,7 @@ struct IkConstraint
     float softness = 0;
     int bendDirection = 1;
     bool compress = false, stretch = false;
+    bool active = true;
 };
 
 struct TransformConstraint
@@ -97,6 +103,18 @@ struct TransformConstraint
     std::vector<Bone*> bones;
     Bone* target = nullptr;
     float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
+    bool active = true;
+};
+
+struct PathConstraint
+{
+    const PathConstraintData* data = nullptr;
+    std::vector<Bone*> bones;
+    Slot* target = nullptr;
+    float position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
+    bool active = true;
+    // Working lists kept between updates.
+    std::vector<float> spaces, lengths, positions, world, curves;
 };
 
 class Skeleton
@@ -130,8 +148,13 @@ public:
     bool setAttachment(const std::string& slotName, const std::string& attachmentName);
 
     // Skeleton-space positions of an attachment's vertices (x, y pairs): four corners for a
-    // region, one pair per vertex for a mesh (deform applied). `out` is resized to fit.
+    // region, one pair per vertex for the vertex kinds (deform applied), the point itself for a
+    // point. `out` is resized to fit.
     static void computeWorldVertices(const Slot& slot, const Attachment& attachment, std::vector<float>& out);
+    // `count` values (x, y pairs) of a vertex attachment from value `start` on, into `out`.
+    // The range must lie within the attachment's world vertices.
+    static void computeWorldVertices(const Slot& slot, const VertexAttachment& attachment, int start,
+                                     int count, float* out);
 
     const std::vector<std::unique_ptr<Bone>>& getBones() const { return _bones; }
     const std::vector<std::unique_ptr<Slot>>& getSlots() const { return _slots; }
@@ -139,6 +162,7 @@ public:
     const std::vector<Slot*>& getDrawOrder() const { return _drawOrder; }
     std::vector<IkConstraint>& getIkConstraints() { return _ikConstraints; }
     std::vector<TransformConstraint>& getTransformConstraints() { return _transformConstraints; }
+    std::vector<PathConstraint>& getPathConstraints() { return _pathConstraints; }
 
     Color4F color{1, 1, 1, 1};
     float x = 0, y = 0;
@@ -147,12 +171,15 @@ public:
     static std::size_t getLiveCount();
 
 private:
+    enum class ConstraintKind { Ik, Transform, Path };
     struct ConstraintStep
     {
         int order;
-        bool ik;
+        ConstraintKind kind;
         int index;
     };
+    // Marks which skin-scoped bones and constraints the current skin brings.
+    void updateActive();
     void applyIk(IkConstraint& constraint);
     void applyTransform(TransformConstraint& constraint);
     // Recomputes the bones hanging below the given ones, parents first.
@@ -164,6 +191,7 @@ private:
     std::vector<Slot*> _drawOrder;
     std::vector<IkConstraint> _ikConstraints;
     std::vector<TransformConstraint> _transformConstraints;
+    std::vector<PathConstraint> _pathConstraints;
     std::vector<ConstraintStep> _constraintOrder;
     std::vector<char> _movedScratch;
     Skin* _skin = nullptr;

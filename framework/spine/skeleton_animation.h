@@ -6,7 +6,10 @@
 // the attachments in draw order as indexed triangles, one command per run of attachments that
 // share page texture and blend mode; skeletons sharing a page and blend mode are merged by the
 // renderer into one draw call. Colour is the node's displayed colour and opacity times the
-// skeleton's, the slot's and the attachment's, premultiplied.
+// skeleton's, the slot's and the attachment's, premultiplied. A clipping attachment clips what
+// the slots after it draw, up to its end slot. A skeleton whose slots have dark colours (two-
+// colour tint) draws through its own program instead: each runs as a custom command that
+// maps the image's light parts to the slot's colour and its dark parts to the dark colour.
 //
 // The bounding box and content size are those of the attachments in node space (the
 // skeleton's own coordinates, before the node's position, scale and anchor). Listeners run
@@ -20,6 +23,7 @@
 #include "framework/render/render_command.h"
 #include "framework/scene/node.h"
 #include "framework/spine/animation_state.h"
+#include "framework/spine/skeleton_clipping.h"
 
 #include <memory>
 #include <string>
@@ -117,6 +121,12 @@ private:
     // Fills the vertex and index lists with the attachments in draw order, in runs that share
     // texture and blend function.
     void buildBatches();
+    // Adds the vertices and indices of one attachment to the batch lists.
+    void addToBatch(Texture2D* texture, const BlendFunc& blend, const Color4B& color, const Color4B& dark,
+                    const float* positions, const float* uvs, std::size_t vertexCount,
+                    const unsigned short* triangles, std::size_t indexCount);
+    // Draws one batch with the two-colour program (inside a custom command).
+    void drawTwoColorBatch(std::size_t batchIndex);
 
     std::shared_ptr<SkeletonData> _data;
     std::unique_ptr<Skeleton> _skeleton;
@@ -134,6 +144,12 @@ private:
     std::size_t _indexCount = 0;
     std::vector<Batch> _batches;
     TrianglesCommand _command;
+    SkeletonClipping _clipping;
+    // Two-colour tint: the dark colour of each vertex, and the commands that draw the batches.
+    bool _twoColor = false;
+    std::vector<Color4B> _darkColors;
+    std::vector<CustomCommand> _twoColorCommands;
+    Mat4 _twoColorTransform;
 };
 
 } // namespace spine

@@ -66,6 +66,11 @@ int SkeletonData::findTransformConstraintIndex(const std::string& constraintName
     return indexByName(transformConstraints, constraintName);
 }
 
+int SkeletonData::findPathConstraintIndex(const std::string& constraintName) const
+{
+    return indexByName(pathConstraints, constraintName);
+}
+
 Skin* SkeletonData::findSkin(const std::string& skinName) const
 {
     for (const auto& skin : skins) {

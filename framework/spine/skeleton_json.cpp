@@ -60,6 +60,15 @@ bool parseColor(std::string_view text, Color4F& out)
     return true;
 }
 
+// A linked mesh read before its parent is known.
+struct PendingLinkedMesh
+{
+    std::shared_ptr<MeshAttachment> mesh;
+    int slot = 0;
+    std::string parent, skin;
+    bool inheritDeform = true;
+};
+
 class SkeletonJsonReader
 {
 public:
@@ -88,7 +97,8 @@ public:
         object top;
         if (!asObject(root, "the document", top) || !readSkeleton(top) || !readBones(top) ||
             !readSlots(top) || !readIkConstraints(top) || !readTransformConstraints(top) ||
-            !skipPathConstraints(top) || !readSkins(top) || !readEvents(top) || !readAnimations(top))
+            !readPathConstraints(top) || !readSkins(top) || !resolveLinkedMeshes() || !readEvents(top) ||
+            !readAnimations(top))
             return nullptr;
         return _data;
     }
@@ -107,10 +117,11 @@ private:
         return false;
     }
 
-    void skipOnce(const std::string& what)
+    // Data the runtime reads but cannot act on: one log line per kind and skeleton.
+    void notHonouredOnce(const std::string& what)
     {
-        if (_skippedKinds.insert(what).second)
-            log("Skeleton %s: %s not supported, skipped", _name.c_str(), what.c_str());
+        if (_notHonoured.insert(what).second)
+            log("Skeleton %s: %s not supported, ignored", _name.c_str(), what.c_str());
     }
 
     // ---- typed access ----
@@ -272,6 +283,18 @@ private:
         return true;
     }
 
+    // "dark": "RRGGBB", the slot's second tint colour.
+    bool optDarkColor(object map, SlotData& slot)
+    {
+        std::string text;
+        if (!optString(map, "dark", std::string(), text)) return false;
+        if (text.empty()) return true;
+        if (!parseColor(text, slot.darkColor)) return fail("\"dark\" is not a colour: %s", text.c_str());
+        slot.darkColor.a = 1;
+        slot.hasDarkColor = true;
+        return true;
+    }
+
     bool floatArray(array values, const char* what, float scale, std::vector<float>& out)
     {
         out.clear();
@@ -327,10 +350,15 @@ private:
         const int minor = version[2] - '0';
         _newForm = minor >= 8;
         _data->version = version;
+        // Editor settings (frame rate, image and audio folders) are read for their type only.
+        float fps = 0;
+        std::string folder;
         return optString(skeleton, "hash", std::string(), _data->hash) &&
                optScaled(skeleton, "x", 0, _data->x) && optScaled(skeleton, "y", 0, _data->y) &&
                optScaled(skeleton, "width", 0, _data->width) &&
-               optScaled(skeleton, "height", 0, _data->height);
+               optScaled(skeleton, "height", 0, _data->height) && optFloat(skeleton, "fps", 30, fps) &&
+               optString(skeleton, "images", std::string(), folder) &&
+               optString(skeleton, "audio", std::string(), folder);
     }
 
     bool readBones(object top)
@@ -357,8 +385,11 @@ private:
                 !optScaled(map, "y", 0, bone.y) || !optFloat(map, "rotation", 0, bone.rotation) ||
                 !optFloat(map, "scaleX", 1, bone.scaleX) || !optFloat(map, "scaleY", 1, bone.scaleY) ||
                 !optFloat(map, "shearX", 0, bone.shearX) || !optFloat(map, "shearY", 0, bone.shearY) ||
-                !optString(map, "transform", "normal", transform))
+                !optString(map, "transform", "normal", transform) ||
+                !optBool(map, "skin", false, bone.skinRequired))
                 return false;
+            Color4F editorColor;
+            if (!optColor(map, "color", editorColor)) return false;
             static const struct
             {
                 const char* name;
@@ -397,7 +428,7 @@ private:
             slot.index = static_cast<int>(_data->slots.size());
             std::string blend;
             if (!reqString(map, "name", slot.name) || !boneByName(map, "bone", slot.bone) ||
-                !optColor(map, "color", slot.color) ||
+                !optColor(map, "color", slot.color) || !optDarkColor(map, slot) ||
                 !optString(map, "attachment", std::string(), slot.attachmentName) ||
                 !optString(map, "blend", "normal", blend))
                 return false;
@@ -432,7 +463,8 @@ private:
                 !optFloat(map, "mix", 1, ik.mix) || !optScaled(map, "softness", 0, ik.softness) ||
                 !optBool(map, "bendPositive", true, bendPositive) ||
                 !optBool(map, "compress", false, ik.compress) ||
-                !optBool(map, "stretch", false, ik.stretch) || !optBool(map, "uniform", false, ik.uniform))
+                !optBool(map, "stretch", false, ik.stretch) || !optBool(map, "uniform", false, ik.uniform) ||
+                !optBool(map, "skin", false, ik.skinRequired))
                 return false;
             if (ik.bones.empty() || ik.bones.size() > 2)
                 return fail("IK constraint \"%s\" has %zu bones; one or two are read", ik.name.c_str(),
@@ -466,19 +498,70 @@ private:
                 !optFloat(map, "rotateMix", 1, tc.rotateMix) ||
                 !optFloat(map, "translateMix", 1, tc.translateMix) ||
                 !optFloat(map, "scaleMix", 1, tc.scaleMix) || !optFloat(map, "shearMix", 1, tc.shearMix) ||
-                !optBool(map, "relative", false, tc.relative) || !optBool(map, "local", false, tc.local))
+                !optBool(map, "relative", false, tc.relative) || !optBool(map, "local", false, tc.local) ||
+                !optBool(map, "skin", false, tc.skinRequired))
                 return false;
             _data->transformConstraints.push_back(std::move(tc));
         }
         return true;
     }
 
-    bool skipPathConstraints(object top)
+    bool readPathConstraints(object top)
     {
         array constraints;
         bool found = false;
         if (!optArray(top, "path", constraints, found)) return false;
-        if (found && constraints.size() > 0) skipOnce("path constraints");
+        if (!found) return true;
+        for (element value : constraints) {
+            object map;
+            if (!asObject(value, "a path constraint", map)) return false;
+            PathConstraintData path;
+            std::string target, positionMode, spacingMode, rotateMode;
+            if (!reqString(map, "name", path.name) || !optInt(map, "order", 0, path.order) ||
+                !optBool(map, "skin", false, path.skinRequired) ||
+                !bonesByName(map, "path constraint", path.bones) || !reqString(map, "target", target) ||
+                !optString(map, "positionMode", "percent", positionMode) ||
+                !optString(map, "spacingMode", "length", spacingMode) ||
+                !optString(map, "rotateMode", "tangent", rotateMode) ||
+                !optFloat(map, "rotation", 0, path.offsetRotation) ||
+                !optFloat(map, "position", 0, path.position) || !optFloat(map, "spacing", 0, path.spacing) ||
+                !optFloat(map, "rotateMix", 1, path.rotateMix) ||
+                !optFloat(map, "translateMix", 1, path.translateMix))
+                return false;
+            path.target = _data->findSlotIndex(target);
+            if (path.target < 0)
+                return fail("path constraint \"%s\": slot \"%s\" not found", path.name.c_str(),
+                            target.c_str());
+            if (!pathModes(path, positionMode, spacingMode, rotateMode)) return false;
+            if (path.positionMode == PositionMode::Fixed) path.position *= _scale;
+            if (path.spacingMode != SpacingMode::Percent) path.spacing *= _scale;
+            _data->pathConstraints.push_back(std::move(path));
+        }
+        return true;
+    }
+
+    bool pathModes(PathConstraintData& path, const std::string& position, const std::string& spacing,
+                   const std::string& rotate)
+    {
+        if (position == "fixed")
+            path.positionMode = PositionMode::Fixed;
+        else if (position != "percent")
+            return fail("path constraint \"%s\": unknown position mode \"%s\"", path.name.c_str(),
+                        position.c_str());
+        if (spacing == "fixed")
+            path.spacingMode = SpacingMode::Fixed;
+        else if (spacing == "percent")
+            path.spacingMode = SpacingMode::Percent;
+        else if (spacing != "length")
+            return fail("path constraint \"%s\": unknown spacing mode \"%s\"", path.name.c_str(),
+                        spacing.c_str());
+        if (rotate == "chain")
+            path.rotateMode = RotateMode::Chain;
+        else if (rotate == "chainScale")
+            path.rotateMode = RotateMode::ChainScale;
+        else if (rotate != "tangent")
+            return fail("path constraint \"%s\": unknown rotate mode \"%s\"", path.name.c_str(),
+                        rotate.c_str());
         return true;
     }
 
@@ -503,6 +586,7 @@ private:
                     !optObject(map, "attachments", attachments, hasAttachments))
                     return false;
                 if (!addSkin(name, hasAttachments ? &attachments : nullptr)) return false;
+                if (!readSkinScope(map, *_data->skins.back())) return false;
             }
         } else {
             // {skin name: {slot: {name: attachment}}}
@@ -517,12 +601,40 @@ private:
         return true;
     }
 
+    // The bones and constraints a skin brings: {"bones": [names], "ik": [...], "transform":
+    // [...], "path": [...]}.
+    bool readSkinScope(object map, Skin& skin)
+    {
+        auto names = [&](const char* key, std::vector<int>& out, auto find) {
+            array list;
+            bool found = false;
+            if (!optArray(map, key, list, found)) return false;
+            if (!found) return true;
+            for (element value : list) {
+                std::string name;
+                if (!asString(value, key, name)) return false;
+                const int index = find(name);
+                if (index < 0)
+                    return fail("skin \"%s\": %s \"%s\" not found", skin.name.c_str(), key, name.c_str());
+                out.push_back(index);
+            }
+            return true;
+        };
+        const SkeletonData& data = *_data;
+        return names("bones", skin.bones, [&](const std::string& n) { return data.findBoneIndex(n); }) &&
+               names("ik", skin.ikConstraints,
+                     [&](const std::string& n) { return data.findIkConstraintIndex(n); }) &&
+               names("transform", skin.transformConstraints,
+                     [&](const std::string& n) { return data.findTransformConstraintIndex(n); }) &&
+               names("path", skin.pathConstraints,
+                     [&](const std::string& n) { return data.findPathConstraintIndex(n); });
+    }
+
     bool addSkin(const std::string& name, const object* slots)
     {
         if (_data->findSkin(name)) return fail("skin \"%s\" is named twice", name.c_str());
         auto skin = std::make_shared<Skin>();
         skin->name = name;
-        const int skinIndex = static_cast<int>(_data->skins.size());
         if (slots) {
             for (auto slotField : *slots) {
                 const std::string slotName(slotField.key);
@@ -534,7 +646,7 @@ private:
                 for (auto attachmentField : attachments) {
                     object map;
                     if (!asObject(attachmentField.value, "an attachment", map)) return false;
-                    if (!readAttachment(map, std::string(attachmentField.key), skinIndex, slotIndex, *skin))
+                    if (!readAttachment(map, std::string(attachmentField.key), slotIndex, *skin))
                         return false;
                 }
             }
@@ -544,7 +656,7 @@ private:
         return true;
     }
 
-    bool readAttachment(object map, const std::string& key, int skinIndex, int slotIndex, Skin& skin)
+    bool readAttachment(object map, const std::string& key, int slotIndex, Skin& skin)
     {
         std::string type;
         if (!optString(map, "type", "region", type)) return false;
@@ -553,20 +665,168 @@ private:
             auto region = std::make_shared<RegionAttachment>();
             if (!readRegion(map, key, *region)) return false;
             attachment = region;
-        } else if (type == "mesh") {
+        } else if (type == "mesh" || type == "skinnedmesh" || type == "weightedmesh") {
             auto mesh = std::make_shared<MeshAttachment>();
             if (!readMesh(map, key, *mesh)) return false;
             attachment = mesh;
-        } else if (type == "linkedmesh" || type == "boundingbox" || type == "path" || type == "point" ||
-                   type == "clipping") {
-            skipOnce("attachment type \"" + type + "\"");
-            _skippedAttachments.emplace(skinIndex, slotIndex, key);
-            return true;
+        } else if (type == "linkedmesh") {
+            auto mesh = std::make_shared<MeshAttachment>();
+            if (!readLinkedMesh(map, key, slotIndex, mesh)) return false;
+            attachment = mesh;
+        } else if (type == "boundingbox") {
+            auto box = std::make_shared<BoundingBoxAttachment>();
+            if (!readPolygon(map, key, 1, *box)) return false;
+            attachment = box;
+        } else if (type == "clipping") {
+            auto clip = std::make_shared<ClippingAttachment>();
+            if (!readClipping(map, key, *clip)) return false;
+            attachment = clip;
+        } else if (type == "path") {
+            auto path = std::make_shared<PathAttachment>();
+            if (!readPath(map, key, *path)) return false;
+            attachment = path;
+        } else if (type == "point") {
+            auto point = std::make_shared<PointAttachment>();
+            if (!optString(map, "name", key, point->name) || !optColor(map, "color", point->color) ||
+                !optScaled(map, "x", 0, point->x) || !optScaled(map, "y", 0, point->y) ||
+                !optFloat(map, "rotation", 0, point->rotation))
+                return false;
+            attachment = point;
         } else {
             return fail("attachment \"%s\": unknown type \"%s\"", key.c_str(), type.c_str());
         }
         skin.setAttachment(slotIndex, key, std::move(attachment));
         return true;
+    }
+
+    // Vertices of a polygon, path or clipping attachment: "vertexCount" points given as x, y
+    // pairs or, weighted, as bone lists. The count is at least `minimum`.
+    bool readPolygon(object map, const std::string& key, int minimum, VertexAttachment& attachment)
+    {
+        int vertexCount = 0;
+        array vertices;
+        bool hasVertices = false;
+        if (!optString(map, "name", key, attachment.name) || !optColor(map, "color", attachment.color) ||
+            !optInt(map, "vertexCount", 0, vertexCount) || !optArray(map, "vertices", vertices, hasVertices))
+            return false;
+        // Each vertex takes at least two numbers, which bounds the count by the file's size.
+        if (!hasVertices || vertexCount < minimum || static_cast<std::size_t>(vertexCount) > vertices.size())
+            return fail("attachment \"%s\": vertex count %d does not fit its vertices", key.c_str(),
+                        vertexCount);
+        return readVertices(vertices, static_cast<std::size_t>(vertexCount), key, attachment);
+    }
+
+    bool readVertices(array vertices, std::size_t vertexCount, const std::string& key,
+                      VertexAttachment& attachment)
+    {
+        std::vector<float> raw;
+        if (!floatArray(vertices, "vertices", 1, raw)) return false;
+        attachment.worldVerticesLength = static_cast<int>(vertexCount * 2);
+        if (raw.size() == vertexCount * 2) {
+            attachment.vertices = std::move(raw);
+            for (float& value : attachment.vertices)
+                value *= _scale;
+            return true;
+        }
+        return readWeights(raw, vertexCount, key, attachment);
+    }
+
+    bool readClipping(object map, const std::string& key, ClippingAttachment& clip)
+    {
+        std::string end;
+        if (!readPolygon(map, key, 3, clip) || !optString(map, "end", std::string(), end)) return false;
+        if (end.empty()) return true;
+        clip.endSlot = _data->findSlotIndex(end);
+        if (clip.endSlot < 0)
+            return fail("clipping \"%s\": end slot \"%s\" not found", key.c_str(), end.c_str());
+        return true;
+    }
+
+    bool readPath(object map, const std::string& key, PathAttachment& path)
+    {
+        array lengths;
+        bool hasLengths = false;
+        if (!readPolygon(map, key, 6, path) || !optBool(map, "closed", false, path.closed) ||
+            !optBool(map, "constantSpeed", true, path.constantSpeed) ||
+            !optArray(map, "lengths", lengths, hasLengths))
+            return false;
+        const int vertexCount = path.worldVerticesLength / 2;
+        if (vertexCount % 3 != 0)
+            return fail("path \"%s\": vertex count is not a multiple of 3", key.c_str());
+        if (!hasLengths || !floatArray(lengths, "path lengths", _scale, path.lengths)) {
+            return hasLengths ? false : fail("path \"%s\" has no lengths", key.c_str());
+        }
+        if (path.lengths.size() != static_cast<std::size_t>(vertexCount / 3))
+            return fail("path \"%s\": %zu lengths for %d curves", key.c_str(), path.lengths.size(),
+                        vertexCount / 3);
+        return true;
+    }
+
+    // A linked mesh: its own image, its parent's geometry. The parent (named in the file, in the
+    // skin named there or the default skin, on the same slot) is found once every skin is read.
+    bool readLinkedMesh(object map, const std::string& key, int slotIndex,
+                        std::shared_ptr<MeshAttachment> mesh)
+    {
+        PendingLinkedMesh pending;
+        pending.mesh = mesh;
+        pending.slot = slotIndex;
+        // The older files call the deform flag "ffd".
+        bool inheritOld = true;
+        if (!readAttachmentBase(map, key, *mesh) || !optScaled(map, "width", 0, mesh->width) ||
+            !optScaled(map, "height", 0, mesh->height) || !reqString(map, "parent", pending.parent) ||
+            !optString(map, "skin", "default", pending.skin) || !optBool(map, "ffd", true, inheritOld) ||
+            !optBool(map, "deform", inheritOld, pending.inheritDeform))
+            return false;
+        _linkedMeshes.push_back(std::move(pending));
+        return true;
+    }
+
+    bool resolveLinkedMeshes()
+    {
+        // A parent may itself be linked: resolve in passes until every mesh has its geometry.
+        std::vector<PendingLinkedMesh> left = std::move(_linkedMeshes);
+        while (!left.empty()) {
+            std::vector<PendingLinkedMesh> next;
+            for (PendingLinkedMesh& pending : left) {
+                Skin* skin = _data->findSkin(pending.skin);
+                if (!skin)
+                    return fail("linked mesh \"%s\": skin \"%s\" not found", pending.mesh->name.c_str(),
+                                pending.skin.c_str());
+                const Attachment* found = skin->getAttachment(pending.slot, pending.parent);
+                if (!found || found->type != AttachmentType::Mesh)
+                    return fail("linked mesh \"%s\": parent mesh \"%s\" not found",
+                                pending.mesh->name.c_str(), pending.parent.c_str());
+                const auto& parent = static_cast<const MeshAttachment&>(*found);
+                const bool parentPending =
+                    std::any_of(left.begin(), left.end(), [&](const PendingLinkedMesh& other) {
+                        return other.mesh.get() == &parent && &other != &pending;
+                    });
+                if (&parent == pending.mesh.get())
+                    return fail("linked mesh \"%s\" is its own parent", parent.name.c_str());
+                if (parentPending) {
+                    next.push_back(std::move(pending));
+                    continue;
+                }
+                linkMesh(*pending.mesh, parent, pending.inheritDeform);
+            }
+            if (next.size() == left.size()) return fail("linked meshes form a loop");
+            left = std::move(next);
+        }
+        return true;
+    }
+
+    static void linkMesh(MeshAttachment& mesh, const MeshAttachment& parent, bool inheritDeform)
+    {
+        mesh.parentMesh = &parent;
+        mesh.worldVerticesLength = parent.worldVerticesLength;
+        mesh.bones = parent.bones;
+        mesh.vertices = parent.vertices;
+        mesh.regionUVs = parent.regionUVs;
+        mesh.triangles = parent.triangles;
+        mesh.hullLength = parent.hullLength;
+        mesh.edges = parent.edges;
+        mesh.deformAttachment = inheritDeform ? parent.deformSource() : nullptr;
+        mapMeshUVs(mesh);
     }
 
     bool readAttachmentBase(object map, const std::string& key, Attachment& attachment)
@@ -643,16 +903,7 @@ private:
         if (mesh.regionUVs.size() % 2 != 0 || mesh.regionUVs.empty())
             return fail("mesh \"%s\": uvs must be pairs", key.c_str());
         const std::size_t vertexCount = mesh.regionUVs.size() / 2;
-        mesh.worldVerticesLength = static_cast<int>(mesh.regionUVs.size());
-        std::vector<float> raw;
-        if (!floatArray(vertices, "mesh vertices", 1, raw)) return false;
-        if (raw.size() == mesh.regionUVs.size()) {
-            mesh.vertices = std::move(raw);
-            for (float& value : mesh.vertices)
-                value *= _scale;
-        } else if (!readWeights(raw, vertexCount, key, mesh)) {
-            return false;
-        }
+        if (!readVertices(vertices, vertexCount, key, mesh)) return false;
         if (triangles.size() % 3 != 0) return fail("mesh \"%s\": triangles must be triples", key.c_str());
         for (element value : triangles) {
             int index = 0;
@@ -677,7 +928,7 @@ private:
 
     // Weighted vertices: per vertex a bone count n, then n times bone index, x, y, weight.
     bool readWeights(const std::vector<float>& raw, std::size_t vertexCount, const std::string& key,
-                     MeshAttachment& mesh)
+                     VertexAttachment& mesh)
     {
         const int boneCount = static_cast<int>(_data->bones.size());
         std::size_t i = 0;
@@ -736,10 +987,15 @@ private:
             object map;
             EventData event;
             event.name = std::string(field.key);
+            std::string audio;
+            float volume = 1, balance = 0;
             if (!asObject(field.value, "an event", map) || !optInt(map, "int", 0, event.intValue) ||
                 !optFloat(map, "float", 0, event.floatValue) ||
-                !optString(map, "string", std::string(), event.stringValue))
+                !optString(map, "string", std::string(), event.stringValue) ||
+                !optString(map, "audio", std::string(), audio) || !optFloat(map, "volume", 1, volume) ||
+                !optFloat(map, "balance", 0, balance))
                 return false;
+            if (!audio.empty()) notHonouredOnce("event audio");
             _data->events.push_back(std::move(event));
         }
         return true;
@@ -784,7 +1040,7 @@ private:
             return false;
         for (const char* key : {"paths", "path"}) {
             if (!optObject(map, key, group, found)) return false;
-            if (found && group.size() > 0) skipOnce("path constraint timelines");
+            if (found && !readPathTimelines(group, animation)) return false;
         }
         for (const char* key : {"deform", "ffd"}) {
             if (!optObject(map, key, group, found)) return false;
@@ -962,13 +1218,61 @@ private:
                         if (!readCurve(key, timeline)) return false;
                     }
                 } else if (name == "twoColor") {
-                    skipOnce("two-colour timelines");
-                    return true;
+                    timeline.type = TimelineType::TwoColor;
+                    for (element value : keys) {
+                        object key;
+                        std::string light, dark;
+                        Color4F lightColor, darkColor;
+                        if (!asObject(value, "a key", key) || !readTime(key, timeline) ||
+                            !reqString(key, "light", light) || !reqString(key, "dark", dark))
+                            return false;
+                        if (!parseColor(light, lightColor) || !parseColor(dark, darkColor))
+                            return failInAnimation("bad colour in a two-colour key");
+                        timeline.values.insert(timeline.values.end(),
+                                               {lightColor.r, lightColor.g, lightColor.b, lightColor.a,
+                                                darkColor.r, darkColor.g, darkColor.b});
+                        if (!readCurve(key, timeline)) return false;
+                    }
                 } else {
                     return unknownTimeline("slot", name);
                 }
                 addTimeline(animation, std::move(timeline));
                 return true;
+            });
+    }
+
+    // {constraint: {"position": [keys], "spacing": [keys], "mix": [keys]}}
+    bool readPathTimelines(object paths, Animation& animation)
+    {
+        static const char* const position[] = {"position"};
+        static const char* const spacing[] = {"spacing"};
+        static const char* const mixes[] = {"rotateMix", "translateMix"};
+        static const float zero[] = {0};
+        static const float one[] = {1, 1};
+        return readNamedTimelines(
+            paths, "path constraint",
+            [&](const std::string& name) { return _data->findPathConstraintIndex(name); },
+            [&](int index, std::string_view name, array keys) {
+                const PathConstraintData& data = _data->pathConstraints[index];
+                Timeline timeline;
+                timeline.target = index;
+                bool ok = false;
+                if (name == "position") {
+                    timeline.type = TimelineType::PathPosition;
+                    const float scale[] = {data.positionMode == PositionMode::Fixed ? _scale : 1.0f};
+                    ok = readValueKeys(keys, timeline, position, zero, scale);
+                } else if (name == "spacing") {
+                    timeline.type = TimelineType::PathSpacing;
+                    const float scale[] = {data.spacingMode == SpacingMode::Percent ? 1.0f : _scale};
+                    ok = readValueKeys(keys, timeline, spacing, zero, scale);
+                } else if (name == "mix") {
+                    timeline.type = TimelineType::PathMix;
+                    ok = readValueKeys(keys, timeline, mixes, one, one);
+                } else {
+                    return unknownTimeline("path constraint", name);
+                }
+                if (ok) addTimeline(animation, std::move(timeline));
+                return ok;
             });
     }
 
@@ -1042,21 +1346,18 @@ private:
                     array keys;
                     if (!asArray(field.value, "a timeline", keys)) return false;
                     const Attachment* attachment = skin->getAttachment(slot, attachmentName);
-                    if (!attachment) {
-                        if (_skippedAttachments.count(std::make_tuple(skinIndex, slot, attachmentName)))
-                            continue;
+                    if (!attachment)
                         return fail("animation \"%s\": deformed attachment \"%s\" not found",
                                     _animationName.c_str(), attachmentName.c_str());
-                    }
-                    if (attachment->type != AttachmentType::Mesh)
-                        return fail("animation \"%s\": attachment \"%s\" is not a mesh",
+                    if (!attachment->isVertexAttachment())
+                        return fail("animation \"%s\": attachment \"%s\" has no vertices to deform",
                                     _animationName.c_str(), attachmentName.c_str());
                     Timeline timeline;
                     timeline.type = TimelineType::Deform;
                     timeline.target = slot;
                     timeline.skin = skinIndex;
                     timeline.attachment = attachment;
-                    if (!readDeformKeys(keys, static_cast<const MeshAttachment&>(*attachment), timeline))
+                    if (!readDeformKeys(keys, static_cast<const VertexAttachment&>(*attachment), timeline))
                         return false;
                     addTimeline(animation, std::move(timeline));
                 }
@@ -1065,7 +1366,7 @@ private:
         return true;
     }
 
-    bool readDeformKeys(array keys, const MeshAttachment& mesh, Timeline& timeline)
+    bool readDeformKeys(array keys, const VertexAttachment& mesh, Timeline& timeline)
     {
         const std::size_t length = static_cast<std::size_t>(mesh.deformLength());
         for (element value : keys) {
@@ -1158,9 +1459,11 @@ private:
             Event event;
             event.data = data;
             event.time = timeline.times.back();
+            float volume = 1, balance = 0;
             if (!optInt(key, "int", data->intValue, event.intValue) ||
                 !optFloat(key, "float", data->floatValue, event.floatValue) ||
-                !optString(key, "string", data->stringValue, event.stringValue))
+                !optString(key, "string", data->stringValue, event.stringValue) ||
+                !optFloat(key, "volume", 1, volume) || !optFloat(key, "balance", 0, balance))
                 return false;
             timeline.events.push_back(std::move(event));
         }
@@ -1174,8 +1477,8 @@ private:
     std::shared_ptr<SkeletonData> _data;
     bool _newForm = false;
     std::string _animationName;
-    std::set<std::string> _skippedKinds;
-    std::set<std::tuple<int, int, std::string>> _skippedAttachments;
+    std::set<std::string> _notHonoured;
+    std::vector<PendingLinkedMesh> _linkedMeshes;
 };
 
 } // namespace

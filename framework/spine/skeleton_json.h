@@ -1,8 +1,9 @@
 // Reads skeleton JSON files written by the 3.5 to 3.8 editors into SkeletonData. Both forms are
 // read: 3.5-3.7 (skins as an object, curves as arrays) and 3.8 (skins as an array, curves as
 // "curve", "c2", "c3", "c4"); the form follows the file's "spine" version, and other versions are
-// refused. Attachment kinds other than region and mesh, and path constraints, are skipped with one
-// log line each. Bad data of any kind gives null and a log line naming the file.
+// refused. Every attachment kind, constraint and timeline of those versions is read; what the
+// runtime cannot act on (event audio) is logged once per skeleton. Bad data of any kind gives null
+// and a log line naming the file.
 #pragma once
 
 #include "framework/spine/skeleton_data.h"

@@ -147,6 +147,8 @@ TEST(SpineAtlas, MalformedTextIsRefused)
         {"bad filter", "p.png\nsize: 4,4\nfilter: Blurry,Linear\n"},
         {"bad repeat", "p.png\nsize: 4,4\nrepeat: sometimes\n"},
         {"bad index", "p.png\nsize: 4,4\nr\n xy: 0,0\n size: 1,1\n index: -2\n"},
+        {"three split insets", "p.png\nsize: 4,4\nr\n xy: 0,0\n size: 1,1\n split: 1,1,1\n"},
+        {"letters in pad", "p.png\nsize: 4,4\nr\n xy: 0,0\n size: 1,1\n pad: 0,x,0,0\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +156,23 @@ TEST(SpineAtlas, MalformedTextIsRefused)
         EXPECT_EQ(Atlas::createFromText(c.text, "", "bad.atlas"), nullptr);
         EXPECT_EQ(log.count("bad.atlas"), 1u);
     }
+}
+
+TEST(SpineAtlas, NinePatchFieldsAreReadAndUnknownFieldsLoggedOnce)
+{
+    fw::LogCapture log;
+    const auto atlas =
+        Atlas::createFromText("p.png\nsize: 8,8\npma: true\n"
+                              "r\n xy: 0,0\n size: 4,4\n split: 1, 2, 3, 0\n pad: -1,1,0,1\n glow: 2\n"
+                              "s\n xy: 4,4\n size: 4,4\n glow: 3\n",
+                              "", "nine.atlas");
+    ASSERT_NE(atlas, nullptr);
+    const AtlasRegion& r = *atlas->findRegion("r");
+    EXPECT_EQ(std::vector<int>(r.splits, r.splits + 4), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(std::vector<int>(r.pads, r.pads + 4), (std::vector<int>{-1, 1, 0, 1}));
+    EXPECT_EQ(atlas->findRegion("s")->splits[0], -1);
+    EXPECT_EQ(log.count("field \"glow\" not supported"), 1u);
+    EXPECT_EQ(log.count("field \"pma\" not supported"), 1u);
 }
 
 TEST(SpineAtlas, MissingFileAndLiveCount)

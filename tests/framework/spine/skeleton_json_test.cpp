@@ -532,24 +532,43 @@ TEST(SpineSkeletonJson, VersionsOutside35To38AreRefusedByName)
     EXPECT_EQ(log.count("names no editor version"), 2u);
 }
 
-TEST(SpineSkeletonJson, UnsupportedKindsAreSkippedWithOneLogLine)
+TEST(SpineSkeletonJson, EveryAttachmentKindAndPathDataIsRead)
 {
     const std::string text =
         R"({"skeleton":{"spine":"3.7.1"},"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],
-"path":[{"name":"p","bones":["root"],"target":"s"}],
-"skins":{"default":{"s":{"c":{"type":"clipping","end":"s"},"d":{"type":"clipping"},"p":{"type":"point"},"r":{"path":"body"}}}},
-"animations":{"a":{"paths":{"p":{"position":[{"time":0}]}},"deform":{"default":{"s":{"c":[{"time":0}]}}}}}})";
+"path":[{"name":"p","bones":["root"],"target":"s","positionMode":"fixed","position":4,"spacing":2}],
+"skins":{"default":{"s":{"c":{"type":"clipping","end":"s","vertexCount":3,"vertices":[0,0,1,0,0,1]},
+ "b":{"type":"boundingbox","vertexCount":3,"vertices":[0,0,1,0,0,1]},"p":{"type":"point","x":1},
+ "l":{"type":"path","vertexCount":6,"lengths":[3,6],"vertices":[0,0,1,0,2,0,3,0,4,0,5,0]},"r":{"path":"body"}}}},
+"animations":{"a":{"paths":{"p":{"position":[{"time":0,"position":1}],"mix":[{"time":0}]}},
+ "deform":{"default":{"s":{"c":[{"time":0}]}}}}}})";
     fw::LogCapture log;
-    const auto data = readText(text);
+    const auto data = readSkeletonJson(text, fwtest::loadFigureAtlas(), 2.0f, "kinds");
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(log.count("\"clipping\" not supported"), 1u);
-    EXPECT_EQ(log.count("\"point\" not supported"), 1u);
-    EXPECT_EQ(log.count("path constraints not supported"), 1u);
-    EXPECT_EQ(log.count("path constraint timelines not supported"), 1u);
-    EXPECT_EQ(log.lines().size(), 4u);
-    EXPECT_EQ(data->defaultSkin->getAttachments().size(), 1u);
-    // The deform of the skipped clipping attachment is dropped with it.
-    EXPECT_TRUE(data->animations[0].timelines.empty());
+    EXPECT_TRUE(log.lines().empty());
+    const struct
+    {
+        const char* name;
+        AttachmentType type;
+    } kinds[] = {{"c", AttachmentType::Clipping},
+                 {"b", AttachmentType::BoundingBox},
+                 {"p", AttachmentType::Point},
+                 {"l", AttachmentType::Path},
+                 {"r", AttachmentType::Region}};
+    for (const auto& kind : kinds) {
+        const Attachment* attachment = data->defaultSkin->getAttachment(0, kind.name);
+        ASSERT_NE(attachment, nullptr) << kind.name;
+        EXPECT_EQ(attachment->type, kind.type) << kind.name;
+    }
+    EXPECT_EQ(static_cast<const ClippingAttachment*>(data->defaultSkin->getAttachment(0, "c"))->endSlot, 0);
+    const auto* path = static_cast<const PathAttachment*>(data->defaultSkin->getAttachment(0, "l"));
+    EXPECT_EQ(path->lengths, (std::vector<float>{6, 12})) << "lengths take the load scale";
+    ASSERT_EQ(data->pathConstraints.size(), 1u);
+    EXPECT_EQ(data->pathConstraints[0].position, 8) << "a fixed position is a distance, scaled";
+    EXPECT_EQ(data->pathConstraints[0].spacing, 4);
+    // Position (scaled), mix and the clipping polygon's deform.
+    ASSERT_EQ(data->animations[0].timelines.size(), 3u);
+    EXPECT_EQ(data->animations[0].timelines[0].values, (std::vector<float>{2}));
 }
 
 TEST(SpineSkeletonJson, BadDataGivesNullAndALogLine)
