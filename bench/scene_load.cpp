@@ -1,6 +1,7 @@
 // Scene loading of generated scenes of 2500 places: the whole load (teardown of the previous
 // load, node tree, both parameter passes, start on the director) beside the bare read and
-// unpack of the same two files. Two adjust files: a dense one with a value for every index
+// unpack of the same two files. The log is dropped, except in one case of the chained load
+// that writes it to a file as the program does, beside the same load with the log dropped. Two adjust files: a dense one with a value for every index
 // pair of every one of the 160 place rows of every place (the worst case), and a sparse one
 // with what a designer writes (a name, a position, a rotation and a group per place). Each
 // loads with the places under the root and chained, each the parent of the next (and so hung
@@ -11,9 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/application_state.h"
@@ -211,6 +214,40 @@ void LoadChainedScene(benchmark::State& state)
     checkChained(state);
 }
 
+// The chained load with the program's own log: every line goes to the console, here standard
+// error sent to a file, as `tarvel_release 2>log` does. The file is emptied between loads.
+void LoadChainedSceneLogToFile(benchmark::State& state)
+{
+    fixture();
+    const std::string logPath = (fs::temp_directory_path() / "vyk_bench_scene_load.log").string();
+    const int logFile = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int savedError = ::dup(STDERR_FILENO);
+    if (logFile < 0 || savedError < 0 || ::dup2(logFile, STDERR_FILENO) < 0) {
+        state.SkipWithError("the log file cannot be opened");
+        return;
+    }
+    const fw::LogSink dropped = fw::setLogSink({});
+    off_t written = 0;
+    for (auto _ : state) {
+        vyk_Scene* scene = vykcom_LoadScene("benchchain", "rlub", false, nullptr, nullptr);
+        if (!scene || !vykcom_GetActivePlace(kPlaceCount - 1)) state.SkipWithError("the scene did not load");
+        fw::flushLog();
+        state.PauseTiming();
+        settle();
+        written = ::lseek(logFile, 0, SEEK_END);
+        if (::ftruncate(logFile, 0) != 0 || ::lseek(logFile, 0, SEEK_SET) != 0)
+            state.SkipWithError("the log file cannot be emptied");
+        state.ResumeTiming();
+    }
+    fw::setLogSink(dropped);
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(savedError);
+    ::close(logFile);
+    std::remove(logPath.c_str());
+    state.counters["log_bytes"] = static_cast<double>(written);
+    checkChained(state);
+}
+
 void LoadSparseScene(benchmark::State& state)
 {
     loadRepeatedly(state, "sparse");
@@ -255,6 +292,7 @@ void BareReadAndUnpackSparse(benchmark::State& state)
 
 BENCHMARK(LoadScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(LoadChainedScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LoadChainedSceneLogToFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BareReadAndUnpack)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(LoadSparseScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(LoadSparseChainedScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -5,6 +5,7 @@
 #include "engine/core/app/game_window.h"
 #include "engine/core/app/option_string_window.h"
 #include "game/game_launch.h"
+#include "platform/console_log.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ std::string commandLineOf(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const std::string commandLine = commandLineOf(argc, argv);
+    // The log is buffered; a crash still leaves its last lines on the console.
+    platform::flushConsoleLogOnFatalSignals();
     // Closing the terminal or a stop signal asks the running game to exit.
     vykcom_InstallConsoleCloseHandler();
     vykcom_SetGLViewFactory(vykcom_GameWindowFactory());

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/console_log.h"
 
 namespace platform {
 
@@ -23,9 +23,38 @@ namespace {
 bool enabled = true;
 
 // How often the waiting thread looks for a stop request, and how long it waits for an ended
-// box to return once its helper process was stopped.
+// box to return once its helper process was asked to stop, and again once it was killed.
 constexpr auto kStopPollInterval = std::chrono::milliseconds(20);
 constexpr auto kBoxEndGrace = std::chrono::seconds(1);
+
+constexpr int kStopSignals[] = {SIGHUP, SIGTERM, SIGINT};
+
+// True on a thread that shows a box.
+thread_local bool showsBox = false;
+
+// A process forked by a box's thread (SDL draws its own box in a forked child, or starts a
+// dialog program from one) would inherit the thread's blocked stop signals and the program's
+// handlers, and so outlive a stop request. The child gets the default reactions back.
+extern "C" void resetStopSignalsInBoxChild()
+{
+    if (!showsBox) return;
+    sigset_t stops;
+    sigemptyset(&stops);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    for (int signal : kStopSignals) {
+        sigaddset(&stops, signal);
+        sigaction(signal, &defaultAction, nullptr);
+    }
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
+void resetStopSignalsOfBoxChildren()
+{
+    static const bool installed = pthread_atfork(nullptr, nullptr, resetStopSignalsInBoxChild) == 0;
+    (void)installed;
+}
 
 MessageBoxHandler& customHandler()
 {
@@ -47,14 +76,14 @@ struct ShownBox
     std::atomic<pid_t> thread{0};
 };
 
-// Ends the helper processes the box's thread started (SDL shows its boxes through a dialog
-// program where one is installed), so that no box outlives the wait.
-void stopBoxProcesses(pid_t thread)
+// Sends signal to the processes the box's thread started (the dialog program, or the child
+// in which SDL draws the box), so that no box outlives the wait.
+void signalBoxProcesses(pid_t thread, int signal)
 {
     if (thread == 0) return;
     std::ifstream children("/proc/self/task/" + std::to_string(thread) + "/children");
     for (long pid = 0; children >> pid;)
-        if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
+        if (pid > 0) ::kill(static_cast<pid_t>(pid), signal);
 }
 
 template <typename Predicate> bool waitFor(Predicate done, std::chrono::steady_clock::duration limit)
@@ -72,23 +101,29 @@ template <typename Predicate> bool waitFor(Predicate done, std::chrono::steady_c
 // at once, so the program ends by its usual path instead of going on behind the box.
 void showAndWait(const std::string& text, const std::string& title)
 {
+    resetStopSignalsOfBoxChildren();
     auto box = std::make_shared<ShownBox>();
     std::thread shower([box, text, title] {
         // Stop signals go to the waiting thread, which decides what becomes of the box.
         sigset_t stops;
         sigemptyset(&stops);
-        for (int signal : {SIGHUP, SIGTERM, SIGINT})
+        for (int signal : kStopSignals)
             sigaddset(&stops, signal);
         pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+        showsBox = true;
         box->thread = static_cast<pid_t>(::syscall(SYS_gettid));
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
         box->done = true;
     });
     const auto forever = std::chrono::steady_clock::duration::max() / 2;
     waitFor([&box] { return box->done.load() || isConsoleCloseRequested(); }, forever);
+    const auto boxEnded = [&box] { return box->done.load(); };
     if (!box->done) {
-        stopBoxProcesses(box->thread);
-        waitFor([&box] { return box->done.load(); }, kBoxEndGrace);
+        signalBoxProcesses(box->thread, SIGTERM);
+        if (!waitFor(boxEnded, kBoxEndGrace)) {
+            signalBoxProcesses(box->thread, SIGKILL);
+            waitFor(boxEnded, kBoxEndGrace);
+        }
     }
     // A box that could not be taken down stays with its thread until the program ends.
     if (box->done)
@@ -100,7 +135,9 @@ void showAndWait(const std::string& text, const std::string& title)
 
 void showDefault(const std::string& text, const std::string& title)
 {
-    std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+    const std::string line = "[" + title + "] " + text;
+    writeConsoleLine(line.data(), line.size());
+    flushConsoleLog();
     if (hasDisplay()) showAndWait(text, title);
 }
 } // namespace
@@ -108,6 +145,8 @@ void showDefault(const std::string& text, const std::string& title)
 void showMessageBox(const std::string& text, const std::string& title)
 {
     if (!enabled) return;
+    // The lines that led to the box are on the console while it waits.
+    flushConsoleLog();
     if (customHandler()) {
         customHandler()(text, title);
         return;

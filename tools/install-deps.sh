@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   libsimdjson-dev libxi-dev libxtst-dev
   xvfb xauth fonts-dejavu-core libx11-dev
+  # X fonts, so that the message-box tests also see the boxes SDL draws itself; a tool that
+  # works windows from outside, as a user's desktop does
+  xfonts-base xdotool
 )
 
 missing=()

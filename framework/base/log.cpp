@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/console_log.h"
+
 namespace fw {
 
 namespace {
@@ -38,7 +40,7 @@ void log(const char* format, ...)
     if (currentSink()) {
         currentSink()(line);
     } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        platform::writeConsoleLine(line.data(), line.size());
     }
 }
 
@@ -47,6 +49,11 @@ LogSink setLogSink(LogSink sink)
     LogSink old = std::move(currentSink());
     currentSink() = std::move(sink);
     return old;
+}
+
+void flushLog()
+{
+    platform::flushConsoleLog();
 }
 
 namespace StringUtils {

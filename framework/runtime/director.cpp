@@ -314,15 +314,19 @@ void Director::drawScene()
 
     if (_nextScene) setNextScene();
 
-    if (_runningScene) {
-        Scene* scene = _runningScene;
+    Scene* scene = _runningScene;
+    if (scene) {
         scene->retain();
         // A frame drawn from inside a physics callback must not step the locked world again.
         if (!_steppingPhysics) {
             FlagScope stepping(_steppingPhysics);
             scene->stepPhysics(_deltaTime);
         }
-        if (_runningScene) {
+    }
+    // Asked last before the first GL call of the frame: a window that vanished is never drawn to.
+    const bool windowAlive = !_openGLView || _openGLView->isWindowAlive();
+    if (scene) {
+        if (_runningScene && windowAlive) {
             FlagScope rendering(_rendering);
             _renderer->clear();
             _runningScene->render(_renderer.get(), &Mat4::IDENTITY, nullptr, 1);
@@ -330,9 +334,10 @@ void Director::drawScene()
         scene->release();
     }
 
-    if (_displayStats && _runningScene) showStats(utils::gettime() - frameStart);
-    if (_openGLView) _openGLView->swapBuffers();
+    if (_displayStats && _runningScene && windowAlive) showStats(utils::gettime() - frameStart);
+    if (_openGLView && windowAlive) _openGLView->swapBuffers();
     ++_totalFrames;
+    flushLog();
 }
 
 void Director::showStats(double workSeconds)

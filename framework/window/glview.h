@@ -51,6 +51,9 @@ public:
     virtual void setIMEKeyboardState(bool open) = 0;
     // True once the view was closed (by the user or end()).
     virtual bool windowShouldClose() { return false; }
+    // False once the window the view draws into is gone (another program destroyed it): the
+    // director then neither draws nor shows frames.
+    virtual bool isWindowAlive() { return true; }
     // Delivers pending input, then runs the poll hook when one is set.
     virtual void pollEvents();
     // A callable run at the end of every pollEvents(); empty for none.

@@ -1,6 +1,8 @@
 // GLViewSDL: SDL2 window, GL context and the translation of SDL events into framework events.
 #include "framework/window/glview_sdl.h"
 
+#include "framework/window/x11_window_watch.h"
+
 #include "framework/base/log.h"
 #include "framework/render/gl_state_cache.h"
 #include "framework/runtime/application.h"
@@ -79,6 +81,7 @@ GLViewSDL::~GLViewSDL()
         SDL_DestroyWindow(_window);
         _window = nullptr;
     }
+    _windowWatch.reset();
 }
 
 bool GLViewSDL::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
@@ -131,6 +134,7 @@ bool GLViewSDL::initWindow(const std::string& viewName, const Rect& rect, float 
         log("GLViewSDL: cannot open a window: %s", SDL_GetError());
         return false;
     }
+    watchWindow();
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
         log("GLViewSDL: cannot make an OpenGL 2.1 context: %s", SDL_GetError());
@@ -169,6 +173,27 @@ bool GLViewSDL::initWindow(const std::string& viewName, const Rect& rect, float 
     return true;
 }
 
+void GLViewSDL::watchWindow()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(_window, &info) && info.subsystem == SDL_SYSWM_X11)
+        _windowWatch = std::make_unique<X11WindowWatch>(info.info.x11.display, info.info.x11.window);
+#endif
+}
+
+bool GLViewSDL::isWindowAlive()
+{
+    return !_windowWatch || _windowWatch->isWindowThere();
+}
+
+bool GLViewSDL::windowShouldClose()
+{
+    if (_windowWatch && _windowWatch->isWindowGone()) _shouldClose = true;
+    return _shouldClose;
+}
+
 void GLViewSDL::end()
 {
     _shouldClose = true;
@@ -176,6 +201,7 @@ void GLViewSDL::end()
 
 void GLViewSDL::swapBuffers()
 {
+    if (_windowWatch && _windowWatch->isWindowGone()) return;
     if (_window && _context) SDL_GL_SwapWindow(_window);
 }
 

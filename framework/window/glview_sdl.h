@@ -9,7 +9,8 @@
 // while key events are suppressed); typed text is dispatched as the custom event
 // EVENT_TEXT_INPUT while the IME keyboard state is open. Game controllers are left to their
 // owner, which polls them: the view sends no controller events of its own. Window events
-// keep the frame size, the close flag and the focus and minimise hooks up to date.
+// keep the frame size, the close flag and the focus and minimise hooks up to date. A window
+// that another client destroys closes the view as the user's close does.
 //
 // One GL view per process: GL objects (textures, programs) outlive no context.
 #pragma once
@@ -25,6 +26,7 @@ union SDL_Event;
 namespace fw {
 
 class MouseInput;
+class X11WindowWatch;
 
 class GLViewSDL : public GLView
 {
@@ -46,7 +48,9 @@ public:
     void end() override;
     void swapBuffers() override;
     void setIMEKeyboardState(bool open) override;
-    bool windowShouldClose() override { return _shouldClose; }
+    bool windowShouldClose() override;
+    // Asks the X server whether the window still exists (a round trip).
+    bool isWindowAlive() override;
     void setCursorVisible(bool visible) override;
     void setViewName(const std::string& viewName) override;
     void setFrameZoomFactor(float zoomFactor) override;
@@ -86,6 +90,8 @@ protected:
 private:
     bool initWindow(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable,
                     bool fullScreen);
+    // Keeps an eye on the X11 window, so that its destruction by another client closes the view.
+    void watchWindow();
     void handleEvent(const SDL_Event& event);
     void applyViewport();
 
@@ -98,6 +104,7 @@ private:
     bool _textInputOpen = false;
     Rect _appliedViewport;
     std::unique_ptr<MouseInput> _mouse;
+    std::unique_ptr<X11WindowWatch> _windowWatch;
 };
 
 // The desktop view under the framework's usual name, for subclasses written against it.

@@ -1,12 +1,13 @@
-// The game program as a user starts it: tarvel_release run in the sample data folder on the
-// test's X display, its log read back. Without "@f" it refuses to start; with "@f1280x720"
-// it runs the launch hooks in order, moves the application state word through its values
-// and shuts down once when its window is closed or it gets SIGTERM; a click on the start
-// scene's MOVIE button plays the movie over the scene; in the sample level the turret and
-// the mortar hit their targets.
+// The game program as a user starts it (game/program_run.h): without "@f" it refuses to
+// start; with "@f1280x720" it runs the launch hooks in order, moves the application state word
+// through its values and shuts down once when its window is closed, or destroyed by another
+// client, or it gets SIGTERM; a click on the start scene's MOVIE button plays the movie over
+// the scene; in the sample level the turret and the mortar hit their targets. Its message
+// boxes: tarvel_program_boxes_gltest.cpp.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
+#include "game/program_run.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -28,169 +29,7 @@
 
 namespace {
 
-constexpr double kStartSeconds = 120.0; // software GL on a loaded machine starts slowly
-constexpr double kEndSeconds = 30.0;
-
-// One run of the program, its standard output and error going to one log file.
-class ProgramRun
-{
-public:
-    // extraEnvironment holds "NAME=value" entries that replace the test's own.
-    ProgramRun(const std::vector<std::string>& arguments, bool withDisplay,
-               const std::vector<std::string>& extraEnvironment = {})
-    {
-        _logPath = ::testing::TempDir() + "tarvel_run_" + std::to_string(::getpid()) + "_" +
-                   std::to_string(counter++) + ".log";
-        std::vector<std::string> argv{std::string(VYK_BUILD_DIR) + "/game/tarvel_release"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> env;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            if (text.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
-            if (replacedBy(extraEnvironment, text)) continue;
-            if (!withDisplay && (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0))
-                continue;
-            env.push_back(text);
-        }
-        env.push_back("SDL_AUDIODRIVER=dummy");
-        env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
-        if (!withDisplay) env.push_back("SDL_VIDEODRIVER=dummy");
-        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-
-        // Everything the child needs is made before the fork.
-        std::vector<char*> argPointers = pointersTo(argv);
-        std::vector<char*> envPointers = pointersTo(env);
-        const int log = ::open(_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        _pid = ::fork();
-        if (_pid == 0) {
-            if (log < 0 || ::chdir(VYK_DATA_DIR) != 0) ::_exit(126);
-            ::dup2(log, STDOUT_FILENO);
-            ::dup2(log, STDERR_FILENO);
-            ::execve(argPointers[0], argPointers.data(), envPointers.data());
-            ::_exit(127);
-        }
-        if (log >= 0) ::close(log);
-    }
-
-    ~ProgramRun()
-    {
-        if (_pid > 0 && !_exited) {
-            ::kill(_pid, SIGKILL);
-            ::waitpid(_pid, nullptr, 0);
-        }
-        std::remove(_logPath.c_str());
-    }
-
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
-
-    pid_t pid() const { return _pid; }
-
-    std::string log() const
-    {
-        std::ifstream file(_logPath);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    // True once the log holds line as a whole line; false when the program ended or the time
-    // ran out first.
-    bool waitForLine(const std::string& line, double seconds)
-    {
-        return waitUntil(seconds, [&] { return hasLine(log(), line); });
-    }
-
-    // The exit status, or -1 when the program did not end in time (it is then killed) or was
-    // ended by a signal.
-    int waitForExit(double seconds)
-    {
-        waitUntil(seconds, [] { return false; });
-        if (!_exited) return -1;
-        return WIFEXITED(_status) ? WEXITSTATUS(_status) : -1;
-    }
-
-    static bool hasLine(const std::string& text, const std::string& line)
-    {
-        std::istringstream lines(text);
-        for (std::string each; std::getline(lines, each);)
-            if (each == line) return true;
-        return false;
-    }
-
-private:
-    static bool replacedBy(const std::vector<std::string>& entries, const std::string& entry)
-    {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        for (const std::string& each : entries)
-            if (each.rfind(name, 0) == 0) return true;
-        return false;
-    }
-
-    static std::vector<char*> pointersTo(std::vector<std::string>& texts)
-    {
-        std::vector<char*> pointers;
-        for (std::string& text : texts)
-            pointers.push_back(text.data());
-        pointers.push_back(nullptr);
-        return pointers;
-    }
-
-    template <typename Done> bool waitUntil(double seconds, Done done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            if (!_exited && ::waitpid(_pid, &_status, WNOHANG) == _pid) _exited = true;
-            if (_exited) return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return done();
-    }
-
-    static inline int counter = 0;
-    std::string _logPath;
-    pid_t _pid = -1;
-    bool _exited = false;
-    int _status = 0;
-};
-
-// The lines of the log that begin with prefix, in order.
-std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(prefix, 0) == 0) found.push_back(line);
-    return found;
-}
-
-// The top-level window to which the program with the process id gave its id, or 0.
-Window windowOf(Display* display, pid_t pid)
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None) return 0;
-    Window found = 0;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &items, &after, &data) == Success &&
-            data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-            found = children[i];
-        if (data) XFree(data);
-    }
-    if (children) XFree(children);
-    return found;
-}
+using namespace vyktest;
 
 // Asks the program's window to close as a window manager does (WM_DELETE_WINDOW). False when
 // the program has no window.
@@ -213,6 +52,19 @@ bool closeWindowOf(pid_t pid)
     XFlush(display);
     XCloseDisplay(display);
     return sent;
+}
+
+// Destroys the program's window from this client, as a window tool's "close" does. False
+// when the program has no window.
+bool destroyWindowOf(pid_t pid)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Window window = windowOf(display, pid);
+    if (window) XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return window != 0;
 }
 
 // The pixels of a width x height piece of the program's window whose top left corner is at
@@ -293,15 +145,6 @@ std::size_t pixelsNearColour(pid_t pid, int left, int top, int width, int height
         count += std::abs(r - red) < 16 && std::abs(g - green) < 16 && std::abs(b - blue) < 16 ? 1 : 0;
     }
     return count;
-}
-
-// Asks done every 100 ms until it answers true or the seconds have passed; its last answer.
-template <typename Done> bool pollFor(double seconds, Done done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return done();
 }
 
 // The program started with "@f1280x720" until its first scene runs.
@@ -385,6 +228,18 @@ TEST_F(RunningProgram, ClosingTheWindowShutsDownOnceAndEndsCleanly)
     expectStatesAndOneShutdown(log);
 }
 
+TEST_F(RunningProgram, AWindowDestroyedByAnotherClientClosesTheProgramCleanly)
+{
+    bool destroyed = false;
+    ASSERT_TRUE(pollFor(kEndSeconds, [&] { return destroyed = destroyed || destroyWindowOf(run->pid()); }))
+        << "the program's window was not found";
+    EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
+    const std::string log = run->log();
+    EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+    expectLaunch(log);
+    expectStatesAndOneShutdown(log);
+}
+
 TEST(TarvelProgram, ExitOptionEndsTheProgramBeforeItsLoop)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
@@ -421,76 +276,6 @@ TEST(TarvelProgram, StopSignalBeforeTheFirstPollRunsNoSceneWorkAfterTheShutdown)
                                              "Application state 7 -> 8"};
     EXPECT_EQ(linesStartingWith(log, "Application state "), states) << log;
     EXPECT_TRUE(linesStartingWith(log, "text=start scene in").empty()) << "the scene's init proc ran";
-}
-
-// The desktop's dialog program stood in by one that never answers (tests/fixtures/message_box),
-// so that each message box stays up until the program ends it.
-class ProgramWithBoxes : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-        pidFile = ::testing::TempDir() + "tarvel_boxes_" + std::to_string(::getpid());
-        std::remove(pidFile.c_str());
-    }
-
-    void TearDown() override
-    {
-        // A box the program failed to take down is ended here.
-        std::ifstream pids(pidFile);
-        for (long pid = 0; pids >> pid;)
-            if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
-        std::remove(pidFile.c_str());
-    }
-
-    std::vector<std::string> environment() const
-    {
-        const char* path = std::getenv("PATH");
-        return {std::string("PATH=") + VYK_FIXTURES_DIR + "/message_box:" + (path ? path : "/usr/bin:/bin"),
-                "VYK_TEST_BOX_PIDS=" + pidFile};
-    }
-
-    // True once a box is up.
-    bool waitForBox(double seconds) const
-    {
-        return pollFor(seconds, [this] {
-            std::ifstream pids(pidFile);
-            long pid = 0;
-            return static_cast<bool>(pids >> pid);
-        });
-    }
-
-    std::string pidFile;
-};
-
-TEST_F(ProgramWithBoxes, StopSignalWhileABoxIsUpEndsTheProgramPromptly)
-{
-    const struct
-    {
-        std::vector<std::string> arguments;
-        int status;
-        bool launched; // the application was made before the box
-    } cases[] = {
-        {{"@F1280x720"}, 1, false}, // the refusal of a command line without "@f"
-        {{"@f1280x720", "@Z"}, 0, true},
-        {{"@f1280x720", "@INFOSYS"}, 0, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.back());
-        ProgramRun run(c.arguments, true, environment());
-        ASSERT_TRUE(waitForBox(kStartSeconds)) << run.log();
-        ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
-        EXPECT_EQ(run.waitForExit(10.0), c.status) << "the program did not end within 10 s";
-        const std::string log = run.log();
-        EXPECT_TRUE(linesStartingWith(log, "Tarvel: hook applaunch").empty()) << "the launch went on";
-        EXPECT_TRUE(linesStartingWith(log, "Load scene").empty()) << "a scene was loaded after the stop";
-        if (c.launched) {
-            EXPECT_EQ(linesStartingWith(log, "Application shutdown").size(), 1u) << log;
-        }
-        TearDown();
-        SetUp();
-    }
 }
 
 TEST(TarvelProgram, InformationOptionShowsTheFrameStatisticsInTheLowerLeftCorner)

@@ -75,11 +75,21 @@ SCALE = 3
 CELL_W, CELL_H = 6 * SCALE, 9 * SCALE  # glyph plus one empty column and two empty rows
 
 
+def power_of_two_above(size):
+    """The smallest power of two that is size or more."""
+    power = 1
+    while power < size:
+        power *= 2
+    return power
+
+
 def write_font():
     chars = sorted(GLYPHS)
     per_row = 16
-    sheet_w = 512
-    sheet_h = 64
+    rows = (len(chars) + per_row - 1) // per_row
+    # The sheet holds every cell, on sides that are powers of two.
+    sheet_w = power_of_two_above(per_row * CELL_W)
+    sheet_h = power_of_two_above(rows * CELL_H)
     cells = {}
     for index, char in enumerate(chars):
         cells[char] = ((index % per_row) * CELL_W, (index // per_row) * CELL_H)
