@@ -1,8 +1,11 @@
 // 500 bullets of a weapon bounce in a closed arena of four wall places. A full frame of the
 // running scene (flight actions, the bullets' update timers, the physics step with the
 // bullets' contact handling, the draw with every bullet's view check) is measured beside the
-// bare physics step of the same world in the same run (the reference).
+// bare physics step of the same world in the same run (the reference): a Chipmunk space of
+// its own that holds a copy of every body and shape of the scene's world and no collision
+// callbacks, so the engine's contact handling is left out of it.
 #include <benchmark/benchmark.h>
+#include <chipmunk/chipmunk.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/application_state.h"
@@ -24,6 +28,7 @@
 #include "engine/gameplay/weapons/vyk_weapon.h"
 #include "framework/base/log.h"
 #include "framework/physics/physics_body.h"
+#include "framework/physics/physics_shape.h"
 #include "framework/physics/physics_world.h"
 #include "framework/runtime/director.h"
 #include "framework/window/glview_headless.h"
@@ -156,11 +161,115 @@ void BM_BulletsFullFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BulletsFullFrame)->Unit(benchmark::kMicrosecond);
 
+// A Chipmunk space of its own with a copy of every body of a world as it stands (mass, place,
+// motion, gravity switch) and of its shapes (material and filter), without any collision
+// callback; it frees what it made.
+class BareSpace
+{
+public:
+    explicit BareSpace(const fw::PhysicsWorld& world)
+        : _space(cpSpaceNew()), _speed(world.getSpeed()), _substeps(world.getSubsteps())
+    {
+        const fw::Vec2 gravity = world.getGravity();
+        cpSpaceSetGravity(_space, cpv(gravity.x, gravity.y));
+        for (const fw::PhysicsBody* body : world.getAllBodies())
+            copyBody(*body);
+    }
+    ~BareSpace()
+    {
+        cpSpaceFree(_space);
+        for (cpShape* shape : _shapes)
+            cpShapeFree(shape);
+        for (cpBody* body : _bodies)
+            cpBodyFree(body);
+    }
+    BareSpace(const BareSpace&) = delete;
+    BareSpace& operator=(const BareSpace&) = delete;
+
+    // One step of delta as the world makes it: times its speed, cut into its sub-steps.
+    void step(float delta)
+    {
+        const float dt = delta * _speed / static_cast<float>(_substeps);
+        for (int i = 0; i < _substeps; ++i)
+            cpSpaceStep(_space, dt);
+    }
+
+private:
+    static void withoutGravity(cpBody* body, cpVect, cpFloat damping, cpFloat dt)
+    {
+        cpBodyUpdateVelocity(body, cpvzero, damping, dt);
+    }
+
+    void copyBody(const fw::PhysicsBody& body)
+    {
+        cpBody* source = body.getChipmunkBody();
+        cpBody* copy = nullptr;
+        switch (cpBodyGetType(source)) {
+        case CP_BODY_TYPE_DYNAMIC:
+            copy = cpBodyNew(cpBodyGetMass(source), cpBodyGetMoment(source));
+            break;
+        case CP_BODY_TYPE_KINEMATIC:
+            copy = cpBodyNewKinematic();
+            break;
+        case CP_BODY_TYPE_STATIC:
+            copy = cpBodyNewStatic();
+            break;
+        }
+        _bodies.push_back(copy);
+        cpBodySetPosition(copy, cpBodyGetPosition(source));
+        cpBodySetAngle(copy, cpBodyGetAngle(source));
+        cpSpaceAddBody(_space, copy);
+        if (cpBodyGetType(copy) != CP_BODY_TYPE_STATIC) {
+            cpBodySetVelocity(copy, cpBodyGetVelocity(source));
+            cpBodySetAngularVelocity(copy, cpBodyGetAngularVelocity(source));
+            if (!body.isGravityEnabled()) cpBodySetVelocityUpdateFunc(copy, &withoutGravity);
+        }
+        for (const fw::PhysicsShape* shape : body.getShapes())
+            copyShapes(copy, *shape);
+    }
+
+    void copyShapes(cpBody* body, const fw::PhysicsShape& shape)
+    {
+        for (cpShape* source : shape.getChipmunkShapes()) {
+            cpShape* copy = nullptr;
+            switch (shape.getType()) {
+            case fw::PhysicsShape::Type::CIRCLE:
+                copy = cpCircleShapeNew(body, cpCircleShapeGetRadius(source), cpCircleShapeGetOffset(source));
+                break;
+            case fw::PhysicsShape::Type::BOX:
+            case fw::PhysicsShape::Type::POLYGON: {
+                std::vector<cpVect> corners(static_cast<std::size_t>(cpPolyShapeGetCount(source)));
+                for (std::size_t i = 0; i < corners.size(); ++i)
+                    corners[i] = cpPolyShapeGetVert(source, static_cast<int>(i));
+                copy = cpPolyShapeNewRaw(body, static_cast<int>(corners.size()), corners.data(),
+                                         cpPolyShapeGetRadius(source));
+                break;
+            }
+            default:
+                copy = cpSegmentShapeNew(body, cpSegmentShapeGetA(source), cpSegmentShapeGetB(source),
+                                         cpSegmentShapeGetRadius(source));
+                break;
+            }
+            _shapes.push_back(copy);
+            cpShapeSetElasticity(copy, cpShapeGetElasticity(source));
+            cpShapeSetFriction(copy, cpShapeGetFriction(source));
+            cpShapeSetFilter(copy, cpShapeGetFilter(source));
+            cpSpaceAddShape(_space, copy);
+        }
+    }
+
+    cpSpace* _space;
+    float _speed;
+    int _substeps;
+    std::vector<cpBody*> _bodies;
+    std::vector<cpShape*> _shapes;
+};
+
 void BM_Reference_BarePhysicsStep(benchmark::State& state)
 {
-    fw::PhysicsWorld* world = arena().scene->getPhysicsWorld();
+    BareSpace bare(*arena().scene->getPhysicsWorld());
     for (auto _ : state)
-        world->step(kStep);
+        bare.step(kStep);
     state.SetItemsProcessed(state.iterations() * kBullets);
 }
 BENCHMARK(BM_Reference_BarePhysicsStep)->Unit(benchmark::kMicrosecond);

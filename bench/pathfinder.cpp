@@ -1,7 +1,10 @@
-// The route search on a seeded 6 x 6 grid of places (each joined to its four neighbours) from
-// one corner to the other, beside Dijkstra's shortest path over the same ways in the same run
-// (the reference). The search is also measured without cutting hopeless branches, as the
-// depth-first search was first written.
+// The route search on seeded square grids of places (each joined to its four neighbours), from
+// one corner to the other, and to a target beside the grid that no way leads to, each beside
+// Dijkstra's shortest path over the same ways in the same run (the reference). The search is
+// also measured without its shortcuts (the reachability pass and the cutting of hopeless
+// branches), as the depth-first search was first written.
+//
+// Arguments of every figure: the grid's side, and 1 for the unreachable target.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -15,19 +18,31 @@
 
 namespace {
 
-constexpr int kSize = 6;
 constexpr uint32_t kSeed = 2026;
+// The target beside the grid: its only way leads into the grid, none leads to it.
+constexpr int kOutsideTag = 9999;
 
-void findOnGrid(benchmark::State& state, bool pruning)
+// The grid of the state's arguments; answers the target's tag.
+int makeGraph(vyktest::WayGraph& graph, const benchmark::State& state)
+{
+    const auto size = static_cast<int>(state.range(0));
+    graph.grid(size, kSeed);
+    if (state.range(1) == 0) return size * size;
+    graph.add(kOutsideTag, size * 100.0f + 100.0f, size * 100.0f + 100.0f);
+    graph.link(kOutsideTag, 0, size * size);
+    return kOutsideTag;
+}
+
+void findOnGrid(benchmark::State& state, bool shortcuts)
 {
     vyktest::WayGraph graph;
-    graph.grid(kSize, kSeed);
+    const int target = makeGraph(graph, state);
     vyk_ActivePlace* from = vyktest::WayGraph::place(1);
-    vyk_ActivePlace* to = vyktest::WayGraph::place(kSize * kSize);
+    vyk_ActivePlace* to = vyktest::WayGraph::place(target);
     float length = 0.0f;
     for (auto _ : state) {
         vyk_Pathfinder finder;
-        finder.SetPruning(pruning);
+        finder.SetPruning(shortcuts);
         benchmark::DoNotOptimize(finder.Find(nullptr, from, to, nullptr));
         length = finder.GetLength();
     }
@@ -39,20 +54,20 @@ void BM_PathfinderFind(benchmark::State& state)
     findOnGrid(state, true);
 }
 
-void BM_PathfinderFindUncut(benchmark::State& state)
+void BM_PathfinderFindWithoutShortcuts(benchmark::State& state)
 {
     findOnGrid(state, false);
 }
 
-// Dijkstra over the places' ways (a heap of distances), from the first to the last place.
+// Dijkstra over the places' ways (a heap of distances), from the first place to the target.
 void BM_DijkstraReference(benchmark::State& state)
 {
     vyktest::WayGraph graph;
-    graph.grid(kSize, kSeed);
-    const int count = kSize * kSize;
-    std::vector<std::vector<std::pair<int, float>>> edges(count + 1);
-    for (int tag = 1; tag <= count; ++tag) {
+    const int target = makeGraph(graph, state);
+    std::vector<std::vector<std::pair<int, float>>> edges(kOutsideTag + 1);
+    for (int tag = 1; tag <= kOutsideTag; ++tag) {
         const vyk_ActivePlace* place = vyktest::WayGraph::place(tag);
+        if (place == nullptr) continue;
         for (const vyk_ActivePlaceWay& way : place->ways) {
             const vyk_ActivePlace* next =
                 way.targetTag >= 1 ? vyktest::WayGraph::place(way.targetTag) : nullptr;
@@ -65,7 +80,7 @@ void BM_DijkstraReference(benchmark::State& state)
     }
     float length = 0.0f;
     for (auto _ : state) {
-        std::vector<float> best(count + 1, std::numeric_limits<float>::infinity());
+        std::vector<float> best(kOutsideTag + 1, std::numeric_limits<float>::infinity());
         using Entry = std::pair<float, int>;
         std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
         best[1] = 0.0f;
@@ -73,7 +88,7 @@ void BM_DijkstraReference(benchmark::State& state)
         while (!open.empty()) {
             const auto [distance, tag] = open.top();
             open.pop();
-            if (tag == count) break;
+            if (tag == target) break;
             if (distance > best[tag]) continue;
             for (const auto& [next, step] : edges[tag])
                 if (distance + step < best[next]) {
@@ -82,14 +97,24 @@ void BM_DijkstraReference(benchmark::State& state)
                 }
         }
         benchmark::DoNotOptimize(best.data());
-        length = best[count];
+        length = best[target];
     }
     state.counters["length"] = length;
 }
 
-BENCHMARK(BM_PathfinderFind);
-BENCHMARK(BM_PathfinderFindUncut);
-BENCHMARK(BM_DijkstraReference);
+// 6 x 6 and 10 x 10 to the far corner; 6 x 6, 10 x 10 and 20 x 20 to the unreachable target.
+void gridCases(benchmark::internal::Benchmark* bench)
+{
+    bench->Args({6, 0})->Args({10, 0})->Args({6, 1})->Args({10, 1})->Args({20, 1});
+}
+
+BENCHMARK(BM_PathfinderFind)->Apply(gridCases)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathfinderFindWithoutShortcuts)
+    ->Args({6, 0})
+    ->Args({6, 1})
+    ->Args({10, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DijkstraReference)->Apply(gridCases)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

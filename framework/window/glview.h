@@ -58,8 +58,9 @@ public:
     virtual void pollEvents();
     // A callable run at the end of every pollEvents(); empty for none.
     void setPollHook(std::function<void()> hook) { _pollHook = std::move(hook); }
-    // While suppressed, the view dispatches no keyboard events (typed text still arrives):
-    // keys then reach the program through another source, such as raw keyboards.
+    // While suppressed, the view dispatches no keyboard events (typed text still arrives, and
+    // so do the keys that edit it while text input is open: Backspace, Return and the keypad's
+    // Enter): keys then reach the program through another source, such as raw keyboards.
     void setKeyEventsSuppressed(bool suppressed) { _keyEventsSuppressed = suppressed; }
     bool areKeyEventsSuppressed() const { return _keyEventsSuppressed; }
 

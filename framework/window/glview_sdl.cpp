@@ -38,6 +38,13 @@ void dispatch(Event* event)
     if (dispatcher) dispatcher->dispatchEvent(event);
 }
 
+// The keys that edit typed text.
+bool isTextEditingKey(EventKeyboard::KeyCode key)
+{
+    return key == EventKeyboard::KeyCode::KEY_BACKSPACE || key == EventKeyboard::KeyCode::KEY_ENTER ||
+           key == EventKeyboard::KeyCode::KEY_KP_ENTER || key == EventKeyboard::KeyCode::KEY_RETURN;
+}
+
 } // namespace
 
 GLViewSDL* GLViewSDL::create(const std::string& viewName)
@@ -393,8 +400,12 @@ void GLViewSDL::handleEvent(const SDL_Event& event)
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        if (event.key.repeat || _keyEventsSuppressed) break;
-        EventKeyboard keyEvent(keyCodeFromSdl(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+        if (event.key.repeat) break;
+        const EventKeyboard::KeyCode key = keyCodeFromSdl(event.key.keysym.sym);
+        // The keys that edit typed text come with the text, whatever source the other keys
+        // are read from while they are suppressed.
+        if (_keyEventsSuppressed && !(_textInputOpen && isTextEditingKey(key))) break;
+        EventKeyboard keyEvent(key, event.type == SDL_KEYDOWN);
         dispatch(&keyEvent);
         break;
     }

@@ -5,9 +5,10 @@
 //
 // pollEvents() turns SDL events into framework events: the left mouse button is touch 0
 // (moves go out while it is held) and every mouse action an EventMouse (through MouseInput);
-// keys become EventKeyboard with the framework's KeyCodes (OS auto-repeat is dropped; none
-// while key events are suppressed); typed text is dispatched as the custom event
-// EVENT_TEXT_INPUT while the IME keyboard state is open. Game controllers are left to their
+// keys become EventKeyboard with the framework's KeyCodes (OS auto-repeat is dropped; while
+// key events are suppressed, only the keys that edit text, and only while the IME keyboard
+// state is open); typed text is dispatched as the custom event EVENT_TEXT_INPUT while the
+// IME keyboard state is open. Game controllers are left to their
 // owner, which polls them: the view sends no controller events of its own. Window events
 // keep the frame size, the close flag and the focus and minimise hooks up to date. A window
 // that another client destroys closes the view as the user's close does.

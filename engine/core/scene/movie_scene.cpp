@@ -146,19 +146,54 @@ vyk_MovieScene_Armature* vyk_MovieScene_Armature::RunningMovie()
     return movie;
 }
 
+bool vyk_MovieScene_Armature::Finish()
+{
+    RemoveArmature();
+    _finished = true;
+    _playing = false;
+    directorScheduler()->unschedule(timerKey, this);
+    if (_movieBelow == nullptr) vykcom_ReapplyResolutionPolicy();
+    fw::experimental::AudioEngine::stopAll();
+    return _movieBelow == nullptr;
+}
+
 void vyk_MovieScene_Armature::FinishRunningMovie()
 {
     vyk_MovieScene_Armature* movie = RunningMovie();
     if (movie == nullptr) return;
-    movie->RemoveArmature();
-    movie->_finished = true;
-    movie->_playing = false;
-    vykcom_ReapplyResolutionPolicy();
-    fw::experimental::AudioEngine::stopAll();
+    const bool overGame = movie->Finish();
     // The pop releases the movie: it is not touched after this.
     vykcom_PopSceneAndRedraw();
+    if (!overGame) return;
     if (vyk_Scene* scene = vykcom_GetCurrentScene()) scene->ResumeMusic();
     vykcom_ResumeActivePlaces();
+}
+
+void vyk_MovieScene_Armature::Show()
+{
+    // Over another movie the places are paused and SHOW_ALL is in force already; the policy
+    // saved then is the one to put back at the end.
+    _movieBelow = RunningMovie();
+    vykcom_PauseActivePlaces();
+    fw::experimental::AudioEngine::stopAll();
+    vykcom_PushScene(this);
+    if (_movieBelow == nullptr) vykcom_SetTemporaryResolutionPolicy(showAllPolicy);
+    PlayItem(0);
+}
+
+void vyk_MovieScene_Armature::EndMoviesForNewScene()
+{
+    fw::Director* director = fw::Director::getInstance();
+    vyk_MovieScene_Armature* movie = RunningMovie();
+    while (movie != nullptr) {
+        vyk_MovieScene_Armature* below = movie->_movieBelow;
+        const bool overGame = movie->Finish();
+        // The pop only names the scene below as the next one; the new scene replaces it, and
+        // no frame is drawn meanwhile. The popped movie is not touched after this.
+        director->popScene();
+        if (overGame) vykcom_ResumeActivePlaces();
+        movie = below;
+    }
 }
 
 void vykcom_PlayMovie(const std::string& text)
@@ -176,9 +211,5 @@ void vykcom_PlayMovie(const std::string& text)
         directorScheduler()->unschedule(timerKey, movie);
         return;
     }
-    vykcom_PauseActivePlaces();
-    fw::experimental::AudioEngine::stopAll();
-    vykcom_PushScene(movie);
-    vykcom_SetTemporaryResolutionPolicy(showAllPolicy);
-    movie->PlayItem(0);
+    movie->Show();
 }

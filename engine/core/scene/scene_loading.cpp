@@ -16,6 +16,7 @@
 #include "engine/core/input/input_enabling.h"
 #include "engine/core/input/input_layer.h"
 #include "engine/core/nodes/vyk_slot.h"
+#include "engine/core/scene/movie_scene.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/places/active_place_table.h"
@@ -161,10 +162,12 @@ vyk_Scene* createSceneAndLayer(const std::string& name, const fw::ValueMap* para
 }
 
 // Replaces the director's scene by scene (runs it when none runs), then draws one frame
-// when asked.
+// when asked. Movies playing over the game scene end first, so that scene replaces the game
+// scene under them.
 void runOnDirector(vyk_Scene* scene, bool drawNow)
 {
     fw::Director* director = fw::Director::getInstance();
+    vyk_MovieScene_Armature::EndMoviesForNewScene();
     if (director->getRunningScene())
         director->replaceScene(scene);
     else

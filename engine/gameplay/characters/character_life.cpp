@@ -1,6 +1,7 @@
 // A character's life: spare lives and the health of the life in play, the one operation that
 // changes them (SetLife) with its change, threshold and death procs, healing, recovery,
 // invulnerability and the blink of a lost life.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -201,6 +202,14 @@ void vyk_Character::recover()
     _life.recoveryCountdown = _life.recoveryInterval;
     float amount = _life.recoveryAmount;
     const float adjusted = AdjustDamage(&amount);
+    if (adjusted > 0.0f) {
+        // Healing fills the life in play up to its capacity and stops there: a full life is
+        // never carried over into a spare one.
+        const float room = _life.capacity - _life.health;
+        if (!(room > 0.0f)) return;
+        SetLife(_life.count, _life.health + std::min(adjusted, room), _life.recoveryAmount, false);
+        return;
+    }
     SetLifeTotal(adjusted + static_cast<float>(_life.count) * _life.capacity + _life.health,
                  _life.recoveryAmount, false);
 }

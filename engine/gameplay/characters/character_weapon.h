@@ -46,6 +46,9 @@ public:
     // Makes the first kind whose bullet carries the name (without regard to case) current;
     // false when none does.
     virtual bool SelectBulletKind(const std::string& name) = 0;
+    // The factor (0 silent to 1 full) that the carrying character's view and distance set on
+    // the weapon's shot sounds and on the bullets it launches.
+    virtual void SetVolumeFactor(float factor) = 0;
 };
 
 struct vyk_WeaponRecord;

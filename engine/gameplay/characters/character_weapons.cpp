@@ -61,6 +61,7 @@ vyk_CharacterWeapon* vyk_Character::AddWeapon(int slot, const std::string& file,
     }
     _weapons[name] = record;
     weapon->SetActive(false);
+    weapon->SetVolumeFactor(_soundFactor);
     if (!keepDetached) {
         weapon->Reparent(this);
         weapon->GetNode()->setLocalZOrder(weaponZOrder);

@@ -199,6 +199,8 @@ void vyk_Character::RefreshSoundVolume(float volume)
 {
     if (_place == nullptr) return;
     _soundFactor = _place->SetSoundFactor(_currentInView != 0, _viewCheckMode == 2, volume);
+    for (const auto& entry : _weapons)
+        if (entry.second.weapon) entry.second.weapon->SetVolumeFactor(_soundFactor);
 }
 
 // ---- State switches ----------------------------------------------------------------------------

@@ -180,10 +180,16 @@ void vyk_Particles::FollowRotationOf(float degrees)
             particle.pos = particle.pos.rotateByAngle(fw::Vec2::ZERO, turn);
         }
     }
-    const float nodeTurn = -degrees * radiansPerDegree;
-    _emitterOffset = _fileOffset.rotateByAngle(fw::Vec2::ZERO, nodeTurn);
-    if ((_followFlags & FollowAngle) != 0) setAngle(_fileAngle + degrees);
-    if ((_followFlags & FollowGravity) != 0 && getEmitterMode() == Mode::GRAVITY)
-        setGravity(_fileGravity.rotateByAngle(fw::Vec2::ZERO, nodeTurn));
+    _emitterOffset = _fileOffset.rotateByAngle(fw::Vec2::ZERO, -degrees * radiansPerDegree);
+    // New particles fly in the system's own frame, which turns with the node: the emission
+    // angle and gravity that follow the node keep their values from the file, and those that
+    // do not are turned back by the node's rotation, so that they keep their world direction.
+    const bool angleFollows = (_followFlags & FollowAngle) != 0;
+    setAngle(angleFollows ? _fileAngle : _fileAngle + degrees);
+    if (getEmitterMode() == Mode::GRAVITY) {
+        const bool gravityFollows = (_followFlags & FollowGravity) != 0;
+        setGravity(gravityFollows ? _fileGravity
+                                  : _fileGravity.rotateByAngle(fw::Vec2::ZERO, degrees * radiansPerDegree));
+    }
     setRotation(degrees);
 }

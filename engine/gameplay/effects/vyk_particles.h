@@ -1,7 +1,9 @@
 // vyk_Particles: the engine's particle system. A quad particle system read from a particle
 // list that can follow a node: its emitter sits on the node's position plus an emitter
 // offset, and, each switched by a follow flag, it hides and shows with the node, turns with
-// the node (live particles, the offset, the emission angle and the gravity turn along).
+// the node (the offset turns along, live particles keep their world places), and sends new
+// particles in a direction and pulls them by a gravity that turn with the node, or else keep
+// their world directions.
 //
 // Extra keys of the particle list: "emitterx", "emittery" (the emitter offset) and the
 // follow flags "flwvis", "flwrot", "flwrot!ang", "flwrot!grav" (true sets, false clears;

@@ -350,7 +350,8 @@ public:
     // Off: 0; on: 1.0, or by distance the distance factor times scale. Restarts a remembered
     // sound that stopped when the factor rises above 0 and sets the sound's volume.
     float SetSoundFactor(bool on, bool byDistance, float scale);
-    // View-check mode of the base node, then UpdateSoundVolume(1.0).
+    // View-check mode of the base node and of the character, then UpdateSoundVolume(1.0) and
+    // the character's sound factor.
     void SetNodeSoundMode(int mode);
 
     // ---- Physics (place_physics.cpp) -----------------------------------------------------------

@@ -31,8 +31,9 @@ struct vyk_activeplace_RayCast
     fw::Vec2 hitPoint;
     std::vector<Hit> hits;
 
-    // The ends turned by the rotations of contentNode and its parents up to the scene's world
-    // layer and moved to the node's scene position. Nothing without a current scene or node.
+    // The ends carried through the transform of contentNode and its parents (position,
+    // rotation and scale) into scene coordinates, from the node's scene position as the radar
+    // finds it. Nothing without a current scene or node.
     void UpdateWorldPoints(const fw::Node* contentNode);
 };
 

@@ -1,10 +1,6 @@
-// vyk_ActivePlace: the place's rays (segments in its own coordinates, turned and moved with
-// its content node, cast through the physics world on the "rc" timer) and the one-off ray
+// vyk_ActivePlace: the place's rays (segments in its own coordinates, carried by the transform
+// of its content node, cast through the physics world on the "rc" timer) and the one-off ray
 // cast that finds the nearest place.
-#include <cmath>
-
-#include "engine/core/data/geometry_utils.h"
-#include "engine/core/nodes/node_search.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
@@ -18,7 +14,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr uint32_t hitPlaceKinds = vyk_NodeType::ActivePlace | vyk_NodeType::Character;
 
 fw::PhysicsWorld* currentWorld()
@@ -42,15 +37,14 @@ bool isOwnNode(const vyk_ActivePlace* place, const fw::Node* node)
 
 void vyk_activeplace_RayCast::UpdateWorldPoints(const fw::Node* contentNode)
 {
-    vyk_Scene* scene = vykcom_GetCurrentScene();
-    if (scene == nullptr || contentNode == nullptr) return;
-    const double degrees = vykcom_SumRotationToAncestor(contentNode, scene->GetWorldLayer());
-    const double radians = -degrees * pi / 180.0;
-    const fw::Vec2 origin = vykcom_NodeWorldPosition(contentNode);
-    const auto cosine = static_cast<float>(std::cos(radians));
-    const auto sine = static_cast<float>(std::sin(radians));
-    firstWorld = vykutils_RotateByCosSin(first, cosine, sine) + origin;
-    secondWorld = vykutils_RotateByCosSin(second, cosine, sine) + origin;
+    if (vykcom_GetCurrentScene() == nullptr || contentNode == nullptr) return;
+    // The ray starts from the node's scene position, found as the radar finds its centre, and
+    // its ends go through the node's full transform: a moved, turned or scaled node or parent
+    // moves, turns and stretches the ray with it.
+    const fw::Vec2 origin = vykcom_NodeToScenePositionAR(contentNode, false, fw::Vec2());
+    const fw::Vec2 anchor = contentNode->convertToWorldSpaceAR(fw::Vec2::ZERO);
+    firstWorld = origin + (contentNode->convertToWorldSpaceAR(first) - anchor);
+    secondWorld = origin + (contentNode->convertToWorldSpaceAR(second) - anchor);
 }
 
 int vyk_ActivePlace::AddRayCast(float x1, float y1, float x2, float y2)

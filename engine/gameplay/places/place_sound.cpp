@@ -5,6 +5,7 @@
 
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/core/scene/engine_sound.h"
+#include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/places/active_place.h"
 #include "framework/audio/audio_engine.h"
 
@@ -93,6 +94,9 @@ float vyk_ActivePlace::SetSoundFactor(bool on, bool byDistance, float volumeScal
 
 void vyk_ActivePlace::SetNodeSoundMode(int mode)
 {
-    if (auto* engineNode = dynamic_cast<vyk_Node*>(baseNode)) engineNode->SetViewCheckMode(mode);
+    for (fw::Node* node : {baseNode, static_cast<fw::Node*>(character)})
+        if (auto* engineNode = dynamic_cast<vyk_Node*>(node)) engineNode->SetViewCheckMode(mode);
     UpdateSoundVolume(1.0f);
+    // The character's factor follows its new view state at once.
+    if (character) character->RefreshSoundVolume(1.0f);
 }

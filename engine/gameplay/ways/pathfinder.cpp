@@ -75,7 +75,7 @@ bool vyk_Pathfinder::Find(fw::Ref*, vyk_ActivePlace* start, vyk_ActivePlace* tar
     _best.target = target;
     _working.start = start;
     _working.target = target;
-    search(start, 0);
+    if (!_pruning || targetReachable()) search(start, 0);
     if (start && walkerNode) {
         // A walker node is a character node or a place node; either leads to its place.
         const int own =
@@ -109,6 +109,35 @@ const vyk_Pathfinder::Links& vyk_Pathfinder::linksOf(vyk_ActivePlace* current)
         links.items[links.count++] = {next, distance, w};
     }
     return _links.emplace(current->index, links).first->second;
+}
+
+bool vyk_Pathfinder::targetReachable()
+{
+    vyk_ActivePlace* start = _working.start;
+    const vyk_ActivePlace* target = _working.target;
+    if (start == nullptr || target == nullptr || target->closed) return false;
+    _reached.assign(vykcom_ActivePlaceSlotCount, 0);
+    _frontier.assign(1, start);
+    _reached[static_cast<std::size_t>(start->index)] = 1;
+    for (int depth = 0; depth < MaxDepth && !_frontier.empty(); ++depth) {
+        _nextFrontier.clear();
+        for (vyk_ActivePlace* current : _frontier) {
+            // As in the search: a closed place leads nowhere, unless it is the start.
+            if (current->closed && current != start) continue;
+            const Links& links = linksOf(current);
+            for (int k = 0; k < links.count; ++k) {
+                vyk_ActivePlace* next = links.items[k].place;
+                if (next->baseNode == target->baseNode) return true;
+                uint8_t& reached = _reached[static_cast<std::size_t>(next->index)];
+                if (reached == 0) {
+                    reached = 1;
+                    _nextFrontier.push_back(next);
+                }
+            }
+        }
+        _frontier.swap(_nextFrontier);
+    }
+    return false;
 }
 
 void vyk_Pathfinder::search(vyk_ActivePlace* current, int depth)

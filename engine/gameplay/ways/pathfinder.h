@@ -8,9 +8,11 @@
 //
 // A place already tried at the same or a shallower level of the current branch is not tried
 // again, and once the target is reached from a place the place's later ways are not tried:
-// the search keeps these rules, so it finds what it always found. Branches that cannot beat
-// the best path any more are cut, which changes neither the order nor the result: lengths
-// only grow, and a branch's visited entries are never read outside it.
+// the search keeps these rules, so it finds what it always found. Two shortcuts change
+// neither the order nor the result. A breadth-first pass over the same ways first answers
+// "no path" when no chain of at most 20 ways through open places reaches the target (every
+// path the search can find is such a chain). Branches that cannot beat the best path any more
+// are cut: lengths only grow, and a branch's visited entries are never read outside it.
 //
 // Usage: vyk_Pathfinder finder; if (finder.Find(walker, from, to, walkerNode)) read the steps
 // with GetStepPlace(i) and GetStepWay(i) for i = 0, 1, ... until the place is null.
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/geometry.h"
@@ -75,7 +78,8 @@ public:
     void Dump() const;
     // Logs every step of the following searches.
     void SetTrace(bool on) { _trace = on; }
-    // Turns the cutting of hopeless branches off, so tests can compare both searches.
+    // Turns both shortcuts (the reachability pass and the cutting of hopeless branches) off,
+    // so tests and benchmarks can compare with the full search.
     void SetPruning(bool on) { _pruning = on; }
 
 private:
@@ -93,6 +97,9 @@ private:
         Link items[vyk_ActivePlace::WayCount];
     };
 
+    // Whether a chain of at most MaxDepth ways through open places leads from the start to
+    // the target.
+    bool targetReachable();
     void search(vyk_ActivePlace* current, int depth);
     bool visit(int index, int depth);
     void keepIfShorter();
@@ -116,6 +123,10 @@ private:
     float _bestLength = 0.0f;
     bool _trace = false;
     bool _pruning = true;
+    // The breadth-first pass: places reached so far (by slot) and its two frontiers.
+    std::vector<uint8_t> _reached;
+    std::vector<vyk_ActivePlace*> _frontier;
+    std::vector<vyk_ActivePlace*> _nextFrontier;
     std::unordered_map<int, Links> _links;
     std::unordered_map<int, vyk_ActivePlace*> _tagged;
 };

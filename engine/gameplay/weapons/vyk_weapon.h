@@ -81,7 +81,7 @@ public:
     vyk_Armature* GetArmature() const { return _armature; }
     float GetBaseMultiplier() const { return _baseMultiplier; }
     float GetVolumeFactor() const { return _volumeFactor; }
-    void SetVolumeFactor(float factor) { _volumeFactor = factor; }
+    void SetVolumeFactor(float factor) override { _volumeFactor = factor; }
     double GetLastShotTime() const { return _lastShotTime; }
     const std::string& GetActivateAnimation() const { return _activateAnimation; }
     // The owner's nearest living opponent to point; null without owner.

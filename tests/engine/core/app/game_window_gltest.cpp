@@ -24,6 +24,7 @@
 #include "engine/core/app/option_string_window.h"
 #include "engine/core/app/resources.h"
 #include "engine/core/input/input_layer.h"
+#include "engine/core/input/raw_input_devices.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/file_utils.h"
@@ -226,6 +227,11 @@ TEST_F(GameWindowGL, WindowedConsoleRunsTypedOptionsAndMetricsFollowResizeAndZoo
         }
     }
 
+    // Keys reach the game through raw keyboards, as the launch sets it by default; the
+    // console still takes its editing keys below.
+    ASSERT_TRUE(vykcom_SetRawKeyboard(true, false));
+    EXPECT_TRUE(window->areKeyEventsSuppressed());
+
     // Nine touches of the code leave the console shut; the tenth opens it.
     const std::string code = vykcom_ConsoleAccessCode;
     const auto pointOf = [](char letter) {
@@ -259,6 +265,7 @@ TEST_F(GameWindowGL, WindowedConsoleRunsTypedOptionsAndMetricsFollowResizeAndZoo
     enterLine("");
     EXPECT_FALSE(vykcom_IsConsoleOpen());
     EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(vykcom_SetRawKeyboard(false, false));
 
     // A resize reaches the screen metrics through the window's size callback.
     SDL_SetWindowSize(window->getWindow(), 1280, 800);

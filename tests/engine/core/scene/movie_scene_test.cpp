@@ -200,6 +200,48 @@ TEST_F(MovieSceneTest, TheFinishPopsOnlyOnce)
     EXPECT_FALSE(placePaused("figure"));
 }
 
+TEST_F(MovieSceneTest, AMovieStartedDuringAnotherAndASceneLoadDuringAMovieRestoreWhatTheyFound)
+{
+    fw::Director* director = fw::Director::getInstance();
+    vykcom_SetResolutionPolicy(4, 0.0f, 0.0f);
+    vykcom_PlayMovie("movies/intro,walk");
+    headless->frame();
+    vyk_MovieScene_Armature* first = movie();
+    ASSERT_NE(first, nullptr);
+    vykcom_PlayMovie("movies/outro,bow");
+    headless->frame();
+    ASSERT_NE(movie(), nullptr);
+    ASSERT_NE(movie(), first);
+    // Once the second has ended, the first plays on with SHOW_ALL and the places paused.
+    int firstFrames = 0;
+    int framesAsFound = 0;
+    for (int frame = 0; frame < 1200 && director->getRunningScene() != game; ++frame) {
+        headless->frame();
+        if (director->getRunningScene() != first) continue;
+        ++firstFrames;
+        if (vykcom_Screen().policy == 2 && placePaused("figure")) ++framesAsFound;
+    }
+    EXPECT_GT(firstFrames, 0);
+    EXPECT_EQ(framesAsFound, firstFrames);
+    EXPECT_EQ(director->getRunningScene(), game);
+    EXPECT_EQ(director->getSceneCount(), 1u);
+    EXPECT_EQ(vykcom_Screen().policy, 4) << "the policy from before both movies";
+    EXPECT_FALSE(placePaused("figure"));
+
+    // A scene loaded while a movie plays takes the game scene's place: the movie and the old
+    // game scene leave the stack, and the policy from before the movie comes back.
+    vykcom_PlayMovie("movies/intro,walk");
+    headless->frame();
+    ASSERT_NE(movie(), nullptr);
+    vyk_Scene* next = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
+    ASSERT_NE(next, nullptr);
+    headless->frames(30);
+    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_EQ(director->getSceneCount(), 1u);
+    EXPECT_EQ(vykcom_GetCurrentScene(), next);
+    EXPECT_EQ(vykcom_Screen().policy, 4);
+}
+
 TEST_F(MovieSceneTest, TheSkipButtonEndsOnlyTheCurrentItem)
 {
     registerButtonFactory();

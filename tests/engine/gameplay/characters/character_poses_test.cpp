@@ -92,6 +92,7 @@ public:
         return true;
     }
     bool SetSkin(const std::string&, bool) override { return true; }
+    void SetVolumeFactor(float) override {}
     int GetCurrentKind() const override { return _kind; }
     bool SetCurrentKind(int kind) override
     {

@@ -42,4 +42,32 @@ TEST_F(LoadedSceneTest, SampleLevelHasAHeroAnOpponentAndACrate)
     EXPECT_TRUE(hero->GetCurPoseArmature()->IsPlaying());
 }
 
+TEST_F(LoadedSceneTest, SampleHeroRecoversUpToFullHealthAndGainsNoLife)
+{
+    ASSERT_NE(load("level1"), nullptr);
+    vyk_Character* hero = vykcom_GetCurrentCharacter();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->Life().count, 3);
+    ASSERT_FLOAT_EQ(hero->Life().health, 100.0f);
+
+    // At full health the recovery (2 a second) has nothing to heal.
+    fw::LogCapture log;
+    headless->frames(150);
+    EXPECT_EQ(hero->Life().count, 3);
+    EXPECT_FLOAT_EQ(hero->Life().health, 100.0f);
+    EXPECT_EQ(log.count("hero healed"), 0u);
+
+    // Hurt, it heals 2 a second up to the capacity, and stops there.
+    hero->SetLife(3, 95.0f, -5.0f, false);
+    headless->frames(150);
+    EXPECT_EQ(hero->Life().count, 3);
+    EXPECT_GT(hero->Life().health, 95.0f);
+    EXPECT_LT(hero->Life().health, 100.0f);
+    EXPECT_GE(log.count("hero healed"), 2u);
+    headless->frames(300);
+    EXPECT_EQ(hero->Life().count, 3);
+    EXPECT_FLOAT_EQ(hero->Life().health, 100.0f);
+    EXPECT_EQ(log.count("hero healed"), 3u) << "95 to 97, 99 and 100, then nothing";
+}
+
 } // namespace

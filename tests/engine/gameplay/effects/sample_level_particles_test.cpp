@@ -41,8 +41,19 @@ TEST_F(LoadedSceneTest, SampleLevelPinwheelTurnsWithItsTrailOfSparks)
     ASSERT_LT(degrees, 90.0f);
     EXPECT_GT(trail->getParticleCount(), 0);
     EXPECT_FLOAT_EQ(trail->getRotation(), degrees);
-    EXPECT_FLOAT_EQ(trail->getAngle(), 180.0f + degrees);
-    EXPECT_EQ(trail->GetGravity(), fw::Vec2(0, -40)) << "gravity is not followed";
+    // Seen in the world: the sparks leave backwards along the turned pinwheel (the angle
+    // follows it) and fall straight down (the gravity does not).
+    const auto inWorld = [trail](const fw::Vec2& local) {
+        return trail->convertToWorldSpace(local) - trail->convertToWorldSpace(fw::Vec2::ZERO);
+    };
+    const float angle = trail->getAngle() * 0.017453292f;
+    const fw::Vec2 launch = inWorld(fw::Vec2(std::cos(angle), std::sin(angle)));
+    const float turned = degrees * 0.017453292f;
+    EXPECT_NEAR(launch.x, -std::cos(turned), 1e-3f);
+    EXPECT_NEAR(launch.y, std::sin(turned), 1e-3f);
+    const fw::Vec2 fall = inWorld(trail->GetGravity());
+    EXPECT_NEAR(fall.x, 0.0f, 1e-2f) << "gravity is not followed";
+    EXPECT_NEAR(fall.y, -40.0f, 1e-2f);
 
     // The emitter stands at the pinwheel's tip: 24 points out along its turned x axis.
     const float radians = degrees * 0.017453292f;

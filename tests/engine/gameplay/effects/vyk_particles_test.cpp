@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/nodes/vyk_node.h"
@@ -114,16 +115,12 @@ TEST_F(ParticlesTest, RotationTurnsTheOffsetAngleAndGravity)
     expectNear(system->GetEmitterOffset(), fw::Vec2(0, -30));
     expectNear(system->getPosition(), fw::Vec2(100, 20));
     EXPECT_FLOAT_EQ(system->getRotation(), 90);
-    EXPECT_FLOAT_EQ(system->getAngle(), 180);
-    expectNear(system->GetGravity(), fw::Vec2(-60, 0));
 
-    // Without rotation following, angle and gravity stay as read.
+    // Without rotation following the offset stays as read.
     const fw::ValueMap still{{"flwrot", fw::Value(false)}, {"flwrot!ang", fw::Value(true)}};
     vyk_Particles* fixed = follow(sparks, fw::Vec2(10, 0), &still);
     ASSERT_NE(fixed, nullptr);
     fixed->update(0);
-    EXPECT_FLOAT_EQ(fixed->getAngle(), 90);
-    expectNear(fixed->GetGravity(), fw::Vec2(0, -60));
     expectNear(fixed->getPosition(), fw::Vec2(110, 50));
 
     // Radius mode has no gravity to turn.
@@ -134,6 +131,52 @@ TEST_F(ParticlesTest, RotationTurnsTheOffsetAngleAndGravity)
     EXPECT_EQ(circling->GetGravity(), fw::Vec2::ZERO);
     circling->SetGravity(fw::Vec2(1, 1));
     EXPECT_EQ(circling->GetGravity(), fw::Vec2::ZERO);
+}
+
+TEST_F(ParticlesTest, ParticlesFlyAndFallAsTheFollowFlagsTurnThemWithTheNode)
+{
+    // One particle at a time, sent straight up at 100 a second and pulled down at 60.
+    const fw::ValueMap exact{{"maxParticles", fw::Value(1)},     {"particleLifespan", fw::Value(1)},
+                             {"particleLifespanVariance", fw::Value(0)}, {"angleVariance", fw::Value(0)},
+                             {"speed", fw::Value(100)},          {"speedVariance", fw::Value(0)},
+                             {"sourcePositionVariancex", fw::Value(0)}};
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> flags;
+        fw::Vec2 flight; // direction of the launch in the world
+        fw::Vec2 fall;   // acceleration in the world
+    };
+    // The node turns 90 degrees clockwise: what follows it flies right and falls left.
+    const Case cases[] = {
+        {"all flags (the default)", {}, fw::Vec2(1, 0), fw::Vec2(-60, 0)},
+        {"angle only", {{"flwrot!grav", false}}, fw::Vec2(1, 0), fw::Vec2(0, -60)},
+        {"gravity only", {{"flwrot!ang", false}}, fw::Vec2(0, 1), fw::Vec2(-60, 0)},
+        {"rotation off", {{"flwrot", false}, {"flwrot!ang", true}}, fw::Vec2(0, 1), fw::Vec2(0, -60)},
+    };
+    node->setRotation(90);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::ValueMap keys = exact;
+        for (const auto& [key, on] : c.flags)
+            keys[key] = fw::Value(on);
+        vyk_Particles* system = follow(sparks, fw::Vec2(), &keys);
+        ASSERT_NE(system, nullptr);
+        for (int i = 0; i < 40 && system->getParticleCount() == 0; ++i)
+            system->update(0.05f);
+        ASSERT_EQ(system->getParticleCount(), 1);
+        constexpr float dt = 0.05f;
+        fw::Vec2 seen[3];
+        for (fw::Vec2& point : seen) {
+            point = liveWorldPositions(system).at(0);
+            system->update(dt);
+        }
+        const fw::Vec2 first = (seen[1] - seen[0]) / dt;
+        const fw::Vec2 second = (seen[2] - seen[1]) / dt;
+        expectNear(first.getNormalized(), c.flight, 0.1f);
+        expectNear((second - first) / dt, c.fall, 1.0f);
+        system->removeFromParent();
+    }
 }
 
 TEST_F(ParticlesTest, LiveParticlesKeepTheirWorldPlacesWhileTheNodeTurns)

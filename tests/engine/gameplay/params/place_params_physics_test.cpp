@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/scene/param_tables.h"
 #include "engine/loaded_scene_fixture.h"
@@ -127,6 +128,7 @@ TEST_F(PhysicsRowsTest, JointRowsMakeEachKindAndLeaveAnEmptyValueWithoutAJoint)
         {"Pin;door;0,10", true},
         {"Fixed;door;0,0;5,5", true},
         {"Limit;door;0,0;0,0;10;50", true},
+        {"Limit;door;0,0;0,0;0,0;10;50", true},
         {"Spring;door;0,0;0,0;100;2", true},
         {"Groove;door;-10,0;10,0;0,0", true},
         {"Pin;;5", false}, // the root layer has no body
@@ -150,13 +152,45 @@ TEST_F(PhysicsRowsTest, JointRowsMakeEachKindAndLeaveAnEmptyValueWithoutAJoint)
     EXPECT_EQ(sign->jointDesc.otherNode, placeNamed("post")->baseNode)
         << "two fields keep the description of the last joint";
 
-    // The limit keeps the two anchors between 10 and 50 apart while the door is pushed away.
-    set("sign", "PhysicsJoint", "Limit;door;0,0;0,0;10;50");
-    bodyOf("door")->setVelocity(fw::Vec2(2000, 0));
-    runFor(0.5f);
-    const float apart = placeNamed("door")->baseNode->getPosition().distance(sign->baseNode->getPosition());
-    EXPECT_LE(apart, 55.0f);
-    EXPECT_GE(apart, 5.0f);
+    // The limit keeps the two anchors between 10 and 50 apart: the door pushed away is held
+    // at the longest length, pushed back at the shortest. Both forms of the row read alike.
+    for (const char* limit : {"Limit;door;0,0;0,0;10;50", "Limit;door;0,0;0,0;0,0;10;50"}) {
+        SCOPED_TRACE(limit);
+        set("sign", "PhysicsJoint", limit);
+        EXPECT_FLOAT_EQ(sign->jointDesc.number1, 10.0f);
+        EXPECT_FLOAT_EQ(sign->jointDesc.number2, 50.0f);
+        // The shortest and longest distance of the two bodies over a third of a second.
+        const auto range = [&] {
+            float shortest = 1e9f;
+            float longest = 0.0f;
+            for (int frame = 0; frame < 20; ++frame) {
+                runFor(step);
+                const float apart = bodyOf("door")->getPosition().distance(bodyOf("sign")->getPosition());
+                shortest = std::min(shortest, apart);
+                longest = std::max(longest, apart);
+            }
+            return std::make_pair(shortest, longest);
+        };
+        range();
+        bodyOf("door")->setVelocity(fw::Vec2(600, 0));
+        const auto [shortest, longest] = range();
+        EXPECT_GT(shortest, 9.0f);
+        EXPECT_NEAR(longest, 50.0f, 3.0f) << "the limit holds the door at its longest length";
+        bodyOf("door")->setVelocity(fw::Vec2(-600, 0));
+        EXPECT_GT(range().first, 9.0f) << "and keeps it from coming nearer than the shortest";
+    }
+
+    // Rows the joint cannot be read from are logged and make none: a count of fields that is
+    // neither form, a limit or spring without its two numbers, a minimum above the maximum.
+    const char* const unreadable[] = {"Limit;door;0,0;0,0;10", "Spring;door;0,0;0,0",
+                                      "Pin;door;0,0;0,0;0,0;1;2;3", "Limit;door;0,0;0,0;50;10"};
+    for (const char* text : unreadable) {
+        SCOPED_TRACE(text);
+        fw::LogCapture log;
+        EXPECT_EQ(set("sign", "PhysicsJoint", text), "");
+        EXPECT_EQ(sign->joint, nullptr);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
 
     // A static place gets no joint.
     fw::LogCapture log;

@@ -1,6 +1,6 @@
 // Collisions, rays and the radar of places on the physics fixture scene: collision calls for a
 // scene that is not current, contact damage by team, the sentry's rays (pairs of points, the
-// nearer of two places, its own nodes, a rotated parent, the one-off cast) and its radar (its
+// nearer of two places, its own nodes, a moved, turned and scaled parent, the one-off cast) and its radar (its
 // own tree, the filter, the nodes found, a negative interval).
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/core/scene/param_tables.h"
 #include "engine/gameplay/characters/vyk_character.h"
@@ -223,8 +224,10 @@ TEST_F(PlaceCollisionsRaysTest, RaysHitTheNearerPlaceListEveryHitAndPassOverThei
     EXPECT_TRUE(callsLabelled("rays").empty());
 }
 
-TEST_F(PlaceCollisionsRaysTest, RaysTurnWithTheSumOfTheRotationsAbove)
+TEST_F(PlaceCollisionsRaysTest, RaysFollowTheRealTransformOfTheirNodeAsTheRadarDoes)
 {
+    // The probe stands at (100, 0) in a holder at (600, 600), turned by 60 degrees and scaled
+    // by 2; the probe itself is turned by 30 more.
     vyk_ActivePlace* probe = placeNamed("probe");
     vyk_Node* holder = vyk_Node::create();
     holder->setPosition(fw::Vec2(600, 600));
@@ -235,15 +238,27 @@ TEST_F(PlaceCollisionsRaysTest, RaysTurnWithTheSumOfTheRotationsAbove)
     probe->baseNode->removeFromParent();
     holder->addChild(probe->baseNode);
     probe->baseNode->release();
-    probe->baseNode->setPosition(fw::Vec2());
+    probe->baseNode->setPosition(fw::Vec2(100, 0));
     probe->baseNode->setRotation(30.0f);
 
     ASSERT_EQ(probe->AddRayCast(0, 0, 100, 0), 1);
     const vyk_activeplace_RayCast& ray = probe->rayCasts[0];
-    // 90 degrees clockwise: the ray points down, whatever the scales.
+    // It starts where the radar centres, 200 along the holder's turned axis.
+    const fw::Vec2 start = vykcom_NodeToScenePositionAR(probe->baseNode, false, fw::Vec2());
+    EXPECT_NEAR(ray.firstWorld.x, start.x, 1e-2);
+    EXPECT_NEAR(ray.firstWorld.y, start.y, 1e-2);
+    EXPECT_NEAR(start.x - vykcom_NodeToScenePositionAR(holder, false, fw::Vec2()).x, 100.0f, 1e-2);
+    // 90 degrees clockwise and twice as long: the ray points down by 200.
     const fw::Vec2 along = ray.secondWorld - ray.firstWorld;
-    EXPECT_NEAR(along.x, 0.0f, 1e-3);
-    EXPECT_NEAR(along.y, -100.0f, 1e-3);
+    EXPECT_NEAR(along.x, 0.0f, 1e-2);
+    EXPECT_NEAR(along.y, -200.0f, 1e-2);
+
+    // Cast through the world, it meets the door 150 below its start.
+    vyk_ActivePlace* door = placeNamed("door");
+    door->baseNode->setPosition(start + fw::Vec2(0, -150));
+    headless->frame(step);
+    probe->UpdateRayCasts();
+    EXPECT_EQ(probe->rayCasts[0].hitIndex, door->index);
 
     // A place without character gets no ray timer.
     set(probe, "PhysicsRayCastProc", "paramprobe:{label=probe-rays}");

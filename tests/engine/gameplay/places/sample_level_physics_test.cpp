@@ -53,6 +53,10 @@ TEST_F(SampleLevelPhysicsTest, TheLevelsBodiesFallJointsHoldAndTheSentryWatches)
     // The sign hangs below its hook.
     EXPECT_LT(placeNamed("sign")->baseNode->getPositionY(), 430.0f);
     EXPECT_NEAR(placeNamed("sign")->baseNode->getPositionX(), 1200.0f, 60.0f);
+    // The weight hangs on its spring below the sign instead of falling to the ground.
+    const fw::Node* weight = placeNamed("weight")->baseNode;
+    EXPECT_GT(weight->getPositionY(), 200.0f);
+    EXPECT_NEAR(weight->getPositionX(), 1200.0f, 60.0f);
 }
 
 } // namespace

@@ -202,8 +202,31 @@ TEST_F(PathfinderTest, TraceAndDumpLogTheSearch)
     EXPECT_EQ(log.count("1->2 * 50:2>0:0>"), 1u);
 }
 
-// On random meshed graphs the search that cuts hopeless branches finds exactly the path of
-// the full search.
+// A target that no way leads to is answered at once: the search tries no route at all,
+// where the full search walks every route of the grid in vain.
+TEST_F(PathfinderTest, AnUnreachableTargetIsAnsweredWithoutTryingARoute)
+{
+    WayGraph graph;
+    graph.grid(5, 7);
+    graph.add(99, 600, 600);
+    graph.link(99, 0, 1);
+    for (const bool shortcuts : {true, false}) {
+        SCOPED_TRACE(shortcuts);
+        fw::LogCapture log;
+        vyk_Pathfinder finder;
+        finder.SetPruning(shortcuts);
+        finder.SetTrace(true);
+        EXPECT_FALSE(find(finder, 1, 99));
+        EXPECT_EQ(finder.GetStepPlace(0), nullptr);
+        if (shortcuts)
+            EXPECT_EQ(log.count("--(1->99)"), 0u);
+        else
+            EXPECT_GT(log.count("--(1->99)"), 1000u);
+    }
+}
+
+// On random meshed graphs (some targets out of reach) the search with its shortcuts finds
+// exactly the path of the full search.
 TEST_F(PathfinderTest, CuttingBranchesKeepsEveryPath)
 {
     std::mt19937 random(1234);

@@ -3,6 +3,8 @@
 // and the raider picks its animation from its demeanor file.
 #include <gtest/gtest.h>
 
+#include "engine/core/nodes/scene_coordinates.h"
+#include "engine/core/scene/param_tables.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/weapons/vyk_weapon.h"
 #include "engine/loaded_scene_fixture.h"
@@ -32,6 +34,26 @@ TEST_F(SampleLevelWeaponsTest, TurretAndMortarHitTheirTargets)
     EXPECT_TRUE(log.contains("raider hit"));
     EXPECT_LT(target->durability, 60.0f);
     EXPECT_TRUE(log.contains("target hit"));
+}
+
+TEST_F(SampleLevelWeaponsTest, AnOffScreenTurretsWeaponIsSilentUntilTheTurretIsInView)
+{
+    ASSERT_NE(load("level1"), nullptr);
+    vyk_Character* turret = placeNamed("turret")->character;
+    ASSERT_NE(turret, nullptr);
+    auto* blaster = dynamic_cast<vyk_Weapon*>(turret->GetWeapons().at("blaster").weapon);
+    ASSERT_NE(blaster, nullptr);
+
+    // Heard only while in view, as a level designer writes it.
+    vykcom_SetActivePlaceParamByName(placeNamed("turret")->baseNode, "DistanceHandle", "Only");
+    headless->frames(90);
+    EXPECT_FLOAT_EQ(turret->GetSoundFactor(), 0.0f) << "the turret stands beyond the view";
+    EXPECT_FLOAT_EQ(blaster->GetVolumeFactor(), 0.0f);
+
+    vykcom_ScrollWorldTo(vykcom_NodeWorldPosition(turret) - fw::Vec2(300, 80), true);
+    headless->frames(3);
+    EXPECT_FLOAT_EQ(turret->GetSoundFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(blaster->GetVolumeFactor(), 1.0f);
 }
 
 } // namespace
