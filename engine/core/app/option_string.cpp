@@ -294,7 +294,8 @@ private:
                 const std::deque<std::string> pair = splitNonEmpty(item, "=");
                 if (pair.size() < 2) continue;
                 int number = 0;
-                if (vykcom_ReadInt(trimmed(pair[1]), number, "option setting")) setting(trimmed(pair[0]), number);
+                if (vykcom_ReadInt(trimmed(pair[1]), number, "option setting"))
+                    setting(trimmed(pair[0]), number);
             }
         } else if (startsWith(text, "CENE=")) {
             const std::deque<std::string> parts = splitNonEmpty(text, "=");

@@ -76,18 +76,21 @@ bool vykcom_ReadFloat(const fw::Value& value, float& out, const char* field, con
     return readFloat(value, out, field, limits);
 }
 
-bool vykcom_ReadFloat(const std::string& text, float& out, const char* field, const vykcom_FloatLimits& limits)
+bool vykcom_ReadFloat(const std::string& text, float& out, const char* field,
+                      const vykcom_FloatLimits& limits)
 {
     return readFloat(text, out, field, limits);
 }
 
-float vykcom_FloatOr(const fw::Value& value, float fallback, const char* field, const vykcom_FloatLimits& limits)
+float vykcom_FloatOr(const fw::Value& value, float fallback, const char* field,
+                     const vykcom_FloatLimits& limits)
 {
     readFloat(value, fallback, field, limits);
     return fallback;
 }
 
-float vykcom_FloatOr(const std::string& text, float fallback, const char* field, const vykcom_FloatLimits& limits)
+float vykcom_FloatOr(const std::string& text, float fallback, const char* field,
+                     const vykcom_FloatLimits& limits)
 {
     readFloat(text, fallback, field, limits);
     return fallback;
@@ -141,7 +144,8 @@ bool vykcom_ReadBitmask(const fw::Value& value, uint32_t& out, const char* field
     return true;
 }
 
-bool vykcom_ReadVec2(const std::string& text, fw::Vec2& out, const char* field, const vykcom_FloatLimits& limits)
+bool vykcom_ReadVec2(const std::string& text, fw::Vec2& out, const char* field,
+                     const vykcom_FloatLimits& limits)
 {
     std::deque<std::string> parts;
     vykutils_SplitString(text, ",", parts, true);
@@ -158,8 +162,10 @@ bool vykcom_ReadVec2(const std::string& text, fw::Vec2& out, const char* field, 
 int vykcom_SaturatedInt(double number)
 {
     if (std::isnan(number)) return 0;
-    if (number >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (number <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (number >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (number <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
     return static_cast<int>(number);
 }
 

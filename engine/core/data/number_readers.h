@@ -18,13 +18,15 @@
 #include "framework/base/value.h"
 
 // Limits of a float field.
-struct vykcom_FloatLimits {
+struct vykcom_FloatLimits
+{
     float min = -std::numeric_limits<float>::max();
     float max = std::numeric_limits<float>::max();
 };
 
 // Limits of an int field.
-struct vykcom_IntLimits {
+struct vykcom_IntLimits
+{
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
 };

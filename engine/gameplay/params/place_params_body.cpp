@@ -42,7 +42,8 @@ void readBodyParams(const char* placeName, const std::string& text, vyk_PhysicsB
             continue;
         }
         const std::string key = item.substr(0, equals);
-        const bool setting = key == "density" || key == "friction" || key == "restitution" || key == "bordersize";
+        const bool setting =
+            key == "density" || key == "friction" || key == "restitution" || key == "bordersize";
         float* field = key == "density"       ? &desc.material.density
                        : key == "friction"    ? &desc.material.friction
                        : key == "restitution" ? &desc.material.restitution

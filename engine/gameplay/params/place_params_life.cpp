@@ -83,7 +83,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamDurability)
     vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node);
     if (place == nullptr || place->baseNode == nullptr) return newValue;
     float durability = indestructible;
-    if (strcasecmp(newValue.asString().c_str(), "overmax") == 0 || vykcom_ReadFloat(newValue, durability, key))
+    if (strcasecmp(newValue.asString().c_str(), "overmax") == 0 ||
+        vykcom_ReadFloat(newValue, durability, key))
         place->SetDurability(durability);
     if (place->durability >= indestructible) return fw::Value("overmax");
     return fw::Value(place->durability);
@@ -211,7 +212,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamLifeHealthLessThen)
     vyk_Character* character = characterOf(node);
     if (character == nullptr || !validThreshold(i)) return newValue;
     float value = 0.0f;
-    if (vykcom_ReadFloat(newValue, value, key) && value >= 0.0f) character->Life().thresholds[i].value = value;
+    if (vykcom_ReadFloat(newValue, value, key) && value >= 0.0f)
+        character->Life().thresholds[i].value = value;
     return fw::Value(character->Life().thresholds[i].value);
 }
 

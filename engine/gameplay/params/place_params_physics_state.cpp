@@ -79,7 +79,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamPhysicsSpeedLimit)
     fw::PhysicsBody* body = bodyOf(place);
     float limit = 0.0f;
     // A negative limit would turn the body round: limits are held at 0 and above.
-    if (body == nullptr || !vykcom_ReadPhysicsNumber(place->name, key, newValue, limit, vykcom_PhysicsSetting))
+    if (body == nullptr ||
+        !vykcom_ReadPhysicsNumber(place->name, key, newValue, limit, vykcom_PhysicsSetting))
         return newValue;
     body->setVelocityLimit(limit);
     place->physics.velocityLimit = limit;

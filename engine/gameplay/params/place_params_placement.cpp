@@ -18,7 +18,6 @@ constexpr int rowArmature = 29;
 constexpr int rowSprite = 34;
 constexpr int rowPhysicsBody = 101;
 
-
 void relayTouchArea(vyk_ActivePlace& place)
 {
     place.touchOrigin = place.GetTouchCorner();

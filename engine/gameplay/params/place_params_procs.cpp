@@ -56,9 +56,11 @@ fw::Value storeAndRefreshScheduler(fw::Node* node, fw::ValueMap* map, const fw::
     if (place == nullptr) return value;
     using Field = std::remove_reference_t<decltype(place->*member)>;
     if (asInteger)
-        place->*member = static_cast<Field>(vykcom_IntOr(value, static_cast<int>(place->*member), "scheduler row"));
+        place->*member =
+            static_cast<Field>(vykcom_IntOr(value, static_cast<int>(place->*member), "scheduler row"));
     else
-        place->*member = static_cast<Field>(vykcom_FloatOr(value, static_cast<float>(place->*member), "scheduler row"));
+        place->*member =
+            static_cast<Field>(vykcom_FloatOr(value, static_cast<float>(place->*member), "scheduler row"));
     vykcom_SetParam(map, node, rowSchedulerProc, 0, 0, nullptr, -1);
     return value;
 }

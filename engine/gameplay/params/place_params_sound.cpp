@@ -81,7 +81,8 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamSoundDistanceScale)
         vykutils_SplitString(text, ",", items, false);
         if (items.empty()) items.push_back(text);
         vykcom_ReadFloat(items[0], record.nearFactor, key);
-        record.farFactor = items.size() > 1 ? vykcom_FloatOr(items[1], record.nearFactor, key) : record.nearFactor;
+        record.farFactor =
+            items.size() > 1 ? vykcom_FloatOr(items[1], record.nearFactor, key) : record.nearFactor;
     }
     record.Rescale(vykcom_GetActivePlaceGlobalScale());
     if (record.scaledNear == record.scaledFar)

@@ -74,13 +74,15 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTestFrend)
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTestFrendLevel)
 {
-    if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node)) vykcom_ReadInt(newValue, place->friendLevel, key);
+    if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node))
+        vykcom_ReadInt(newValue, place->friendLevel, key);
     return newValue;
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamTestFrendAdd)
 {
-    if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node)) vykcom_ReadInt(newValue, place->friendBonus, key);
+    if (vyk_ActivePlace* place = vykcom_PlaceOfParamNode(node))
+        vykcom_ReadInt(newValue, place->friendBonus, key);
     return newValue;
 }
 

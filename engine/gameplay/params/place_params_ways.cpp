@@ -45,13 +45,15 @@ VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamMoveType)
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamWaySpeed)
 {
-    if (vyk_ActivePlaceWay* way = wayOf(node, i)) way->speed = static_cast<float>(vykcom_IntOr(newValue, 0, key));
+    if (vyk_ActivePlaceWay* way = wayOf(node, i))
+        way->speed = static_cast<float>(vykcom_IntOr(newValue, 0, key));
     return newValue;
 }
 
 VYK_PLACE_PARAM_HANDLER(vykcom_PlaceParamWayHeight)
 {
-    if (vyk_ActivePlaceWay* way = wayOf(node, i)) way->height = static_cast<float>(vykcom_IntOr(newValue, 0, key));
+    if (vyk_ActivePlaceWay* way = wayOf(node, i))
+        way->height = static_cast<float>(vykcom_IntOr(newValue, 0, key));
     return newValue;
 }
 

@@ -86,7 +86,8 @@ int32_t vykcom_ProcSetCameraBox(uint32_t, void* argument, vyk_ActivePlace* place
     scene->SetCameraOffset(fw::Vec2());
     scene->SetTemporaryFollowTarget(
         place->baseNode, time != nullptr ? vykcom_FloatOr(*time, -1.0f, "setcamerabox time") : -1.0f,
-        steps != nullptr ? vykcom_FloatOr(*steps, DefaultCameraBoxSteps, "setcamerabox steps") : DefaultCameraBoxSteps);
+        steps != nullptr ? vykcom_FloatOr(*steps, DefaultCameraBoxSteps, "setcamerabox steps")
+                         : DefaultCameraBoxSteps);
     return 1;
 }
 

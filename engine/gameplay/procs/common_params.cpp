@@ -262,7 +262,8 @@ void applyPhysics(const CallContext& call, const std::string& text)
 void applySound(const CallContext& call, const std::string& text)
 {
     const fw::Value* volumeValue = vykcom_FindParam(call.params, "#volume");
-    const float volume = volumeValue ? vykcom_FloatOr(*volumeValue, 1.0f, "#volume", vykcom_NonNegativeFloat) : 1.0f;
+    const float volume =
+        volumeValue ? vykcom_FloatOr(*volumeValue, 1.0f, "#volume", vykcom_NonNegativeFloat) : 1.0f;
     const std::string file = pickAlternative(text);
     if (file.empty()) return;
     if (call.character != nullptr) {
@@ -377,7 +378,8 @@ void applyPlaceKeys(const CallContext& call)
     if (text("#disable", value)) applyEnabled(call, value, false);
     if (text("#phys", value)) applyPhysics(call, value);
     fw::Vec2 velocity;
-    if (text("#vel", value) && vykcom_ReadVec2(value, velocity, "#vel")) vykcom_SetPlaceVelocity(call.content, velocity);
+    if (text("#vel", value) && vykcom_ReadVec2(value, velocity, "#vel"))
+        vykcom_SetPlaceVelocity(call.content, velocity);
     if (text("#sound", value)) applySound(call, value);
     // A character's line is not scaled by the place's distance factor.
     if (text("#speech", value)) call.place->Speech(value.c_str(), 1.0f, call.character == nullptr);

@@ -67,7 +67,8 @@ void vyk_Demeanor::addRecord(const std::string& line)
     if (fields.size() > 2) vykcom_ReadByte(field(2), record->newLockLevel, "demeanor new lock level");
     if (fields.size() > 3) vykcom_ReadByte(field(3), record->lockLevel, "demeanor lock level");
     if (fields.size() > 4) vykcom_ReadInt(field(4), record->voteStep, "demeanor vote step");
-    if (fields.size() > 5) vykcom_ReadInt(field(5), record->hold, "demeanor hold", vykcom_IntLimits{-5, INT_MAX - 5});
+    if (fields.size() > 5)
+        vykcom_ReadInt(field(5), record->hold, "demeanor hold", vykcom_IntLimits{-5, INT_MAX - 5});
     if (fields.size() > 6) {
         // Zero and negative time scales play at the normal speed.
         const float scale = vykcom_FloatOr(field(6), 1.0f, "demeanor time scale");

@@ -415,8 +415,9 @@ void vyk_Bullet::HandleArmatureEvent(const char* text)
         std::deque<std::string> numbers;
         vykutils_SplitString(parts[1], ",", numbers, false);
         auto number = [&numbers](std::size_t i) {
-            return i < numbers.size() ? vykcom_FloatOr(numbers[i], 0.0f, "damg event", vykcom_NonNegativeFloat)
-                                      : 0.0f;
+            return i < numbers.size()
+                       ? vykcom_FloatOr(numbers[i], 0.0f, "damg event", vykcom_NonNegativeFloat)
+                       : 0.0f;
         };
         size = fw::Size(number(0), number(1));
     }

@@ -205,7 +205,8 @@ void vyk_Weapon::OnArmatureEvent(const char* text)
     const std::string event(text);
     const std::size_t equals = event.find('=');
     if (strcasecmp(event.substr(0, equals).c_str(), "shot") != 0) return;
-    const int kind = equals == std::string::npos ? 0 : vykcom_IntOr(event.substr(equals + 1), -1, "shot event");
+    const int kind =
+        equals == std::string::npos ? 0 : vykcom_IntOr(event.substr(equals + 1), -1, "shot event");
     _pendingBullet = Fire(kind);
 }
 

@@ -34,12 +34,18 @@ enum class Kind { Float, NonNegativeFloat, Int, Count, Byte, Point };
 const char* kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Float: return "float";
-    case Kind::NonNegativeFloat: return "non-negative float";
-    case Kind::Int: return "int";
-    case Kind::Count: return "count 0..100";
-    case Kind::Byte: return "byte";
-    case Kind::Point: return "point";
+    case Kind::Float:
+        return "float";
+    case Kind::NonNegativeFloat:
+        return "non-negative float";
+    case Kind::Int:
+        return "int";
+    case Kind::Count:
+        return "count 0..100";
+    case Kind::Byte:
+        return "byte";
+    case Kind::Point:
+        return "point";
     }
     return "";
 }

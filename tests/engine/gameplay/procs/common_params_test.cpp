@@ -292,8 +292,8 @@ TEST_F(CommonParamsTest, LevinDamageThatIsNoNumberLeavesTheLifeAsItWas)
     std::vector<fw::Node*> found{hero->character};
     const auto strike = [&](const std::string& damage) {
         const std::string text = ":{#effect=levin@damage=" + damage + "}";
-        vykcom_CallProcByText(146, text.c_str(), scene, placeNamed("door"), 0, reinterpret_cast<intptr_t>(&found),
-                              0, 0, 0, 0);
+        vykcom_CallProcByText(146, text.c_str(), scene, placeNamed("door"), 0,
+                              reinterpret_cast<intptr_t>(&found), 0, 0, 0, 0);
     };
     fw::LogCapture log;
     for (const char* damage : {"nan", "-inf", "inf", "-1e39"}) {
