@@ -8,7 +8,7 @@ packages=(
   libglew-dev libgl1-mesa-dev libgl1-mesa-dri libchipmunk-dev libtinyxml2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   libsimdjson-dev libxi-dev libxtst-dev
-  xvfb xauth fonts-dejavu-core libx11-dev
+  xvfb xauth fonts-dejavu-core libx11-dev xdotool imagemagick
 )
 
 missing=()
