@@ -17,6 +17,11 @@
 #include "framework/scene/scene.h"
 #include "framework/window/glview_headless.h"
 #include "platform/message_box.h"
+#include "engine/gameplay/procs/builtin_procs.h"
+#include "framework/base/file_utils.h"
+#include "game/app/game_launch.h"
+#include "game/state/game_state_shell.h"
+#include "game/state/game_values.h"
 
 namespace {
 
@@ -52,6 +57,10 @@ fw::Director* prepareDirector()
         return true;
     };
     vykcom_SetOptionServices(services);
+    // The game's words reach the game through the "excommand" hook, as in the program.
+    fw::FileUtils::getInstance()->setWritablePath("/tmp/");
+    vykcom_RegisterBuiltinProcs();
+    GameLaunchCallback();
 
     fw::Director* director = fw::Director::getInstance();
     fw::GLView* view = makeView("fuzz", fw::Rect(0.0f, 0.0f, 960.0f, 640.0f), 1.0f);
@@ -93,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const float zoom = view->getFrameZoomFactor();
     check(std::isfinite(zoom) && zoom > 0.0f);
     check((vykcom_Settings().messageFlags & ~7u) == 0);
+    check(g_Money >= 0);
+    check(StateFileName.find('/') == std::string::npos && StateFileName.find("..") == std::string::npos);
+    if (g_GameStateShell) check(g_GameStateShell->GetArtefactRecord().count >= 0);
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }

@@ -10,8 +10,8 @@ packages=(
   libsimdjson-dev libxi-dev libxtst-dev
   xvfb xauth fonts-dejavu-core libx11-dev
   # X fonts, so that the message-box tests also see the boxes SDL draws itself; a tool that
-  # works windows from outside, as a user's desktop does
-  xfonts-base xdotool
+  # works windows from outside, as a user's desktop does; pictures compared and converted
+  xfonts-base xdotool imagemagick
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -169,7 +170,7 @@ protected:
         std::vector<std::string> seen;
         std::istringstream lines(log);
         for (std::string line; std::getline(lines, line);)
-            if (line == "...starting Tarvel" || line.rfind("Tarvel: hook ", 0) == 0) seen.push_back(line);
+            if (std::find(launch.begin(), launch.end(), line) != launch.end()) seen.push_back(line);
         EXPECT_EQ(seen, launch);
         EXPECT_TRUE(ProgramRun::hasLine(log, "Load scene start")) << "the first scene is the game's";
     }
@@ -333,14 +334,14 @@ TEST_F(RunningProgram, TheStartScenesMovieButtonPlaysTheMovieOverTheScene)
     expectStatesAndOneShutdown(log);
 }
 
-TEST_F(RunningProgram, TheSampleLevelsQuitButtonEndsTheProgramOnceConfirmed)
+TEST_F(RunningProgram, TheSampleLevelsExitButtonReturnsToTheStartSceneOnceConfirmed)
 {
     ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kEndSeconds)) << run->log();
     const auto [startX, startY] = windowPointOf(900, 160); // the START button
     ASSERT_TRUE(clickAt(run->pid(), startX, startY));
-    ASSERT_TRUE(run->waitForLine("Load scene level1", kEndSeconds)) << run->log();
+    ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
 
-    // The quit button (design points 40..200 by 672..728, green) stays in the top-left corner
+    // The exit button (design points 40..200 by 672..728, green) stays in the top-left corner
     // while the camera moves; its confirm button (dark green) hangs on its top-right corner,
     // 200..280 by 728..756 beyond it, hidden until the first tap.
     auto quitPixels = [&] { return pixelsNearColour(run->pid(), 100, 65, 144, 50, 60, 160, 90); };
@@ -351,14 +352,15 @@ TEST_F(RunningProgram, TheSampleLevelsQuitButtonEndsTheProgramOnceConfirmed)
     const auto [quitX, quitY] = windowPointOf(80, 686);
     ASSERT_TRUE(clickAt(run->pid(), quitX, quitY));
     EXPECT_TRUE(pollFor(kEndSeconds, [&] { return confirmPixels() > 1000; })) << "the confirm button shows";
-    EXPECT_EQ(run->waitForExit(2.0), -1) << "the first tap does not quit";
+    EXPECT_EQ(run->waitForExit(2.0), -1) << "the first tap does nothing more";
 
     const auto [confirmX, confirmY] = windowPointOf(240, 742);
     ASSERT_TRUE(clickAt(run->pid(), confirmX, confirmY));
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] {
+        return linesStartingWith(run->log(), "Tarvel: hook sceneloaded start").size() == 2;
+    })) << run->log();
+    ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
     EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
-    const std::string log = run->log();
-    EXPECT_TRUE(ProgramRun::hasLine(log, "Application state 2 -> 5")) << log;
-    EXPECT_EQ(linesStartingWith(log, "Application shutdown").size(), 1u);
 }
 
 TEST_F(RunningProgram, TheSampleLevelsTurretAndMortarHitTheirTargets)
@@ -366,7 +368,7 @@ TEST_F(RunningProgram, TheSampleLevelsTurretAndMortarHitTheirTargets)
     ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kEndSeconds)) << run->log();
     const auto [startX, startY] = windowPointOf(900, 160); // the START button
     ASSERT_TRUE(clickAt(run->pid(), startX, startY));
-    ASSERT_TRUE(run->waitForLine("Load scene level1", kEndSeconds)) << run->log();
+    ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
 
     // The turret's blaster pellets hurt the raider, the mortar's exploding bolts the target crate.
     EXPECT_TRUE(run->waitForLine("text=raider hit", kEndSeconds)) << run->log();
@@ -376,6 +378,72 @@ TEST_F(RunningProgram, TheSampleLevelsTurretAndMortarHitTheirTargets)
     const std::string log = run->log();
     for (const char* refused : {"Can't load", "Cannot load", "Can't create"})
         EXPECT_EQ(log.find(refused), std::string::npos) << refused << "\n" << log;
+}
+
+// The keys and types of a state file as the project's dump tool prints them, one "key type"
+// line each, sorted; empty when the file cannot be read.
+std::string dumpState(const std::string& path)
+{
+    std::string text;
+    const std::string command = std::string(VYK_BUILD_DIR) + "/tools/state_dump '" + path + "' 2>/dev/null";
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe))
+            text += buffer;
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+TEST(TarvelProgram, TheLevelEnteredIsSavedAndContinuedAfterARestart)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    const std::string home = ::testing::TempDir() + "tarvel_home_" + std::to_string(::getpid());
+    std::system(("rm -rf '" + home + "'").c_str());
+    const std::string stateFile = home + "/Tarvel/Tarvel.st";
+    const std::vector<std::string> environment = {"XDG_DATA_HOME=" + home};
+    {
+        ProgramRun run({"@f1280x720"}, true, environment);
+        ASSERT_TRUE(run.waitForLine("text=start scene in r1280x800", kStartSeconds)) << run.log();
+        EXPECT_EQ(dumpState(stateFile), "") << "nothing is written at the first load";
+
+        // start -> A1: the level is recorded as the one last entered.
+        const auto [startX, startY] = windowPointOf(900, 160);
+        ASSERT_TRUE(clickAt(run.pid(), startX, startY));
+        ASSERT_TRUE(run.waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run.log();
+        EXPECT_EQ(dumpState(stateFile), "curscene text\n");
+
+        bool closed = false;
+        for (int attempt = 0; attempt < 100 && !closed; ++attempt)
+            closed = closeWindowOf(run.pid());
+        EXPECT_EQ(run.waitForExit(kEndSeconds), 0);
+        const std::string log = run.log();
+        const std::vector<std::string> hooks = {
+            "Tarvel: hook beforecene (none) -> start.rlub", "Tarvel: hook sceneloaded start",
+            "Tarvel: hook beforecene start -> A1.rlub",     "Tarvel: hook sceneloaded A1",
+            "Tarvel: hook appclose",
+        };
+        std::vector<std::string> seen;
+        for (const std::string& line : linesStartingWith(log, "Tarvel: hook "))
+            if (line.rfind("Tarvel: hook beforecene", 0) == 0 || line.rfind("Tarvel: hook sceneloaded", 0) == 0 ||
+                line == "Tarvel: hook appclose")
+                seen.push_back(line);
+        EXPECT_EQ(seen, hooks);
+        std::ifstream settings(home + "/Tarvel/Tarvel.set");
+        EXPECT_TRUE(settings.good()) << "the volumes are written at the close";
+    }
+    {
+        // After a restart the start scene's CONTINUE opens the level last entered.
+        ProgramRun run({"@f1280x720"}, true, environment);
+        ASSERT_TRUE(run.waitForLine("text=start scene in r1280x800", kStartSeconds)) << run.log();
+        const auto [continueX, continueY] = windowPointOf(900, 320);
+        ASSERT_TRUE(clickAt(run.pid(), continueX, continueY));
+        ASSERT_TRUE(run.waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run.log();
+        EXPECT_TRUE(ProgramRun::hasLine(run.log(), "Tarvel: LoadLastPlayedScene A1")) << run.log();
+        ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+        EXPECT_EQ(run.waitForExit(kEndSeconds), 0);
+    }
+    std::system(("rm -rf '" + home + "'").c_str());
 }
 
 } // namespace

@@ -119,6 +119,57 @@ def write_font():
         out.write("\n".join(lines) + "\n")
 
 
+# The glyphs of the system font: the sample font's, small letters drawn as capitals, and the
+# punctuation of version texts.
+SYSTEM_EXTRA_GLYPHS = {
+    ":": "00000 00100 00100 00000 00100 00100 00000", ".": "00000 00000 00000 00000 00000 01100 01100",
+    "-": "00000 00000 00000 11111 00000 00000 00000", "$": "00100 01111 10100 01110 00101 11110 00100",
+}
+
+
+def write_system_font():
+    """fonts/sys.fnt and sys.png: the font of the version label, its sheet as tall as its rows."""
+    glyphs = dict(GLYPHS)
+    glyphs.update(SYSTEM_EXTRA_GLYPHS)
+    for letter in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
+        glyphs[letter.lower()] = GLYPHS[letter]
+    scale = 2
+    cell_w, cell_h = 6 * scale, 9 * scale
+    chars = sorted(glyphs)
+    per_row = 32
+    sheet_w = per_row * cell_w
+    rows = (len(chars) + per_row - 1) // per_row
+    sheet_h = rows * cell_h
+    cells = {char: ((index % per_row) * cell_w, (index // per_row) * cell_h) for index, char in enumerate(chars)}
+    by_cell = {(cx // cell_w, cy // cell_h): char for char, (cx, cy) in cells.items()}
+
+    def pixel(x, y):
+        char = by_cell.get((x // cell_w, y // cell_h))
+        if char is None:
+            return (0, 0, 0, 0)
+        cx, cy = cells[char]
+        if cx <= x < cx + 5 * scale and cy + scale <= y < cy + 8 * scale:
+            row = glyphs[char].split()[(y - cy - scale) // scale]
+            if row[(x - cx) // scale] == "1":
+                return (255, 255, 255, 255)
+        return (0, 0, 0, 0)
+
+    write_png(os.path.join(RES, "fonts", "sys.png"), sheet_w, sheet_h, pixel)
+    lines = [
+        'info face="sys" size=%d bold=0 italic=0 charset="" unicode=1 stretchH=100 smooth=0 aa=1 '
+        'padding=0,0,0,0 spacing=1,1' % cell_h,
+        "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0" % (cell_h, 8 * scale, sheet_w, sheet_h),
+        'page id=0 file="sys.png"',
+        "chars count=%d" % len(chars),
+    ]
+    for char in chars:
+        x, y = cells[char]
+        lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15"
+                     % (ord(char), x, y, cell_w, cell_h, cell_w))
+    with open(os.path.join(RES, "fonts", "sys.fnt"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
 PARTICLES = """<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
@@ -227,6 +278,31 @@ def write_movie_pictures():
     write_png(os.path.join(RES, "img", "ui", "skip.png"), 96, 48, skip_picture)
 
 
+def write_level_pictures():
+    """The sky, the ground strip, the coin, the bomb and the door of the sample levels."""
+    def sky(x, y):
+        t = y / 63.0
+        return (int(90 + 80 * t), int(150 + 70 * t), int(235 - 10 * t), 255)
+
+    def ground(x, y):
+        if y < 10:
+            return (70, 170, 60, 255) if (x // 4 + y) % 5 else (50, 140, 45, 255)
+        return (130, 90, 50, 255) if (x * 7 + y * 3) % 11 else (110, 75, 40, 255)
+
+    def door(x, y):
+        if x < 6 or x >= 58 or y < 6:
+            return (70, 45, 25, 255)
+        if 44 <= x < 50 and 60 <= y < 68:
+            return (240, 210, 60, 255)
+        return (150, 100, 55, 255)
+
+    write_png(os.path.join(RES, "img", "sky.png"), 64, 64, sky)
+    write_png(os.path.join(RES, "img", "ground.png"), 64, 64, ground)
+    write_png(os.path.join(RES, "img", "coin.png"), 40, 40, disc((245, 190, 30, 255), 40))
+    write_png(os.path.join(RES, "img", "bomb.png"), 40, 40, disc((40, 40, 50, 255), 40))
+    write_png(os.path.join(RES, "img", "door.png"), 64, 128, door)
+
+
 def main():
     # The atlas: two 64 x 64 pictures side by side, shown through the Texture rows.
     def atlas(x, y):
@@ -245,6 +321,8 @@ def main():
     with open(os.path.join(RES, "particles", "sparks.plist"), "w") as out:
         out.write(PARTICLES)
     write_font()
+    write_system_font()
+    write_level_pictures()
     write_skeleton_page()
     write_movie_pictures()
     write_sound(os.path.join(ROOT, "sounds", "hum.wav"), 220, 1.0, 0.2)

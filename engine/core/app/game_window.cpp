@@ -1,6 +1,7 @@
-// The game window and the one-shot poll callback.
+// The game window and the poll queue.
 #include "engine/core/app/game_window.h"
 
+#include <deque>
 #include <utility>
 
 #include "engine/core/app/application.h"
@@ -12,10 +13,10 @@
 
 namespace {
 
-std::function<void()>& pollCallbackSlot()
+std::deque<std::function<void()>>& pollQueue()
 {
-    static std::function<void()> slot;
-    return slot;
+    static std::deque<std::function<void()>> queue;
+    return queue;
 }
 
 // The new window autoreleased, or null (the window released) when it could not be opened.
@@ -97,18 +98,38 @@ vykcom_GLViewFactory vykcom_GameWindowFactory()
 
 void vykcom_SetPollCallback(std::function<void()> callback)
 {
-    pollCallbackSlot() = std::move(callback);
+    if (!callback) {
+        pollQueue().clear();
+        return;
+    }
+    pollQueue().push_back(std::move(callback));
+}
+
+void vykcom_InsertPollCallback(std::size_t position, std::function<void()> callback)
+{
+    if (!callback) return;
+    auto& queue = pollQueue();
+    const std::size_t at = position < queue.size() ? position : queue.size();
+    queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(at), std::move(callback));
+}
+
+std::size_t vykcom_PollCallbackCount()
+{
+    return pollQueue().size();
 }
 
 bool vykcom_HasPollCallback()
 {
-    return static_cast<bool>(pollCallbackSlot());
+    return !pollQueue().empty();
 }
 
 void vykcom_RunPollCallback()
 {
-    std::function<void()> pending = std::move(pollCallbackSlot());
-    pollCallbackSlot() = nullptr;
-    // Work deferred before a shutdown (a scene start, a load) would run on released state.
-    if (pending && !vykcom_IsShutDown()) pending();
+    std::deque<std::function<void()>> batch;
+    batch.swap(pollQueue());
+    for (std::function<void()>& pending : batch) {
+        // Work deferred before a shutdown (a scene start, a load) would run on released state.
+        if (vykcom_IsShutDown()) return;
+        pending();
+    }
 }

@@ -1,17 +1,20 @@
-// The game window: the desktop window the engine draws into, and the one-shot poll callback.
+// The game window: the desktop window the engine draws into, and the poll queue.
 //
 // vyk_GLViewImpl extends the framework's SDL window with the engine's reactions: a close
 // request that the application's exit request sets (the run loop ends at its next turn),
 // the diagnostic console's close requests (terminal signals) handled at each event poll,
-// the screen metrics recomputed when the window is resized, and the one-shot callback run
-// after each event poll.
+// the screen metrics recomputed when the window is resized, and the poll queue run after
+// each event poll.
 //
-// The one-shot slot holds one callable. vykcom_SetPollCallback replaces a callable that is
-// still pending; the window empties the slot before it calls the callable, so a callable
-// set while one runs waits for the next poll. Code that must not run inside a handler (a
-// scene load asked for by a proc, the game's level changes) goes through it.
+// The poll queue holds callables in the order they were queued; each runs once, at the next
+// event poll. A poll runs the callables that were waiting when it began; one queued while
+// they run (a scene load queues its scene start, a scene start may queue a load) waits for
+// the next poll, so one poll's work is bounded. Code that must not run inside a handler (a
+// scene load asked for by a proc, a scene's start, the movie's end, the game's level
+// changes) goes through it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -34,7 +37,7 @@ public:
     // application has shut down.
     bool windowShouldClose() override;
     // The framework's event poll, the raw key records, then the console close requests, then
-    // the one-shot callback.
+    // the poll queue.
     void pollEvents() override;
     // Makes the run loop end at its next turn.
     void SetCloseRequest() { _closeRequest = true; }
@@ -61,13 +64,17 @@ private:
 // a vyk_GLViewImpl.
 vykcom_GLViewFactory vykcom_GameWindowFactory();
 
-// Stores callback in the one-shot slot, replacing one not run yet. An empty callable empties
-// the slot.
+// Appends callback to the poll queue. An empty callable empties the queue instead.
 void vykcom_SetPollCallback(std::function<void()> callback);
-// True while a callable waits in the slot.
+// Inserts callback at position of the queue (0 the front; a position beyond the end
+// appends). The loader puts a scene's start before the work queued during its load.
+void vykcom_InsertPollCallback(std::size_t position, std::function<void()> callback);
+// How many callables wait in the queue.
+std::size_t vykcom_PollCallbackCount();
+// True while a callable waits in the queue.
 bool vykcom_HasPollCallback();
-// Takes the pending callable out of the slot and calls it; nothing when the slot is empty.
-// After the application's shutdown the callable is dropped without being called. The game
-// window calls it after each event poll; a headless run calls it from its view's
-// poll hook.
+// Runs, in order, the callables that wait when it is called; those queued meanwhile wait for
+// the next call. After the application's shutdown the callables are dropped without being
+// called. The game window calls it after each event poll; a headless run calls it from its
+// view's poll hook.
 void vykcom_RunPollCallback();

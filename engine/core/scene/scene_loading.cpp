@@ -95,9 +95,9 @@ bool mustDefer()
     return world && world->isLocked();
 }
 
-// A load asked for while another load runs; the scene start of the running load takes it
-// over, so that setting the start does not drop it from the one-shot slot.
-std::function<void()> loadAskedDuringLoad;
+// Where the running load puts its scene start in the poll queue: ahead of everything queued
+// while it ran (by its hooks and init procs), behind what was queued before it.
+std::size_t sceneStartPosition = 0;
 
 void deferLoad(const char* name, const char* type, bool newEmpty, const fw::ValueMap* parameters,
                const char* expectedName)
@@ -113,7 +113,6 @@ void deferLoad(const char* name, const char* type, bool newEmpty, const fw::Valu
         vykcom_LoadScene(nameCopy.c_str(), typeCopy.c_str(), newEmpty, hasParameters ? &parametersCopy : nullptr,
                          hasExpected ? expectedCopy.c_str() : nullptr);
     };
-    if (loadDepth > 0) loadAskedDuringLoad = load;
     vykcom_SetPollCallback(std::move(load));
 }
 
@@ -235,22 +234,20 @@ void checkExpectedName(const std::string& name, const char* expectedName, const 
 }
 
 // Holds the new scene until the next event poll, then updates the design resolution and runs
-// the scene's init proc; a load asked for during this load follows it in the same poll.
+// the scene's init proc. The start runs before the work that the load's hooks and init procs
+// queued (a load asked for meanwhile follows it in the same poll).
 void scheduleSceneStart(vyk_Scene* scene)
 {
     scene->retain();
     auto release = [](vyk_Scene* held) { held->release(); };
     std::shared_ptr<vyk_Scene> holder(scene, release);
-    std::function<void()> nextLoad = std::move(loadAskedDuringLoad);
-    loadAskedDuringLoad = nullptr;
-    vykcom_SetPollCallback([holder, nextLoad]() {
+    vykcom_InsertPollCallback(sceneStartPosition, [holder]() {
         vykcom_UpdateDesignResolutionLambda();
         vyk_Scene* started = holder.get();
         if (started->GetInitProc().handler) {
             vykcom_SceneLoadDeferScope scope;
             started->RunInitProc();
         }
-        if (nextLoad) nextLoad();
     });
 }
 
@@ -418,6 +415,7 @@ vyk_Scene* vykcom_LoadScene(const char* name, const char* type, bool newEmpty, c
         return nullptr;
     }
     LoadInProgress inProgress;
+    sceneStartPosition = vykcom_PollCallbackCount();
 
     SceneHold oldScene(vykcom_GetCurrentScene());
     const std::string fileName = std::string(name) + "." + type;
@@ -433,8 +431,5 @@ vyk_Scene* vykcom_LoadScene(const char* name, const char* type, bool newEmpty, c
     vyk_Scene* scene = newEmpty ? loadEmptyScene(name, fileName, oldScene.get(), parameters, folder, baseName)
                                 : loadSceneFile(name, type, fileName, fullPath, oldScene.get(), parameters,
                                                 expectedName, folder, baseName);
-    // A load that did not schedule a scene start left a load asked for meanwhile in the
-    // one-shot slot on its own.
-    loadAskedDuringLoad = nullptr;
     return scene;
 }

@@ -7,7 +7,7 @@
 //
 // A load asked for while a proc list, a contact callback or an init proc runs must not clear
 // the places under the running code: such code runs inside a vykcom_SceneLoadDeferScope, and
-// vykcom_LoadScene called inside one hands the load to the one-shot poll callback instead.
+// vykcom_LoadScene called inside one hands the load to the poll queue instead.
 #pragma once
 
 #include <string>

@@ -22,25 +22,32 @@ protected:
     std::vector<std::string> runs;
 };
 
-TEST_F(PollCallback, OnlyTheLastCallableSetBeforeAPollRunsOnce)
+TEST_F(PollCallback, CallablesQueuedBeforeAPollEachRunOnceInOrder)
 {
     vykcom_RunPollCallback();
-    EXPECT_TRUE(runs.empty()) << "an empty slot is skipped";
+    EXPECT_TRUE(runs.empty()) << "an empty queue is skipped";
 
     vykcom_SetPollCallback([this] { runs.push_back("first"); });
     vykcom_SetPollCallback([this] { runs.push_back("second"); });
-    EXPECT_TRUE(vykcom_HasPollCallback());
+    vykcom_InsertPollCallback(0, [this] { runs.push_back("front"); });
+    vykcom_InsertPollCallback(99, [this] { runs.push_back("back"); });
+    EXPECT_EQ(vykcom_PollCallbackCount(), 4u);
     vykcom_RunPollCallback();
     vykcom_RunPollCallback();
-    EXPECT_EQ(runs, std::vector<std::string>{"second"});
+    EXPECT_EQ(runs, (std::vector<std::string>{"front", "first", "second", "back"}));
     EXPECT_FALSE(vykcom_HasPollCallback());
+
+    vykcom_SetPollCallback([this] { runs.push_back("dropped"); });
+    vykcom_SetPollCallback({});
+    vykcom_RunPollCallback();
+    EXPECT_EQ(runs.back(), "back") << "an empty callable empties the queue";
 }
 
 TEST_F(PollCallback, ACallableSetWhileOneRunsWaitsForTheNextPoll)
 {
     vykcom_SetPollCallback([this] {
         runs.push_back("load");
-        EXPECT_FALSE(vykcom_HasPollCallback()) << "the slot is empty while its callable runs";
+        EXPECT_FALSE(vykcom_HasPollCallback()) << "the running poll took its callables out";
         vykcom_SetPollCallback([this] { runs.push_back("start"); });
     });
     vykcom_RunPollCallback();

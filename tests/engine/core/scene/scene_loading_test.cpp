@@ -28,6 +28,7 @@
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/proc_hook.h"
 #include "engine/sample_resources.h"
+#include "framework/actions/action_instants.h"
 #include "framework/base/file_utils.h"
 #include "framework/base/log_capture.h"
 #include "framework/base/ref.h"
@@ -102,6 +103,15 @@ int32_t recordSceneLoaded(uint32_t code, void* argument, vyk_ActivePlace*, fw::V
         if (vyk_ActivePlace* place = vykcom_GetActivePlace(index)) place->initProc.handler = recordPlaceInit;
     if (scene) scene->GetInitProc().handler = recordSceneInit;
     return 0;
+}
+
+// "InitProc n" for every place of the running scene from slot first on, in slot order.
+std::vector<std::string> placeInitEvents(int first)
+{
+    std::vector<std::string> inits;
+    for (int index = first; index < vykcom_ActivePlaceSlotCount; ++index)
+        if (vykcom_GetActivePlace(index)) inits.push_back("InitProc " + std::to_string(index));
+    return inits;
 }
 
 // A place init proc that asks for another scene while the loader runs the init procs.
@@ -472,12 +482,11 @@ TEST_F(SceneLoadingTest, HooksAndInitProcsRunInOrderAndTheSceneInitAtTheNextPoll
     vyktest::ProcHook loaded("sceneloaded", recordSceneLoaded);
 
     ASSERT_NE(vykcom_LoadScene("start", "rlub", false, nullptr, nullptr), nullptr);
-    const std::vector<std::string> firstLoad = {
-        "beforecene start.rlub 1 none", "scenebeforeload start.rlub 1 adjust read", "sceneloaded",
-        "InitProc 0",                   "InitProc 1",                               "InitProc 2",
-        "InitProc 3",                   "InitProc 4",                               "InitProc 5",
-        "InitProc 6",
-    };
+    std::vector<std::string> firstLoad = {"beforecene start.rlub 1 none", "scenebeforeload start.rlub 1 adjust read",
+                                          "sceneloaded"};
+    const std::vector<std::string> inits = placeInitEvents(0);
+    ASSERT_GT(inits.size(), 1u);
+    firstLoad.insert(firstLoad.end(), inits.begin(), inits.end());
     EXPECT_EQ(events, firstLoad);
     EXPECT_TRUE(vykcom_HasPollCallback());
 
@@ -495,6 +504,40 @@ TEST_F(SceneLoadingTest, HooksAndInitProcsRunInOrderAndTheSceneInitAtTheNextPoll
     events.clear();
     ASSERT_NE(vykcom_LoadScene("", "rlu", true, nullptr, nullptr), nullptr);
     EXPECT_EQ(events, std::vector<std::string>{"beforecene .rlu -1 old"});
+}
+
+// A "sceneloaded" hook that records like recordSceneLoaded and queues work for the next poll.
+int32_t queueFromSceneLoaded(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                             intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3)
+{
+    recordSceneLoaded(code, argument, place, params, extra0, extra1, extra2, extra3);
+    vykcom_SetPollCallback([] { events.push_back("queued in sceneloaded"); });
+    return 0;
+}
+
+TEST_F(SceneLoadingTest, WorkQueuedDuringTheLoadAndInTheFirstFrameRunsAfterTheScenesStart)
+{
+    vyktest::ProcHook loaded("sceneloaded", queueFromSceneLoaded);
+    ASSERT_NE(vykcom_LoadScene("start", "rlub", false, nullptr, nullptr), nullptr);
+    events.clear();
+
+    // Work queued by an action of the first frame after the load, before that frame's poll.
+    vykcom_GetCurrentScene()->runAction(
+        fw::CallFunc::create([] { vykcom_SetPollCallback([] { events.push_back("queued in the first frame"); }); }));
+    headless->frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"scene InitProc", "queued in sceneloaded",
+                                                "queued in the first frame"}));
+
+    // A load run from the queue queues the next scene's start and its own hook's work, which
+    // wait for the next poll: one poll runs what was queued before it.
+    events.clear();
+    vykcom_SetPollCallback([] { vykcom_LoadScene("level1", "rlu", false, nullptr, nullptr); });
+    headless->frame();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "scene InitProc"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "queued in sceneloaded"), 0);
+    events.clear();
+    headless->frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"scene InitProc", "queued in sceneloaded"}));
 }
 
 TEST_F(SceneLoadingTest, EmptySceneRunsWithoutPlacesAndKeepsItsParameters)
@@ -616,8 +659,9 @@ TEST_F(SceneLoadingTest, LoadFromAPlaceInitProcWaitsUntilEveryInitProcRan)
     vyk_Scene* start = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
     ASSERT_NE(start, nullptr);
     // The places were not cleared under the running init procs.
-    const std::vector<std::string> expected = {"InitProc 0", "level1 deferred", "InitProc 1", "InitProc 2",
-                                               "InitProc 3", "InitProc 4", "InitProc 5", "InitProc 6"};
+    std::vector<std::string> expected = {"InitProc 0", "level1 deferred"};
+    const std::vector<std::string> inits = placeInitEvents(1);
+    expected.insert(expected.end(), inits.begin(), inits.end());
     EXPECT_EQ(events, expected);
     EXPECT_EQ(vykcom_GetCurrentScene(), start);
 

@@ -1,5 +1,4 @@
-// The sample level as the program loads it from data/, reached through the start scene's
-// button: its camera follows the hero with the
+// The sample level as the program loads it from data/: its camera follows the hero with the
 // follow operator and opens with a pan, the crate pulses under "action", and the hook's timed
 // "callproc" speaks once; with the hero pushed to the right across the level the view never
 // leaves the scene bounds and ends up showing the hero, but for the three seconds in which the
@@ -69,26 +68,6 @@ TEST_F(SampleLevelCameraTest, TheSpikesTestCallsItsFailProcForABallFallingOnThem
     headless->frames(60);
     EXPECT_EQ(log.count("something fell on the spikes"), 1u);
     EXPECT_EQ(log.count("the hero stepped on the spikes"), 0u);
-}
-
-TEST_F(SampleLevelCameraTest, TheStartScenesButtonLoadsTheLevel)
-{
-    vyk_Scene* start = vykcom_LoadScene("start", "rlub", false, nullptr, nullptr);
-    ASSERT_NE(start, nullptr);
-    vyk_ActivePlace* sign = placeNamed("sign");
-    ASSERT_NE(sign, nullptr);
-    ASSERT_NE(sign->widgetProc.handler, nullptr);
-    {
-        // A widget's proc runs inside the touch handling, so the load waits for the next poll.
-        vykcom_SceneLoadDeferScope scope;
-        EXPECT_EQ(vykcom_CallProcFunction(vykEvent_WidgetProc, sign->widgetProc.handler, start, sign,
-                                          &sign->widgetProc.params, 0, 0, 0, 0, 0, 0),
-                  0);
-    }
-    EXPECT_EQ(vykcom_GetCurrentScene(), start);
-    headless->frame();
-    ASSERT_NE(vykcom_GetCurrentScene(), nullptr);
-    EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneFileName(), "level1");
 }
 
 // The level's opening pan given a step that is no number: the step is refused with a line in

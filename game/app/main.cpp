@@ -4,7 +4,7 @@
 #include "engine/core/app/application.h"
 #include "engine/core/app/game_window.h"
 #include "engine/core/app/option_string_window.h"
-#include "game/game_launch.h"
+#include "game/app/program_entry.h"
 #include "platform/console_log.h"
 
 namespace {

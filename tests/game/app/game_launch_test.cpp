@@ -1,6 +1,11 @@
 // The game's launch without a window: the entry's refusal, the narrowed command line, the
 // hooks bound by name and what the launch hooks write.
-#include "game/game_launch.h"
+#include "game/app/game_launch.h"
+#include "game/app/game_hooks.h"
+#include "game/app/program_entry.h"
+#include "game/app/console_words.h"
+#include "game/app/game_procs.h"
+#include "game/app/resource_profile_proc.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,7 @@
 #include "engine/core/app/option_string_settings.h"
 #include "engine/core/app/resources.h"
 #include "engine/core/scene/interface_sounds.h"
+#include "engine/core/scene/movie_scene.h"
 #include "engine/gameplay/procs/builtin_procs.h"
 #include "platform/message_box.h"
 
@@ -73,11 +79,18 @@ TEST(GameNarrowCommandLine, EachCharacterKeepsTheLowByteOfItsUnits)
     }
 }
 
-TEST(GameLaunchCallback, BindsTheGameHandlersByName)
+// The names behind the registry's head, in order.
+std::vector<std::string> registryNames()
+{
+    std::vector<std::string> names;
+    for (const vyk_ActiveProcEntry* entry = vykcom_ActiveProcs().next; entry; entry = entry->next)
+        names.push_back(entry->name ? entry->name : "");
+    return names;
+}
+
+TEST(GameLaunchCallback, BindsTheGameHandlersByNameAndAppendsTheGameProcsOnce)
 {
     vykcom_RegisterBuiltinProcs();
-    const vyk_ProcHandler engineCreateChar = vykcom_FindProc("createchar")->handler;
-
     EXPECT_TRUE(GameLaunchCallback());
 
     const struct
@@ -85,11 +98,31 @@ TEST(GameLaunchCallback, BindsTheGameHandlersByName)
         const char* name;
         vyk_ProcHandler handler;
     } bound[] = {
-        {"[idprog]", GameProcIdProg},     {"appbeforelaunch", GameProcAppBeforeLaunch},
-        {"APPLAUNCH", GameProcAppLaunch}, {"checkggchar", GameProcCheckGGChar},
-        {"sceneenter", GameProcEmpty},    {"sceneexit", GameProcEmpty},
-        {"touchbeg", GameProcEmpty},      {"TouchMove", GameProcEmpty},
-        {"TouchEnd", GameProcEmpty},      {"MouseScroll", GameProcEmpty},
+        {"[idprog]", GameProcIdProg},
+        {"[resinfoprog]", GameProcResInfoProg},
+        {"excommand", GameProcExCommand},
+        {"appbeforelaunch", GameProcAppBeforeLaunch},
+        {"APPLAUNCH", GameProcAppLaunch},
+        {"appclose", GameProcAppClose},
+        {"createchar", GameProcCreateChar},
+        {"checkggchar", GameProcCheckGGChar},
+        {"sceneenter", GameProcEmpty},
+        {"sceneloaded", GameProcSceneLoaded},
+        {"beforecene", GameProcBeforeScene},
+        {"sceneexit", GameProcEmpty},
+        {"scenescale", GameProcScreenChanged},
+        {"screenresize", GameProcScreenChanged},
+        {"changezoom", GameProcScreenChanged},
+        {"touchbeg", GameProcEmpty},
+        {"TouchMove", GameProcEmpty},
+        {"TouchEnd", GameProcEmpty},
+        {"MouseScroll", GameProcEmpty},
+        {"getartefact", GameProcGetArtefact},
+        {"scenecompleted", GameProcSceneCompleted},
+        {"loadlastplayedscene", GameProcLoadLastPlayedScene},
+        {"loadscene", GameProcLoadScene},
+        {"openmenu", GameProcOpenMenu},
+        {"menubtnexit", GameProcMenuBtnExit},
     };
     for (const auto& hook : bound) {
         SCOPED_TRACE(hook.name);
@@ -97,8 +130,23 @@ TEST(GameLaunchCallback, BindsTheGameHandlersByName)
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->handler, hook.handler);
     }
-    EXPECT_EQ(vykcom_FindProc("createchar")->handler, engineCreateChar) << "a hook the game does not fill";
     EXPECT_EQ(vykcom_FindProc("[idprog]"), &vykcom_BuiltinActiveProcs()[30]) << "bound in place, not added";
+    const std::vector<std::string> gameProcs = {"getartefact", "scenecompleted", "loadlastplayedscene",
+                                                "loadscene",   "openmenu",       "menubtnexit"};
+    std::vector<std::string> names = registryNames();
+    ASSERT_GE(names.size(), gameProcs.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - 6, names.end()), gameProcs);
+
+    // A proc registered after the game's, then a second launch call: nothing is cut off and no
+    // name is refused.
+    static vyk_ActiveProcEntry later{"registeredlater", GameProcEmpty, nullptr};
+    ASSERT_TRUE(vykcom_AddProcs(&later));
+    MessageBoxes boxes;
+    EXPECT_TRUE(GameLaunchCallback());
+    EXPECT_TRUE(boxes.shown.empty());
+    names = registryNames();
+    EXPECT_EQ(names.back(), "registeredlater");
+    EXPECT_EQ(vykcom_FindProc("registeredlater"), &later);
 }
 
 TEST(GameLaunchHooks, WriteTheirOutValues)

@@ -1,0 +1,107 @@
+// The game's console words.
+#include "game/app/console_words.h"
+
+#include <climits>
+#include <string>
+
+#include "engine/core/app/engine_log.h"
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "framework/base/file_utils.h"
+#include "game/state/checked_numbers.h"
+#include "game/state/game_state_shell.h"
+#include "game/state/game_values.h"
+#include "game/state/hero_state.h"
+#include "game/state/money.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr int kDefaultAmount = 100;
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The text after the first "=", when there is one.
+bool valueAfterEquals(const std::string& word, std::string& value)
+{
+    const std::size_t equals = word.find('=');
+    if (equals == std::string::npos) return false;
+    value = word.substr(equals + 1);
+    const std::size_t next = value.find('=');
+    if (next != std::string::npos) value.resize(next);
+    return true;
+}
+
+int amountOf(const std::string& word)
+{
+    std::string value;
+    return valueAfterEquals(word, value) ? GameTextToInt(value) : kDefaultAmount;
+}
+
+void giveAll(int amount)
+{
+    if (vyk_Character* hero = vykcom_GetCharacterAt(-1)) {
+        hero->SetLife(GameClampInt(amount, 0, INT_MAX), static_cast<float>(amount), 0.0f, false);
+        SetEnergy(static_cast<float>(amount));
+    }
+    // Without a hero only the bomb count changes.
+    GameStateShellClass* shell = EnsureGameStateShell();
+    ArtefactRecord& bombs = shell->GetArtefactRecord();
+    bombs.count = GameClampInt(GameSaturatingAdd(bombs.count, amount), 0, INT_MAX);
+    shell->UpdateHud();
+}
+
+void giveMoney(int amount)
+{
+    EnsureGameStateShell();
+    AnimateMoneyChange(amount, 0.0f);
+    g_GameStateShell->UpdateHud();
+}
+
+void setStateFileName(const std::string& word)
+{
+    std::string name;
+    if (!valueAfterEquals(word, name) || name.empty()) return;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        vykutils_Log("Tarvel: STATESETFILE refused %s: the name must stay in the writable folder", name.c_str());
+        return;
+    }
+    StateFileName = name;
+}
+
+} // namespace
+
+int32_t GameProcExCommand(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap* options, intptr_t, intptr_t, intptr_t,
+                          intptr_t)
+{
+    if (!options) return vykProcResult_False;
+    // The state file's name first: a shell the gifts make copies it.
+    const auto s = options->find("S");
+    if (s != options->end()) {
+        const std::string word = s->second.asString();
+        if (startsWith(word, "TATEPATH"))
+            platform::showMessageBox(fw::FileUtils::getInstance()->getWritablePath(), "State path:");
+        if (startsWith(word, "TATESETFILE")) setStateFileName(word);
+    }
+    const auto g = options->find("G");
+    if (g != options->end()) {
+        const std::string word = g->second.asString();
+        const int amount = amountOf(word);
+        if (startsWith(word, "IVEALL"))
+            giveAll(amount);
+        else if (startsWith(word, "IVEMONEY"))
+            giveMoney(amount);
+        else if (startsWith(word, "IVEDEFENSE"))
+            SetHeroDefence(vykcom_GetCharacterAt(-1), static_cast<float>(amount) / 50.0f);
+    }
+    const auto t = options->find("T");
+    if (t != options->end()) {
+        const std::string word = t->second.asString();
+        if (startsWith(word, "OUTCHCTRL") || startsWith(word, "OUCHCTRL")) g_TouchControls = true;
+    }
+    return vykProcResult_False;
+}

@@ -1,0 +1,70 @@
+// The game's deferred scene loads.
+#include "game/app/deferred_loads.h"
+
+#include "engine/core/app/engine_log.h"
+#include "engine/core/app/game_window.h"
+#include "engine/core/scene/scene_loading.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// The latest load asked for; a queued load whose number is no longer the latest was replaced.
+struct PendingLoad
+{
+    std::string name;
+    std::string failurePrefix;
+    unsigned long number = 0;
+};
+
+PendingLoad& pendingLoad()
+{
+    static PendingLoad pending;
+    return pending;
+}
+
+} // namespace
+
+bool LoadGameSceneNow(const std::string& name, const std::string& failurePrefix)
+{
+    // The engine hands a load asked for at the wrong moment to the next poll itself.
+    const bool deferred = vykcom_SceneLoadMustWait();
+    if (vykcom_LoadScene(name.c_str(), "rlub", false, nullptr, nullptr) || deferred) return true;
+    platform::showMessageBox(failurePrefix + name + " scene.", "Error");
+    return false;
+}
+
+void QueueGameSceneLoad(const std::string& name, const std::string& failurePrefix)
+{
+    PendingLoad& pending = pendingLoad();
+    pending.name = name;
+    pending.failurePrefix = failurePrefix;
+    const unsigned long number = ++pending.number;
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    // The scene is held, so that no later scene can take its address meanwhile.
+    if (scene) scene->retain();
+    vykcom_SetPollCallback([scene, number] {
+        const bool stillCurrent = scene == vykcom_GetCurrentScene();
+        if (scene) scene->release();
+        PendingLoad& due = pendingLoad();
+        if (number != due.number || due.name.empty()) return;
+        const std::string nameNow = due.name;
+        const std::string prefixNow = due.failurePrefix;
+        due.name.clear();
+        if (!stillCurrent) {
+            vykutils_Log("Tarvel: load of %s dropped: its scene is gone", nameNow.c_str());
+            return;
+        }
+        LoadGameSceneNow(nameNow, prefixNow);
+    });
+}
+
+void LoadSceneDeferred(const std::string& name)
+{
+    QueueGameSceneLoad(name, "Tarvel: LoadScene cannot load ");
+}
+
+const std::string& PendingGameSceneLoad()
+{
+    return pendingLoad().name;
+}

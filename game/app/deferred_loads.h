@@ -1,0 +1,25 @@
+// Deferred scene loads of the game: every change of scene the game makes is queued to run at
+// the next event poll, outside every handler. A queued load holds the scene that asked for
+// it and does nothing when another scene is current by then. The game keeps one pending
+// load: a second one asked for before the poll replaces the first. A load the engine defers
+// again counts as queued, not failed; a load that fails shows its message and leaves the
+// running scene as it is.
+#pragma once
+
+#include <string>
+
+class vyk_Scene;
+
+// Queues the load of name (type "rlub"); failurePrefix + name + " scene." is the message
+// (titled "Error") shown when the load fails.
+void QueueGameSceneLoad(const std::string& name, const std::string& failurePrefix);
+
+// "loadscene" and "menubtnexit": QueueGameSceneLoad with "Tarvel: LoadScene cannot load ".
+void LoadSceneDeferred(const std::string& name);
+
+// Loads name now (type "rlub"): true when it was loaded or handed to the next poll; false
+// after the message box of a failure.
+bool LoadGameSceneNow(const std::string& name, const std::string& failurePrefix);
+
+// The name of the pending load, empty when none waits.
+const std::string& PendingGameSceneLoad();

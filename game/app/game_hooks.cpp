@@ -1,0 +1,234 @@
+// The game's hook handlers.
+#include "game/app/game_hooks.h"
+
+#include <string>
+
+#include "engine/core/app/engine_log.h"
+#include "engine/core/app/option_string_settings.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/scene/interface_sounds.h"
+#include "engine/core/scene/movie_scene.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/places/active_place.h"
+#include "framework/runtime/director.h"
+#include "framework/ui/text_bmfont.h"
+#include "framework/window/glview.h"
+#include "game/app/game_procs.h"
+#include "game/app/program_entry.h"
+#include "game/state/game_state_shell.h"
+#include "game/state/game_values.h"
+#include "game/state/level_table.h"
+#include "platform/message_box.h"
+
+namespace {
+
+const char* const StartSceneName = "start";
+const char* const StartSceneType = "rlub";
+const char* const VersionText = "Version: 1.0.0";
+const char* const VersionFont = "fonts/sys.fnt";
+constexpr int VersionLabelOrder = 200;
+constexpr float HeroStartEnergy = 20.0f;
+
+// The version label, retained while the game knows it.
+fw::ui::TextBMFont* versionLabel = nullptr;
+
+void logHook(const char* name, const std::string& detail = std::string())
+{
+    if (detail.empty())
+        vykutils_Log("Tarvel: hook %s", name);
+    else
+        vykutils_Log("Tarvel: hook %s %s", name, detail.c_str());
+}
+
+void writeOutText(intptr_t address, const char* text)
+{
+    if (address) *reinterpret_cast<const char**>(address) = text;
+}
+
+void forgetVersionLabel()
+{
+    if (versionLabel) versionLabel->release();
+    versionLabel = nullptr;
+}
+
+void showVersionLabel(vyk_Scene* scene)
+{
+    fw::ui::TextBMFont* label = fw::ui::TextBMFont::create(VersionText, VersionFont);
+    if (!label) {
+        vykutils_Log("Can't load font %s", VersionFont);
+        return;
+    }
+    scene->addChild(label, VersionLabelOrder);
+    label->retain();
+    versionLabel = label;
+}
+
+// The hero of a player's place. The game's hero class takes this place; until it exists the
+// hero is an engine character.
+vyk_Character* createHero(void* scene, vyk_ActivePlace* place)
+{
+    return vyk_Character::create(scene, static_cast<fw::Node*>(scene), place);
+}
+
+// Entering a level: camera look-ahead, "curscene" (saved when it changed), the state of the
+// level before, and the warning when that level is not completed.
+void enterLevel(vyk_Scene* scene)
+{
+    const std::string& name = scene->GetSceneName();
+    vyk_FollowerParams& follower = scene->GetDefaultFollowerParams();
+    follower.flags = (follower.flags & ~static_cast<uint32_t>(vykFollow_AheadHor)) | vykFollow_AheadVer;
+    GameStateShellClass* shell = g_GameStateShell;
+    if (!shell) return;
+    std::string before;
+    shell->GetCurrentScene(before);
+    shell->SetCurrentScene(name);
+    std::string now;
+    shell->GetCurrentScene(now);
+    if (now != before) shell->SaveGameState();
+    shell->GetGameState(name, -1);
+    if (!shell->IsLevelOpened(name, -1)) platform::showMessageBox("Previous scene not completed!", name);
+    shell->UpdateHud();
+}
+
+} // namespace
+
+int32_t GameProcIdProg(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t extra0, intptr_t extra1,
+                       intptr_t, intptr_t)
+{
+    logHook("[idprog]");
+    writeOutText(extra0, GameProgramName);
+    writeOutText(extra1, GameProgramName);
+    return vykProcResult_False;
+}
+
+int32_t GameProcAppBeforeLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t,
+                                intptr_t, intptr_t)
+{
+    logHook("appbeforelaunch");
+    vykcom_SetResolutionPolicy(2, 0.0f, 0.0f);
+    // Raw input lists keyboards only: of the kinds it knows (2 keyboards, 4 mice, 16 other
+    // devices) the mask holds just the keyboards.
+    vykcom_SetInputDeviceKinds(0, 10);
+    vykcom_SetLocalPlayers(5, 5);
+    return vykProcResult_False;
+}
+
+int32_t GameProcAppLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t relaunch,
+                          intptr_t sceneName, intptr_t sceneType, intptr_t expectedName)
+{
+    logHook("applaunch");
+    ButtonSoundDown = "sounds/uibtn_dn.mp3";
+    ButtonSoundUp = "sounds/uibtn_up.mp3";
+    ButtonSoundCancel = "sounds/uibtn_cl.mp3";
+    GameSkipImagePath = "img/ui/skip.png";
+    if (relaunch == 0) {
+        vykutils_Log("Tarvel: g_GameStateShell");
+        // A console word of the command line may have made the shell already.
+        GameStateShellClass* shell = EnsureGameStateShell();
+        vykutils_Log("Tarvel: g_GameStateShell->LoadGameState");
+        shell->LoadGameState();
+    }
+    writeOutText(sceneName, StartSceneName);
+    writeOutText(sceneType, StartSceneType);
+    writeOutText(expectedName, StartSceneName);
+    if (relaunch == 0) vykutils_Log("Start scene %s", StartSceneName);
+    return vykProcResult_False;
+}
+
+int32_t GameProcAppClose(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+                         intptr_t)
+{
+    logHook("appclose");
+    if (g_GameStateShell) GameStateShellClass::SaveSettings();
+    ReleaseGameStateShell();
+    ResetGameGlobals();
+    return vykProcResult_False;
+}
+
+int32_t GameProcCreateChar(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap*,
+                           intptr_t extra0, intptr_t, intptr_t, intptr_t)
+{
+    // The out word is the engine's only under its own event: scene data calling the proc by
+    // name hands other words, which must not be written through.
+    auto** slot = reinterpret_cast<vyk_Character**>(extra0);
+    if (code != vykEvent_CreateChar || !slot) return vykProcResult_False;
+    if (!place || !place->HasGGName()) return vykProcResult_True;
+    *slot = createHero(argument, place);
+    if (*slot) g_Energy = HeroStartEnergy;
+    return vykProcResult_True;
+}
+
+int32_t GameProcCheckGGChar(uint32_t, void*, vyk_ActivePlace* place, fw::ValueMap*, intptr_t, intptr_t,
+                            intptr_t, intptr_t)
+{
+    return place && place->HasGGName() ? vykProcResult_True : vykProcResult_False;
+}
+
+int32_t GameProcBeforeScene(uint32_t code, void* argument, vyk_ActivePlace*, fw::ValueMap*, intptr_t extra0,
+                            intptr_t, intptr_t, intptr_t)
+{
+    const auto* next = code == vykEvent_SceneLoad ? reinterpret_cast<const std::string*>(extra0) : nullptr;
+    auto* left = static_cast<vyk_Scene*>(argument);
+    logHook("beforecene", (left ? left->GetSceneName() : std::string("(none)")) + " -> " +
+                              (next ? *next : std::string("(unknown)")));
+    // The first load leaves no scene: nothing is written.
+    if (!left) return vykProcResult_False;
+    GameStateShellClass::SaveSettings();
+    if (GameStateShellClass* shell = g_GameStateShell) {
+        shell->PutGameState(left->GetSceneName());
+        shell->SaveGameState();
+    }
+    ResetGameGlobals();
+    return vykProcResult_False;
+}
+
+int32_t GameProcSceneLoaded(uint32_t, void* argument, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t,
+                            intptr_t, intptr_t)
+{
+    auto* scene = static_cast<vyk_Scene*>(argument);
+    logHook("sceneloaded", scene ? scene->GetSceneName() : std::string("(none)"));
+    ResetGameGlobals();
+    if (!scene) return vykProcResult_False;
+    GameStateShellClass::LoadSettings();
+    if (GetLevelFlag(scene->GetSceneName()))
+        enterLevel(scene);
+    else
+        showVersionLabel(scene);
+    RelayoutGameUi();
+    vykcom_DeactivateOtherCharacters();
+    return vykProcResult_False;
+}
+
+int32_t GameProcScreenChanged(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+                              intptr_t)
+{
+    RelayoutGameUi();
+    return vykProcResult_True;
+}
+
+void ResetGameGlobals()
+{
+    forgetVersionLabel();
+    g_RespawnPlaceIndex = -1;
+    ForgetExitPayment();
+}
+
+void RelayoutGameUi()
+{
+    if (!versionLabel) return;
+    fw::Director* director = fw::Director::getInstance();
+    const fw::GLView* view = director ? director->getOpenGLView() : nullptr;
+    if (!view) return;
+    const fw::Size visible = view->getVisibleSize();
+    const fw::Size design = view->getDesignResolutionSize();
+    versionLabel->setAnchorPoint(fw::Vec2(0.0f, 0.0f));
+    versionLabel->setPosition(fw::Vec2((design.width - visible.width) * 0.5f + 20.0f,
+                                       (design.height - visible.height) * 0.5f + 20.0f));
+}
+
+fw::ui::TextBMFont* GetVersionLabel()
+{
+    return versionLabel;
+}

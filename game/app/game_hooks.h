@@ -1,0 +1,62 @@
+// The game's handlers of the engine's named hooks: the launch (the game-state shell made and
+// its file read, the first scene named), the close (settings written, shell released), the
+// characters (a player's place gets the game's hero), the scene changes (the state of the
+// level left written and saved; the settings and the previous level's state read into the
+// scene entered) and the screen changes (the game's nodes placed again).
+//
+// Every hook logs one line "Tarvel: hook <name>..." so that a run shows the order of the hooks.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/gameplay/procs/proc_registry.h"
+
+namespace fw::ui {
+class TextBMFont;
+}
+
+// "[idprog]": the address of the program name into extra0 and extra1 where given; 0.
+int32_t GameProcIdProg(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                       intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
+// "appbeforelaunch": resolution policy SHOW_ALL, raw input lists keyboards only, five local
+// players from offset 5; 0.
+int32_t GameProcAppBeforeLaunch(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                                intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
+// "applaunch": the interface sounds and the skip picture; at the launch (extra0 0) the
+// game-state shell made and its file read; the first scene "start", type "rlub", expected
+// name "start" written through extra1, extra2 and extra3 where given; 0.
+int32_t GameProcAppLaunch(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                          intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
+// "appclose": the settings file written from the current scene, the shell released; 0.
+int32_t GameProcAppClose(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                         intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
+// "createchar": extra0 is where the new character goes. A place with a player name gets the
+// game's hero (energy 20); another place gets nothing here (the engine makes a plain
+// character). 1, or 0 without extra0 or outside the engine's own call.
+int32_t GameProcCreateChar(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                           intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
+// "checkggchar": 1 when the place exists and has a player ("GG") name, else 0.
+int32_t GameProcCheckGGChar(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                            intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
+// "beforecene": argument the scene left (null at the first load), extra0 the address of the
+// next scene's "name.type" text. With a scene left: the settings written, the level's state
+// put and the state file saved, then the game's per-scene pointers forgotten; 0.
+int32_t GameProcBeforeScene(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                            intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
+// "sceneloaded": argument the new scene. The settings read into it; in a level "curscene"
+// recorded (and saved when it changed) and the state of the level before read; in another
+// scene the version label shown; 0.
+int32_t GameProcSceneLoaded(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                            intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
+// "scenescale", "screenresize", "changezoom": RelayoutGameUi; 1.
+int32_t GameProcScreenChanged(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
+                              intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
+
+// Forgets every per-scene pointer of the game: the version label, the respawn place, the
+// exit payment of the visit.
+void ResetGameGlobals();
+// Places the game's nodes for the current visible size: the version label 20 points from the
+// lower-left corner of the visible area.
+void RelayoutGameUi();
+// The version label of the scene that is no level, or null.
+fw::ui::TextBMFont* GetVersionLabel();

@@ -1,0 +1,114 @@
+// The game's console words through the option string, as the command line and the developer
+// console give them: with a hero in a level and on the start scene without one.
+#include "game/app/console_words.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/core/app/option_string.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "game/game_scene_fixture.h"
+
+namespace {
+
+using gametest::GameSceneTest;
+
+class ConsoleWordsTest : public GameSceneTest
+{
+protected:
+    // The word run through the engine's option handling, which offers it to the game first.
+    static void run(const char* word) { vykcom_HandleCommand(word, nullptr, nullptr, "Tarvel"); }
+};
+
+TEST_F(ConsoleWordsTest, GiftsWithAHero)
+{
+    ASSERT_NE(load("A1"), nullptr);
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(hero, nullptr);
+    const struct
+    {
+        const char* word;
+        float energyBefore;
+        int lives;
+        float energy;
+        int bombs;
+        int money;
+    } cases[] = {
+        {"@GIVEALL", 40.0f, 100, 100.0f, 100, 0},
+        {"@GIVEALL=150", 40.0f, 150, 150.0f, 250, 0},
+        {"@GIVEALL=150", 100.0f, 150, 100.0f, 400, 0},
+        {"@GIVEALL=-3", 40.0f, 0, 0.0f, 397, 0},
+        {"@GIVEALL=abc", 40.0f, 0, 0.0f, 397, 0},
+        {"@GIVEMONEY", 0.0f, -1, -1.0f, 397, 100},
+        {"@GIVEMONEY=2147483647", 0.0f, -1, -1.0f, 397, INT_MAX},
+        {"@GIVEMONEY=-99999999999", 0.0f, -1, -1.0f, 397, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        g_Energy = c.energyBefore;
+        run(c.word);
+        if (c.lives >= 0) {
+            EXPECT_EQ(hero->Life().count, c.lives);
+        }
+        if (c.energy >= 0.0f) {
+            EXPECT_FLOAT_EQ(g_Energy, c.energy);
+        }
+        EXPECT_EQ(g_GameStateShell->GetArtefactRecord().count, c.bombs);
+        EXPECT_EQ(g_Money, c.money);
+    }
+}
+
+TEST_F(ConsoleWordsTest, WithoutAHeroOnlyCountsChangeAndTheWordsWorkBeforeTheShellExists)
+{
+    ReleaseGameStateShell();
+    run("@GIVEALL=7");
+    ASSERT_NE(g_GameStateShell, nullptr) << "the word made the shell";
+    EXPECT_EQ(g_GameStateShell->GetArtefactRecord().count, 7);
+    run("@GIVEMONEY=3");
+    EXPECT_EQ(g_Money, 3);
+    // One word of each key letter stands in an option string: the last one given.
+    run("@GIVEALL=5@GIVEMONEY=4");
+    EXPECT_EQ(g_GameStateShell->GetArtefactRecord().count, 7);
+    EXPECT_EQ(g_Money, 7);
+    run("@GIVEDEFENSE=100");
+}
+
+TEST_F(ConsoleWordsTest, StateWordsAndTouchControls)
+{
+    const struct
+    {
+        const char* word;
+        const char* fileName;
+    } names[] = {
+        {"@STATESETFILE=save.st", "SAVE.ST"},
+        {"@STATESETFILE", "SAVE.ST"},
+        {"@STATESETFILE=", "SAVE.ST"},
+        {"@STATESETFILE=../up.st", "SAVE.ST"},
+        {"@STATESETFILE=dir/in.st", "SAVE.ST"},
+        {"@STATESETFILE=dir\\in.st", "SAVE.ST"},
+        {"@STATESETFILE=other.st", "OTHER.ST"},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.word);
+        run(c.word);
+        EXPECT_EQ(StateFileName, c.fileName);
+    }
+    StateFileName = "Tarvel.st";
+
+    boxes.clear();
+    run("@STATEPATH");
+    EXPECT_EQ(boxes, std::vector<std::string>{"State path:: " + writable});
+
+    EXPECT_FALSE(g_TouchControls);
+    run("@TOUCHCTRX");
+    EXPECT_FALSE(g_TouchControls);
+    run("@TOUTCHCTRL");
+    EXPECT_TRUE(g_TouchControls);
+    g_TouchControls = false;
+    run("@touchctrl");
+    EXPECT_TRUE(g_TouchControls);
+    EXPECT_EQ(GameProcExCommand(0x1000f, nullptr, nullptr, nullptr, 0, 0, 0, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// The game-state shell through a loaded level with its hero: the running game written into a
+// level's keys and read back from them (chests included), the state file written and read,
+// and hostile files and values refused or clamped.
+#include "game/state/game_state_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "engine/core/data/packed_data.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "framework/base/log_capture.h"
+#include "game/game_scene_fixture.h"
+#include "game/state/level_table.h"
+
+namespace {
+
+using gametest::GameSceneTest;
+using gametest::StandInChest;
+
+std::map<std::string, fw::Value::Type> keyTypes(const fw::ValueMap& map)
+{
+    std::map<std::string, fw::Value::Type> types;
+    for (const auto& entry : map)
+        types[entry.first] = entry.second.getType();
+    return types;
+}
+
+class GameStateShellTest : public GameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        ASSERT_NE(load("A1"), nullptr);
+        hero = vykcom_GetCharacterAt(-1);
+        ASSERT_NE(hero, nullptr);
+        shell = g_GameStateShell;
+    }
+
+    void writeFile(const std::string& bytes)
+    {
+        std::ofstream out(shell->GetStateFilePath(), std::ios::binary);
+        out << bytes;
+    }
+
+    std::string packed(const fw::ValueMap& map)
+    {
+        fw::Data data;
+        EXPECT_TRUE(vykutils_ValueMapToData(&map, data, true, true));
+        return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
+    }
+
+    vyk_Character* hero = nullptr;
+    GameStateShellClass* shell = nullptr;
+};
+
+TEST_F(GameStateShellTest, TheRunningGameRoundTripsThroughALevelsKeysAndTheFile)
+{
+    StandInChest left("ChestLeft", {{"black_gun", "bomb3", 4, 1}, {"black_gun", "bomb5", 0, 0}});
+    StandInChest right("ChestRight", {{"firstaid30", "", 2, 0}});
+    left.SetCurrentIndex(1);
+    g_LeftChest = &left;
+    g_RightChest = &right;
+    hero->Life().health = 42.5f;
+    hero->Life().count = 2;
+    g_Money = 17;
+    g_Energy = 33.0f;
+    shell->GetArtefactRecord().count = 6;
+
+    shell->PutGameState("A1");
+    using T = fw::Value::Type;
+    const std::map<std::string, T> expected = {
+        {"0_Health", T::FLOAT},       {"0_lifecount", T::INTEGER},         {"0_money", T::INTEGER},
+        {"0_Art0", T::INTEGER},       {"0_black_gun;bomb3", T::STRING},    {"0_black_gun;bomb5", T::STRING},
+        {"0_ChestLeft_cur", T::STRING}, {"0_Energy", T::FLOAT},            {"0_firstaid30;", T::STRING},
+        {"0_Fireskin", T::FLOAT},     {"0_DefenseLife", T::FLOAT},         {"0_DefenseLife2", T::FLOAT},
+        {"0_Electro", T::FLOAT},      {"0_SuperShield", T::FLOAT},         {"curscene", T::STRING},
+    };
+    EXPECT_EQ(keyTypes(shell->GetStateMap()), expected) << "the load of A1 recorded curscene";
+    EXPECT_EQ(shell->GetStateMap()["0_black_gun;bomb3"].asString(), "4;1");
+    EXPECT_EQ(shell->GetStateMap()["0_ChestLeft_cur"].asString(), "black_gun;bomb5");
+    ASSERT_TRUE(shell->SaveGameState());
+
+    // Another shell reads the file; entering A2 takes what was stored when A1 was left.
+    ReleaseGameStateShell();
+    shell = EnsureGameStateShell();
+    shell->LoadGameState();
+    EXPECT_EQ(keyTypes(shell->GetStateMap()), expected);
+    hero->Life().health = 1.0f;
+    hero->Life().count = 9;
+    g_Money = 0;
+    g_Energy = 0.0f;
+    shell->GetArtefactRecord().count = 0;
+    left.Items()[0].count = 0;
+    left.SetCurrentIndex(0);
+    right.Items()[0].count = 0;
+    shell->GetGameState("A2", -1);
+    EXPECT_FLOAT_EQ(hero->Life().health, 42.5f);
+    EXPECT_EQ(hero->Life().count, 2);
+    EXPECT_EQ(g_Money, 17);
+    EXPECT_FLOAT_EQ(g_Energy, 33.0f);
+    EXPECT_EQ(shell->GetArtefactRecord().count, 6);
+    EXPECT_EQ(left.Items()[0].count, 4);
+    EXPECT_EQ(left.Items()[0].spare, 1);
+    EXPECT_EQ(left.GetCurrentIndex(), 1);
+    EXPECT_EQ(left.applied, 1) << "the hero takes the restored bullet kind";
+    EXPECT_EQ(right.Items()[0].count, 2);
+    std::string current;
+    shell->GetCurrentScene(current);
+    EXPECT_EQ(current, "A1");
+}
+
+TEST_F(GameStateShellTest, ChestValuesKeepWhatTheyDoNotName)
+{
+    StandInChest left("ChestLeft", {{"black_gun", "bomb3", 4, 9}, {"gun2", "bomb5", 1, 0}});
+    left.SetCurrentIndex(0);
+    g_LeftChest = &left;
+    fw::ValueMap& map = shell->GetStateMap();
+    map["-1_black_gun;bomb3"] = fw::Value("7");          // one part: the spare counter stays
+    map["-1_gun2;bomb5"] = fw::Value(5);                 // not a text: refused
+    map["-1_ChestLeft_cur"] = fw::Value("nothing;here"); // no such item: the current one stays
+    fw::LogCapture log;
+    shell->GetGameState("A1", -1);
+    EXPECT_EQ(left.Items()[0].count, 7);
+    EXPECT_EQ(left.Items()[0].spare, 9);
+    EXPECT_EQ(left.Items()[1].count, 1);
+    EXPECT_EQ(left.GetCurrentIndex(), 0);
+    EXPECT_TRUE(log.contains("Can't set cureent chest item = 0"));
+}
+
+TEST_F(GameStateShellTest, DamagedStateFilesAreLoggedAndLeaveTheMapAsItWas)
+{
+    fw::ValueMap good;
+    good["curscene"] = fw::Value("A2");
+    const std::string whole = packed(good);
+    std::string wrongMagic = whole;
+    wrongMagic[0] = 'X';
+    // A scrambled body with every byte flipped.
+    std::string flipped = whole;
+    for (std::size_t at = 192; at < flipped.size(); ++at)
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x5a);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"truncated", whole.substr(0, whole.size() / 2)},
+        {"header only", whole.substr(0, 192)},
+        {"wrong magic", wrongMagic},
+        {"body flipped", flipped},
+        {"text", "curscene=A2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell->GetStateMap().clear();
+        shell->GetStateMap()["kept"] = fw::Value(1);
+        writeFile(c.bytes);
+        fw::LogCapture log;
+        shell->LoadGameState();
+        EXPECT_EQ(shell->GetStateMap().size(), 1u);
+        EXPECT_EQ(shell->GetStateMap().count("kept"), 1u);
+        EXPECT_TRUE(log.contains("Error load state file")) << c.name;
+    }
+    writeFile(whole);
+    shell->LoadGameState();
+    EXPECT_EQ(keyTypes(shell->GetStateMap()), (std::map<std::string, fw::Value::Type>{{"curscene", fw::Value::Type::STRING}}));
+}
+
+TEST_F(GameStateShellTest, ValuesOfTheWrongTypeOrOutOfRangeAreRefusedOrClamped)
+{
+    hero->Life().health = 50.0f;
+    hero->Life().count = 3;
+    g_Money = 12;
+    g_Energy = 40.0f;
+    shell->GetArtefactRecord().count = 5;
+    fw::ValueMap& map = shell->GetStateMap();
+    map["0_Health"] = fw::Value(std::nan(""));      // not finite: kept
+    map["0_lifecount"] = fw::Value(-5);             // negative: 0
+    map["0_money"] = fw::Value("1000");             // a text: kept
+    map["0_Art0"] = fw::Value(1.0e12);              // huge: saturated
+    map["0_Energy"] = fw::Value(fw::ValueMap());    // a map: kept
+    map["0_Electro"] = fw::Value(7.0f);
+    map["curscene"] = fw::Value(3);                 // not a text: no level
+    fw::LogCapture log;
+    shell->GetGameState("A2", -1);
+    EXPECT_FLOAT_EQ(hero->Life().health, 50.0f);
+    EXPECT_EQ(hero->Life().count, 0);
+    EXPECT_EQ(g_Money, 12);
+    EXPECT_EQ(shell->GetArtefactRecord().count, INT_MAX);
+    EXPECT_FLOAT_EQ(g_Energy, 40.0f);
+    EXPECT_GE(log.count("refused"), 3u);
+    std::string current = "unchanged";
+    shell->GetCurrentScene(current);
+    EXPECT_EQ(current, "unchanged");
+
+    // A level index beyond the table is logged and reads nothing.
+    map["201_money"] = fw::Value(99);
+    shell->GetGameState("A199", 3);
+    EXPECT_TRUE(log.contains("GetGameState out of scenes count 201"));
+    EXPECT_EQ(g_Money, 12);
+}
+
+TEST_F(GameStateShellTest, AFailedWriteIsReportedAsAFailure)
+{
+    StateFileName = "missing-folder/Tarvel.st";
+    ReleaseGameStateShell();
+    shell = EnsureGameStateShell();
+    StateFileName = "Tarvel.st";
+    fw::LogCapture log;
+    EXPECT_FALSE(shell->SaveGameState());
+    EXPECT_TRUE(log.contains("Error save state file"));
+    EXPECT_FALSE(log.contains("saved"));
+}
+
+TEST_F(GameStateShellTest, CurrentSceneNamesOnlyLevels)
+{
+    shell->GetStateMap().erase("curscene");
+    shell->SetCurrentScene("start");
+    EXPECT_EQ(shell->GetStateMap().count("curscene"), 0u);
+    shell->SetCurrentScene("a3.rlub");
+    EXPECT_EQ(shell->GetStateMap()["curscene"].asString(), "A3");
+    std::string current;
+    shell->GetCurrentScene(current);
+    EXPECT_EQ(current, "A3");
+}
+
+} // namespace
