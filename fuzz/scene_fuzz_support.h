@@ -19,6 +19,7 @@
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
 #include "framework/runtime/director.h"
+#include "framework/runtime/scheduler.h"
 #include "framework/window/glview_headless.h"
 #include "platform/message_box.h"
 
@@ -61,6 +62,10 @@ inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
     vykcom_SetCurrentScene(nullptr);
     vykcom_ApplySearchPaths();
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    // A frame after the scene is gone, as the program runs one: the scheduler drops the entries
+    // of the released nodes, so that an input leaves the heap as it found it (and the leak
+    // check, which runs whenever an input ends with more blocks than it began with, stays idle).
+    fw::Director::getInstance()->getScheduler()->update(0.0f);
 }
 
 // Reads an input of the row fuzz targets: its first byte picks one of rows, the rest is the

@@ -204,9 +204,14 @@ void Director::setFrameClock(std::function<double()> clock)
     _frameClock = std::move(clock);
 }
 
+double Director::getFrameClockTime() const
+{
+    return _frameClock ? _frameClock() : utils::gettime();
+}
+
 void Director::calculateDeltaTime()
 {
-    const double now = _frameClock ? _frameClock() : utils::gettime();
+    const double now = getFrameClockTime();
     if (_nextDeltaTimeZero) {
         _deltaTime = 0.0f;
         _nextDeltaTimeZero = false;

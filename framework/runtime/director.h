@@ -77,6 +77,8 @@ public:
     // The clock frames are timed with (seconds); tests install a scripted one. Empty restores
     // the framework clock.
     void setFrameClock(std::function<double()> clock);
+    // The frame clock's reading now (seconds).
+    double getFrameClockTime() const;
 
     // While on, every frame ends with its statistics drawn in the lower left corner of the
     // visible area: the draw calls of the scene, the milliseconds a frame's work took and the

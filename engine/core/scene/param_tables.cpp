@@ -2,6 +2,7 @@
 // row indexes.
 #include "engine/core/scene/param_tables.h"
 
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
@@ -296,15 +297,31 @@ namespace {
 
 // The keys of one owner's rows for one pass, each made once. They are all announced to the map
 // before the first look-up, so that the cache misses of a large adjust map's look-ups overlap
-// instead of coming one by one; the pass then takes them in the same order.
+// instead of coming one by one; the pass then takes them row by row. Only the rows that apply
+// to the node when the pass starts are made ahead: a plain node takes two rows of the table,
+// and a row that comes to apply during the pass (a handler made the node a place) has its
+// keys made when it is reached.
 class PassKeys
 {
 public:
-    PassKeys(uint32_t mask, const char* prefix, const fw::ValueMap& map, int count, const vyk_ParamDesc* table)
+    static constexpr int MaxRows = vykcom_ActivePlaceParamCount > vykcom_SceneParamCount
+                                       ? vykcom_ActivePlaceParamCount
+                                       : vykcom_SceneParamCount;
+
+    PassKeys(uint32_t mask, const char* prefix, fw::Node* node, const fw::ValueMap& map, int count,
+             const vyk_ParamDesc* table)
     {
-        for (int row = 0; row < count && table[row].name != nullptr; ++row) {
+        _firstKey.fill(None);
+        const int rows = rowLimit(count, table);
+        std::size_t keyCount = 0;
+        for (int row = 0; row < rows; ++row)
+            if (madeAhead(mask, node, row, table[row])) keyCount += keysOf(table[row]);
+        _starts.reserve(keyCount);
+        _text.reserve(keyCount * (std::strlen(prefix) + 24));
+        for (int row = 0; row < rows; ++row) {
             const vyk_ParamDesc& desc = table[row];
-            if ((desc.passMask & mask) == 0) continue;
+            if (!madeAhead(mask, node, row, desc)) continue;
+            _firstKey[static_cast<std::size_t>(row)] = _starts.size();
             char pattern[vykcom_ParamPatternSize];
             patternOf(prefix, desc, pattern);
             for (int i = 0; i <= desc.maxI; ++i) {
@@ -319,13 +336,42 @@ public:
         }
     }
 
-    const char* next() { return _text.data() + _starts[_next++]; }
-    void skip(std::size_t keys) { _next += keys; }
+    // The rows of table that a pass walks: at most count, and none past the closing row.
+    static int rowLimit(int count, const vyk_ParamDesc* table)
+    {
+        int rows = 0;
+        while (rows < count && rows < MaxRows && table[rows].name != nullptr)
+            ++rows;
+        return rows;
+    }
+
+    // The n-th key of row (i ascending, then j), made ahead or formatted into buffer now.
+    const char* key(int row, std::size_t n, const char* pattern, int i, int j,
+                    char (&buffer)[vykcom_ParamKeySize]) const
+    {
+        const std::size_t first = _firstKey[static_cast<std::size_t>(row)];
+        if (first != None) return _text.data() + _starts[first + n];
+        vykcom_FormatParamKey(pattern, i, j, buffer, sizeof buffer);
+        return buffer;
+    }
 
 private:
+    static constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+    static std::size_t keysOf(const vyk_ParamDesc& desc)
+    {
+        if (desc.maxI < 0 || desc.maxJ < 0) return 0;
+        return static_cast<std::size_t>(desc.maxI + 1) * static_cast<std::size_t>(desc.maxJ + 1);
+    }
+
+    static bool madeAhead(uint32_t mask, fw::Node* node, int row, const vyk_ParamDesc& desc)
+    {
+        return (desc.passMask & mask) != 0 && (node == nullptr || vykcom_IsParamApplicable(node, row));
+    }
+
     std::string _text; // the keys one after another, each ending with its '\0'
     std::vector<std::size_t> _starts;
-    std::size_t _next = 0;
+    std::array<std::size_t, MaxRows> _firstKey;
 };
 
 } // namespace
@@ -337,23 +383,21 @@ void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, i
     // The node's tag, and so the start of every key, stays the same through its rows.
     char prefix[64];
     makePrefix(node, prefix);
-    PassKeys keys(mask, prefix, *map, count, table);
-    for (int row = 0; row < count && table[row].name != nullptr; ++row) {
+    const PassKeys keys(mask, prefix, node, *map, count, table);
+    char formatted[vykcom_ParamKeySize];
+    const int rows = PassKeys::rowLimit(count, table);
+    for (int row = 0; row < rows; ++row) {
         const vyk_ParamDesc& desc = table[row];
         if ((desc.passMask & mask) == 0) continue;
         char pattern[vykcom_ParamPatternSize];
         patternOf(prefix, desc, pattern);
         fw::log("Prepare scene parameter:%s", pattern);
-        if (node && !vykcom_IsParamApplicable(node, row)) {
-            keys.skip(desc.maxI < 0 || desc.maxJ < 0 ? 0
-                                                      : static_cast<std::size_t>(desc.maxI + 1) *
-                                                            static_cast<std::size_t>(desc.maxJ + 1));
-            continue;
-        }
+        if (node && !vykcom_IsParamApplicable(node, row)) continue;
+        std::size_t n = 0;
         for (int i = 0; i <= desc.maxI; ++i) {
             for (int j = 0; j <= desc.maxJ; ++j) {
+                const char* key = keys.key(row, n++, pattern, i, j, formatted);
                 // One look-up finds the value or puts the row's default in its place.
-                const char* key = keys.next();
                 const fw::Value& value = map->try_emplace(key, desc.defaultValue).first->second;
                 // The handler gets its own copy of the value before it runs; what it returns
                 // is not kept here.
@@ -484,7 +528,8 @@ bool isParameterKey(const std::string& key, const RowsByFirstCharacter& sceneRow
     for (const char* dataKey : dataKeys)
         if (key == dataKey) return true;
     static const std::string scenePrefix = "Scene_";
-    if (key.compare(0, scenePrefix.size(), scenePrefix) == 0 && sceneRows.names(key.c_str() + scenePrefix.size()))
+    if (key.compare(0, scenePrefix.size(), scenePrefix) == 0 &&
+        sceneRows.names(key.c_str() + scenePrefix.size()))
         return true;
     const char* rest = key.c_str();
     int tag = 0;

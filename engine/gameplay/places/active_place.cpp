@@ -105,8 +105,10 @@ void vyk_ActivePlace::Clear(float globalScale)
     nodePlace = fw::Vec2();
     usedCounter = vyk_UsedCounter();
     initProc.Clear();
-    // The engine setting "Scene scheme lines color" reads as the number 0.
-    color = vykcom_ParseColor(fw::Value(0).asString());
+    // The engine setting "Scene scheme lines color" reads as the number 0; parsed once, since
+    // every record of the table is cleared with each scene.
+    static const fw::Color4F schemeLinesColor = vykcom_ParseColor(fw::Value(0).asString());
+    color = schemeLinesColor;
     colorFactor = 1.0f;
     materialName.clear();
     requestedMaterialName.clear();

@@ -2,6 +2,7 @@
 // and the services that walk every slot.
 #include "engine/gameplay/places/active_place_table.h"
 
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,15 @@ vyk_ProcHandler& noPlaceTouchHandler()
 {
     static vyk_ProcHandler handler = nullptr;
     return handler;
+}
+
+// Slots that may hold something since they were last cleared: attached, reserved or handed out
+// as a record. Every other slot is as its clear left it, so that clearing the table passes it
+// by; a scene change then costs the places the scene had, not the table's 2500 slots.
+std::bitset<vykcom_ActivePlaceSlotCount>& heldSlots()
+{
+    static std::bitset<vykcom_ActivePlaceSlotCount> held;
+    return held;
 }
 
 // Slots whose release is under way, so that a cycle of parent links cannot recurse forever.
@@ -142,13 +152,17 @@ int firstFreeSlot(bool unreservedOnly)
 
 vyk_ActivePlace* vykcom_GetActivePlace(int index)
 {
-    vyk_ActivePlace* record = vykcom_GetActivePlaceRecord(index);
-    return record && record->InUse() ? record : nullptr;
+    // A slot in use is held already.
+    if (!validIndex(index)) return nullptr;
+    vyk_ActivePlace& record = records()[index];
+    return record.InUse() ? &record : nullptr;
 }
 
 vyk_ActivePlace* vykcom_GetActivePlaceRecord(int index)
 {
-    return validIndex(index) ? &records()[index] : nullptr;
+    if (!validIndex(index)) return nullptr;
+    heldSlots().set(static_cast<std::size_t>(index));
+    return &records()[index];
 }
 
 uint64_t vykcom_GetActivePlaceSerial(int index)
@@ -317,6 +331,7 @@ int vykcom_AttachActivePlace(fw::Node* node, bool* created, int index, uint32_t 
     vyk_ActivePlace& place = records()[index];
     if (place.InUse()) return index;
 
+    heldSlots().set(static_cast<std::size_t>(index));
     if (created) *created = true;
     renewSerial(index);
     place.index = index;
@@ -392,12 +407,14 @@ void vykcom_ClearActivePlaceSlot(int index)
     // A character left in the tree must not act on the record once it serves another place.
     if (place->character) place->character->DetachFromPlace();
     place->Clear(globalScale());
+    heldSlots().reset(static_cast<std::size_t>(index));
 }
 
 void vykcom_ClearActivePlaces(bool release)
 {
     fw::log("Clear Active places");
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+        if (!heldSlots().test(static_cast<std::size_t>(index))) continue;
         if (release) vykcom_ReleaseActivePlace(index);
         vykcom_ClearActivePlaceSlot(index);
     }
@@ -410,6 +427,7 @@ bool vykcom_ReserveActivePlaceTag(int tag)
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
         vyk_ActivePlace& place = records()[index];
         if (!place.InUse() && place.nodeTag == -1) {
+            heldSlots().set(static_cast<std::size_t>(index));
             place.nodeTag = tag;
             return true;
         }
@@ -454,8 +472,9 @@ void vykcom_StopActivePlace(int index)
 
 void vykcom_StopActivePlaces()
 {
+    // A slot not held has no node and no timers.
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
-        vykcom_StopActivePlace(index);
+        if (heldSlots().test(static_cast<std::size_t>(index))) vykcom_StopActivePlace(index);
 }
 
 void vykcom_HideMarkedActivePlaces()

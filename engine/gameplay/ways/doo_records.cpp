@@ -81,25 +81,41 @@ void vykcom_DooItm::setName(const char* name)
 
 // ---- Episodes ----------------------------------------------------------------------------------
 
+vykcom_DooEpisode::vykcom_DooEpisode(const vykcom_DooEpisode& other)
+    : _lists(other._lists ? std::make_unique<Lists>(*other._lists) : nullptr)
+{
+}
+
+vykcom_DooEpisode& vykcom_DooEpisode::operator=(const vykcom_DooEpisode& other)
+{
+    if (this != &other) _lists = other._lists ? std::make_unique<Lists>(*other._lists) : nullptr;
+    return *this;
+}
+
 std::deque<vykcom_DooItm>* vykcom_DooEpisode::GetList(int i)
 {
-    return i >= 0 && i < ListCount ? &_lists[i] : nullptr;
+    if (i < 0 || i >= ListCount) return nullptr;
+    if (!_lists) _lists = std::make_unique<Lists>();
+    return &(*_lists)[static_cast<std::size_t>(i)];
 }
 
 const std::deque<vykcom_DooItm>* vykcom_DooEpisode::GetList(int i) const
 {
-    return i >= 0 && i < ListCount ? &_lists[i] : nullptr;
+    if (i < 0 || i >= ListCount) return nullptr;
+    if (_lists) return &(*_lists)[static_cast<std::size_t>(i)];
+    static const std::deque<vykcom_DooItm> empty;
+    return &empty;
 }
 
 void vykcom_DooEpisode::Clear()
 {
-    for (auto& list : _lists)
-        list.clear();
+    _lists.reset();
 }
 
 bool vykcom_DooEpisode::IsEmpty() const
 {
-    for (const auto& list : _lists)
+    if (!_lists) return true;
+    for (const auto& list : *_lists)
         if (!list.empty()) return false;
     return true;
 }

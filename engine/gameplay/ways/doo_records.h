@@ -10,8 +10,10 @@
 // after it (walking.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace fw {
@@ -49,12 +51,18 @@ private:
     fw::Ref* _payload = nullptr;
 };
 
+// The three lists are made when one is first asked for to change: every way of the place
+// table's thousands of records holds an episode, and almost all of them stay empty.
 class vykcom_DooEpisode
 {
 public:
     static constexpr int ListCount = 3;
 
     vykcom_DooEpisode() = default;
+    vykcom_DooEpisode(const vykcom_DooEpisode& other);
+    vykcom_DooEpisode& operator=(const vykcom_DooEpisode& other);
+    vykcom_DooEpisode(vykcom_DooEpisode&&) noexcept = default;
+    vykcom_DooEpisode& operator=(vykcom_DooEpisode&&) noexcept = default;
     virtual ~vykcom_DooEpisode() = default;
 
     // List 0, 1 or 2; null for any other index.
@@ -65,7 +73,8 @@ public:
     bool IsEmpty() const;
 
 private:
-    std::deque<vykcom_DooItm> _lists[ListCount];
+    using Lists = std::array<std::deque<vykcom_DooItm>, ListCount>;
+    std::unique_ptr<Lists> _lists;
 };
 
 // Appends the items of an episode text to the episode's lists (the caller empties it first).

@@ -14,15 +14,22 @@
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/weapons/vyk_bullet.h"
 #include "framework/base/log.h"
-#include "framework/base/time_utils.h"
+#include "framework/runtime/director.h"
 
 namespace {
 
 constexpr float smallValue = 0.00001f;
 
+// The engine's clock: the one its frames are timed with, so that a pause of shots lasts as
+// many seconds of play as the frames step through.
+double frameClock()
+{
+    return fw::Director::getInstance()->getFrameClockTime();
+}
+
 std::function<double()>& shotClock()
 {
-    static std::function<double()> clock = [] { return fw::utils::gettime(); };
+    static std::function<double()> clock = frameClock;
     return clock;
 }
 
@@ -35,7 +42,7 @@ bool sameText(const std::string& a, const std::string& b)
 
 std::function<double()> vyk_Weapon::SetClock(std::function<double()> clock)
 {
-    if (!clock) clock = [] { return fw::utils::gettime(); };
+    if (!clock) clock = frameClock;
     return std::exchange(shotClock(), std::move(clock));
 }
 

@@ -98,7 +98,8 @@ public:
     void DetachBullet(vyk_Bullet* bullet);
     const std::vector<vyk_Bullet*>& GetBullets() const { return _bullets; }
 
-    // The clock of the shot pause (seconds, monotonic); the framework clock unless replaced.
+    // The clock of the shot pause (seconds, monotonic); the director's frame clock unless
+    // replaced.
     // Returns the clock installed before.
     static std::function<double()> SetClock(std::function<double()> clock);
 

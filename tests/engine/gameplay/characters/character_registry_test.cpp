@@ -243,8 +243,8 @@ TEST_F(CharacterSceneTest, AClearedSlotLeavesItsCharacterWithoutPlace)
     vykcom_ClearActivePlaceSlot(placeNamed("herob")->index);
     EXPECT_EQ(herob->GetPlace(), nullptr);
     herob->SetLife(0, -5.0f, -10.0f, false);
-    EXPECT_TRUE(
-        herob->PlayAnim("walk", vyk_Character::AnimAll, 0, 1.0f, nullptr, false, false, false, false, false));
+    herob->PlayAnim("walk", vyk_Character::AnimAll, 0, 1.0f, nullptr, false, false, false, false, false);
+    EXPECT_EQ(herob->GetLastAnimation(), "walk");
     herob->release();
 }
 

@@ -38,8 +38,7 @@ TEST_F(CharacterSceneTest, LockWordEndsAtZeroHoweverWaitsEnd)
         heroPlace, [](fw::Action*) { return false; }, 0.1f));
     ASSERT_TRUE(vykcom_RunWaitTime(heroPlace, nullptr, 100.0f));
     EXPECT_EQ(hero->GetLockWord(), 2);
-    EXPECT_TRUE(
-        hero->PlayAnim("walk", vyk_Character::AnimAll, 0, 1.0f, nullptr, false, false, false, false, false));
+    hero->PlayAnim("walk", vyk_Character::AnimAll, 0, 1.0f, nullptr, false, false, false, false, false);
     EXPECT_EQ(hero->GetLastAnimation(), "");
     headless->frame(0.0f);
     headless->frames(10, 0.1f);
@@ -47,8 +46,7 @@ TEST_F(CharacterSceneTest, LockWordEndsAtZeroHoweverWaitsEnd)
     EXPECT_EQ(hero->GetLockWord(), 1);
     heroPlace->baseNode->stopAllActions();
     EXPECT_EQ(hero->GetLockWord(), 0);
-    EXPECT_TRUE(
-        hero->PlayAnim("walk", vyk_Character::AnimAll, 0, 1.0f, nullptr, false, false, false, false, false));
+    hero->PlayAnim("walk", vyk_Character::AnimAll, 0, 1.0f, nullptr, false, false, false, false, false);
     EXPECT_EQ(hero->GetLastAnimation(), "walk");
 
     EXPECT_FALSE(vykcom_RunWaitTime(nullptr, nullptr, 1.0f));

@@ -340,7 +340,7 @@ TEST_F(PhysicsRowsTest, ACollisionIntervalRepeatsTheCollisionProcUntilTheContact
     EXPECT_EQ(callsLabelled("crate-end").size(), 1u);
 }
 
-TEST_F(PhysicsRowsTest, BadValuesInEveryRowAreLoggedAndLeaveTheWorldFinite)
+TEST_F(PhysicsRowsTest, BadValuesInEveryRowLeaveTheWorldFinite)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"PhysicsBody", "Box:w=nan"},

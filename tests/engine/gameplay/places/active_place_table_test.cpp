@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -190,6 +192,34 @@ TEST_F(ActivePlaceTableTest, UntaggedNodesGetPlacesOfTheirOwn)
     EXPECT_GE(b, 0);
     EXPECT_NE(a, b);
     EXPECT_EQ(second, vykcom_GetActivePlace(b)->baseNode);
+}
+
+TEST_F(ActivePlaceTableTest, ClearingTheTableLeavesNothingOfAnySlot)
+{
+    // A place released before the clear, a reservation, and a free record written through.
+    const int released = attach(makeNode(7));
+    std::strcpy(vykcom_GetActivePlace(released)->name, "gone");
+    vykcom_ReleaseActivePlace(released);
+    ASSERT_TRUE(vykcom_ReserveActivePlaceTag(70));
+    const int reserved = vykcom_FindActivePlaceByReservedTag(70);
+    vyk_ActivePlace* free = vykcom_GetActivePlaceRecord(vykcom_ActivePlaceSlotCount - 1);
+    free->durability = 3.0f;
+    free->group = 9;
+    const int kept = attach(makeNode(8));
+    vykcom_GetActivePlace(kept)->group = 4;
+
+    vykcom_ClearActivePlaces(true);
+    const vyk_ActivePlace* slots[] = {vykcom_GetActivePlaceRecord(released),
+                                      vykcom_GetActivePlaceRecord(reserved), free,
+                                      vykcom_GetActivePlaceRecord(kept)};
+    for (const vyk_ActivePlace* slot : slots) {
+        EXPECT_FALSE(slot->InUse());
+        EXPECT_EQ(slot->nodeTag, -1);
+        EXPECT_EQ(slot->group, 0);
+        EXPECT_EQ(slot->durability, 100.0f);
+        EXPECT_STREQ(slot->name, "");
+    }
+    EXPECT_EQ(vykcom_FindActivePlaceByReservedTag(70), -1);
 }
 
 TEST_F(ActivePlaceTableTest, ReservedTagsKeepTheirSlotForTheirNode)

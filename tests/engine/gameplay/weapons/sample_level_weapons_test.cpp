@@ -29,9 +29,12 @@ TEST_F(SampleLevelWeaponsTest, TurretAndMortarHitTheirTargets)
     ASSERT_TRUE(placeNamed("mortar")->character->GetActiveWeaponName(0, active));
     EXPECT_EQ(active, "launcher");
 
+    // The turret's interval proc fires once a second and its shot pause is shorter, both on
+    // the frame clock: six seconds of frames land a pellet (10 points each) about once a second.
     headless->frames(60 * 6);
-    EXPECT_LT(raider->Life().health, 100.0f);
-    EXPECT_TRUE(log.contains("raider hit"));
+    const std::size_t hits = log.count("raider hit");
+    EXPECT_GE(hits, 4u);
+    EXPECT_FLOAT_EQ(raider->Life().health, 100.0f - 10.0f * static_cast<float>(hits));
     EXPECT_LT(target->durability, 60.0f);
     EXPECT_TRUE(log.contains("target hit"));
 }
