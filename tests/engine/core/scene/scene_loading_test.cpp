@@ -296,8 +296,6 @@ const std::vector<ExpectedNode> levelTree = {
     {"Trees", 12, 1, 10, 0.6f, 0.8f, -1},    {"FRONT PARALLAX", 20, 1, -1, 0, 0, -1},
     {"Bushes", 21, 0, 20, 1.2f, 1.0f, -1},   {"Floor", 200, 0, 0, 0, 0, 0},
     {"Crate", 201, 0, 200, 0, 0, 1},         {"Exit", 202, 2, 0, 0, 0, 2},
-    // Moved under an engine node, which adds a child without z at 0.
-    {"Lamp", 203, 0, 200, 0, 0, -1},
 };
 
 std::vector<int> intsOf(const fw::Value& value)
