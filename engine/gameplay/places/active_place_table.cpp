@@ -413,6 +413,9 @@ void vykcom_ClearActivePlaceSlot(int index)
 void vykcom_ClearActivePlaces(bool release)
 {
     fw::log("Clear Active places");
+    // The records are made on first use; a clear makes them, whatever it then passes by, so
+    // that the table's own objects exist from the first clear on.
+    records();
     for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
         if (!heldSlots().test(static_cast<std::size_t>(index))) continue;
         if (release) vykcom_ReleaseActivePlace(index);
