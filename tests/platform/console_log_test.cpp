@@ -72,7 +72,9 @@ TEST(ConsoleLog, TheLastLineReachesTheFileOnEveryWayOut)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
         const ChildEnd end = runChild(c.body);
-        EXPECT_EQ(end.log, "first\n");
+        // The line comes first and once; a sanitizer build may add its own report after it.
+        EXPECT_EQ(end.log.compare(0, 6, "first\n"), 0) << end.log;
+        EXPECT_EQ(end.log.find("first", 1), std::string::npos) << end.log;
         if (c.signal == 0) {
             EXPECT_TRUE(WIFEXITED(end.status));
         } else if (WIFSIGNALED(end.status)) {
