@@ -69,4 +69,29 @@ protected:
     fw::Renderer* renderer = nullptr;
 };
 
+// A window test whose Director runs one scene, entered by a first frame (the scene's camera
+// registers on entering); the test adds what it draws to scene.
+class SceneGLWindowTest : public GLWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(view, nullptr) << "no GL window: run the gl tests under xvfb-run";
+        fw::Director* director = startDirector();
+        ASSERT_FALSE(renderer->isHeadless());
+        scene = fw::Scene::create();
+        scene->retain();
+        director->runWithScene(scene);
+        director->drawScene();
+    }
+    void TearDown() override
+    {
+        fw::safeRelease(scene);
+        fw::Director::destroyInstance();
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    fw::Scene* scene = nullptr;
+};
+
 } // namespace fwtest

@@ -59,7 +59,7 @@ const char* const SKELETON = R"({
 "animations": { "still": {} }
 })";
 
-class SkeletonGLTest : public fwtest::GLWindowTest
+class SkeletonGLTest : public fwtest::SceneGLWindowTest
 {
 protected:
     static void SetUpTestSuite()
@@ -75,26 +75,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        GLWindowTest::TearDownTestSuite();
+        SceneGLWindowTest::TearDownTestSuite();
         std::filesystem::remove_all(folder);
-    }
-
-    void SetUp() override
-    {
-        ASSERT_NE(view, nullptr) << "no GL window: run the gl tests under xvfb-run";
-        fw::Director* director = startDirector();
-        ASSERT_FALSE(renderer->isHeadless());
-        scene = fw::Scene::create();
-        scene->retain();
-        // One Director frame enters the scene, whose camera registers on entering.
-        director->runWithScene(scene);
-        director->drawScene();
-    }
-    void TearDown() override
-    {
-        scene->release();
-        fw::Director::destroyInstance();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
     SkeletonAnimation* addSkeleton(float x, float y)
@@ -116,7 +98,6 @@ protected:
     }
 
     static inline std::filesystem::path folder;
-    fw::Scene* scene = nullptr;
 };
 
 TEST_F(SkeletonGLTest, FigureAtKnownPixels)

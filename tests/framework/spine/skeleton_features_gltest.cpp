@@ -18,27 +18,10 @@ namespace {
 using fw::spine::SkeletonAnimation;
 using fwtest::Rgb;
 
-class SkeletonFeaturesGLTest : public fwtest::GLWindowTest
+class SkeletonFeaturesGLTest : public fwtest::SceneGLWindowTest
 {
 protected:
     static void SetUpTestSuite() { openWindow("skeleton_features_gltest"); }
-
-    void SetUp() override
-    {
-        ASSERT_NE(view, nullptr) << "no GL window: run the gl tests under xvfb-run";
-        fw::Director* director = startDirector();
-        ASSERT_FALSE(renderer->isHeadless());
-        scene = fw::Scene::create();
-        scene->retain();
-        director->runWithScene(scene);
-        director->drawScene();
-    }
-    void TearDown() override
-    {
-        scene->release();
-        fw::Director::destroyInstance();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    }
 
     SkeletonAnimation* add(const std::string& name, float x, float y, const char* skin = nullptr,
                            const char* animation = nullptr, float time = 0)
@@ -74,7 +57,6 @@ protected:
         }
     }
 
-    fw::Scene* scene = nullptr;
 };
 
 TEST_F(SkeletonFeaturesGLTest, FeatureSkeletonsAtKnownPixels)
