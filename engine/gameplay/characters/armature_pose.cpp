@@ -2,6 +2,7 @@
 // armature creation text of its place and played by the content functions' playing rule.
 #include "engine/gameplay/characters/armature_pose.h"
 
+#include "engine/core/input/input_enabling.h"
 #include "engine/core/scene/content_creation_armature.h"
 #include "engine/gameplay/effects/vyk_armature.h"
 
@@ -37,6 +38,16 @@ public:
         _armature->onceStart = nullptr;
         _armature->onceComplete = nullptr;
         _armature->onceEnd = nullptr;
+    }
+    bool PlayAndWait(const std::string& name) override
+    {
+        // The frames drawn meanwhile may remove the pose and this wrapper with it: the
+        // armature is held on its own until the wait is over.
+        vyk_Armature* armature = _armature;
+        armature->retain();
+        const bool played = vykcom_WaitArmatureAnimation(armature, name, false);
+        armature->release();
+        return played;
     }
 
 private:

@@ -244,3 +244,15 @@ bool vyk_Character::PlayAnim(const std::string& name, uint32_t mask, int loopMod
     refreshIdleUpToDate();
     return true;
 }
+
+bool vyk_Character::PlayAnimByName(const std::string& name, uint32_t mask, float timeScale)
+{
+    return PlayAnim(name, mask, 0, timeScale, nullptr, false, false, false, false, false);
+}
+
+bool vyk_Character::PlayAnimAndWait(const std::string& name)
+{
+    PlayAnim(name, AnimAll & ~AnimBody, 0, 1.0f, nullptr, false, false, false, false, false);
+    vyk_PoseArmature* body = GetCurPoseArmature();
+    return body == nullptr || body->PlayAndWait(name);
+}

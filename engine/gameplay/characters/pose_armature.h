@@ -43,6 +43,14 @@ public:
     virtual void ApplyAnchorPoint(const fw::Vec2& anchor) = 0;
     // Drops the callbacks that the armature's track events call.
     virtual void ClearEventCallbacks() = 0;
+    // Plays name once and keeps the scene running (whole frames drawn from inside the call)
+    // until it has ended; false when it could not start. An armature that cannot be waited
+    // for returns true at once.
+    virtual bool PlayAndWait(const std::string& name)
+    {
+        (void)name;
+        return true;
+    }
 };
 
 // Makes the armature of a pose for a place from a skeleton name; null (logged by the

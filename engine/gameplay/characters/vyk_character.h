@@ -237,6 +237,13 @@ public:
                   bool returnIfSame, bool makeVisible);
     bool PlayAnim(const char* name, uint32_t mask, int loopMode, float timeScale, vyk_PoseArmature** played,
                   bool onlyWhenIdle, bool force, bool skipIfSame, bool returnIfSame, bool makeVisible);
+    // PlayAnim of name on what mask selects, once, at time scale timeScale, neither waiting
+    // for idle nor forced; an empty name plays nothing.
+    bool PlayAnimByName(const std::string& name, uint32_t mask = AnimAll, float timeScale = 1.0f);
+    // Plays name once on everything but the body, then plays it on the current pose's body
+    // and keeps the scene running until it has ended there; false when the body refused it.
+    // Without a pose it returns true at once.
+    bool PlayAnimAndWait(const std::string& name);
     const std::string& GetLastAnimation() const { return _lastAnimation; }
     // Armatures that animate with the character (mask 4); the character keeps them alive.
     void AttachArmature(std::unique_ptr<vyk_PoseArmature> armature);

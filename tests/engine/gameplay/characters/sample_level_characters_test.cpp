@@ -5,6 +5,8 @@
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/pose_armature.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/effects/vyk_armature.h"
+#include "engine/core/input/input_enabling.h"
 #include "engine/loaded_scene_fixture.h"
 #include "framework/base/log_capture.h"
 
@@ -68,6 +70,45 @@ TEST_F(LoadedSceneTest, SampleHeroRecoversUpToFullHealthAndGainsNoLife)
     EXPECT_EQ(hero->Life().count, 3);
     EXPECT_FLOAT_EQ(hero->Life().health, 100.0f);
     EXPECT_EQ(log.count("hero healed"), 3u) << "95 to 97, 99 and 100, then nothing";
+}
+
+TEST_F(LoadedSceneTest, SampleHeroPlaysAnimationsByNameAndWaitsForOneToEnd)
+{
+    ASSERT_NE(load("level1"), nullptr);
+    vyk_Character* hero = vykcom_GetCurrentCharacter();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->GetCurPoseArmature(), nullptr);
+    auto* body = static_cast<vyk_Armature*>(hero->GetCurPoseArmature()->GetNode());
+
+    EXPECT_TRUE(hero->PlayAnimByName("walk"));
+    EXPECT_EQ(hero->GetLastAnimation(), "walk");
+    EXPECT_EQ(body->GetCurrentAnimationName(), "walk");
+    EXPECT_TRUE(body->IsPlaying());
+    EXPECT_TRUE(hero->PlayAnimByName("")) << "an empty name plays nothing";
+    EXPECT_EQ(hero->GetLastAnimation(), "walk");
+
+    // The wait draws whole frames (0.05 s each here) until the animation has run once on the
+    // body: the 0.5 s "idle" takes twice the frames of the 0.25 s "walk".
+    int frames = 0;
+    vykcom_SetSleepTillClock([this, &frames] {
+        ++frames;
+        headless->advanceClock(0.05);
+        return headless->now();
+    });
+    EXPECT_TRUE(hero->PlayAnimAndWait("idle"));
+    EXPECT_GE(frames, 10);
+    EXPECT_LE(frames, 12);
+    EXPECT_FALSE(body->IsPlaying()) << "played once, and over";
+    EXPECT_FALSE(body->IsLocked());
+    EXPECT_EQ(hero->GetLastAnimation(), "idle");
+    frames = 0;
+    EXPECT_TRUE(hero->PlayAnimAndWait("walk"));
+    EXPECT_GE(frames, 5);
+    EXPECT_LE(frames, 7);
+
+    frames = 0;
+    EXPECT_FALSE(hero->PlayAnimAndWait("nosuch"));
+    EXPECT_LE(frames, 1);
 }
 
 } // namespace
