@@ -17,6 +17,8 @@
 #include "framework/window/glview.h"
 #include "game/app/game_procs.h"
 #include "game/app/program_entry.h"
+#include "game/hero/hero_effects.h"
+#include "game/hero/tv_character.h"
 #include "game/state/game_state_shell.h"
 #include "game/state/game_values.h"
 #include "game/state/level_table.h"
@@ -63,13 +65,6 @@ void showVersionLabel(vyk_Scene* scene)
     scene->addChild(label, VersionLabelOrder);
     label->retain();
     versionLabel = label;
-}
-
-// The hero of a player's place. The game's hero class takes this place; until it exists the
-// hero is an engine character.
-vyk_Character* createHero(void* scene, vyk_ActivePlace* place)
-{
-    return vyk_Character::create(scene, static_cast<fw::Node*>(scene), place);
 }
 
 // Entering a level: camera look-ahead, "curscene" (saved when it changed), the state of the
@@ -155,7 +150,7 @@ int32_t GameProcCreateChar(uint32_t code, void* argument, vyk_ActivePlace* place
     auto** slot = reinterpret_cast<vyk_Character**>(extra0);
     if (code != vykEvent_CreateChar || !slot) return vykProcResult_False;
     if (!place || !place->HasGGName()) return vykProcResult_True;
-    *slot = createHero(argument, place);
+    *slot = vyk_TVCharacter::create(argument, argument, place);
     if (*slot) g_Energy = HeroStartEnergy;
     return vykProcResult_True;
 }
@@ -192,10 +187,12 @@ int32_t GameProcSceneLoaded(uint32_t, void* argument, vyk_ActivePlace*, fw::Valu
     ResetGameGlobals();
     if (!scene) return vykProcResult_False;
     GameStateShellClass::LoadSettings();
-    if (GetLevelFlag(scene->GetSceneName()))
+    if (GetLevelFlag(scene->GetSceneName())) {
+        CreateHeroEffects(scene->GetSceneName().c_str());
         enterLevel(scene);
-    else
+    } else {
         showVersionLabel(scene);
+    }
     RelayoutGameUi();
     vykcom_DeactivateOtherCharacters();
     return vykProcResult_False;

@@ -71,11 +71,6 @@ const ArtefactName artefactNames[] = {
     {"health", ArtefactKind_Health}, {"energy", ArtefactKind_Energy},
 };
 
-void playOnHero(vyk_Character* hero, const char* animation)
-{
-    hero->PlayAnim(animation, vyk_Character::AnimAll, 0, 1.0f, nullptr, false, false, false, false, false);
-}
-
 // The scene that follows the level of row: the next level of the table, or the start scene
 // when that level is not shipped with the game; empty after the last level or for no level.
 std::string sceneAfterLevel(int row)
@@ -94,7 +89,7 @@ std::string sceneAfterLevel(int row)
 // the next poll, unless the scene or the hero went meanwhile.
 void leaveThroughExit(vyk_Character* hero, vyk_Scene* scene, vyk_ActivePlace* exit, const std::string& next)
 {
-    playOnHero(hero, "tarvel_complete");
+    hero->PlayAnimByName("tarvel_complete");
     vykcom_SetPlaceEnabled(hero, kHeroStopMask, false);
     hero->SetVelocity(fw::Vec2::ZERO);
     const fw::Vec2 door = exit->baseNode ? exit->baseNode->getPosition() : hero->getPosition();
@@ -159,7 +154,7 @@ int32_t GameProcSceneCompleted(uint32_t code, void* argument, vyk_ActivePlace* p
             if (!GameReadInt(found->second, price)) price = GameTextToInt(found->second.asString());
             price = GameClampInt(price, 0, INT_MAX);
             if (g_Money < price) {
-                playOnHero(hero, "needmoney");
+                hero->PlayAnimByName("needmoney");
                 return vykProcResult_False;
             }
             AnimateMoneyChange(-price, kExitPriceCountSeconds);

@@ -8,6 +8,8 @@
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/places/active_place_table.h"
+#include "framework/particles/particle_system.h"
+#include "game/hero/tv_character.h"
 #include "game/state/checked_numbers.h"
 #include "game/state/chest_state.h"
 #include "game/state/game_state_shell.h"
@@ -74,13 +76,16 @@ bool giveChestItem(const fw::Value& value)
     return found >= 0;
 }
 
-// "prolife": the place becomes the hero's respawn point; a former one is hidden.
-bool giveRespawnPoint(int placeIndex)
+// "prolife": the place becomes the hero's respawn point; a former one is hidden. The hero's
+// teleport portal runs while it holds one.
+bool giveRespawnPoint(vyk_Character* hero, int placeIndex)
 {
     if (!vykcom_GetActivePlace(placeIndex)) return false;
     if (g_RespawnPlaceIndex != placeIndex && vykcom_GetActivePlace(g_RespawnPlaceIndex))
         vykcom_ShowActivePlace(g_RespawnPlaceIndex, true);
     g_RespawnPlaceIndex = placeIndex;
+    if (vyk_TVCharacter* tvHero = vyk_TVCharacter::Of(hero))
+        if (fw::ParticleSystem* portal = tvHero->GetEffect(vyk_TVEffect::TeleportPortal)) portal->resetSystem();
     return true;
 }
 
@@ -107,7 +112,7 @@ bool GameStateShellClass::GiveArtefact(ArtefactKind kind, const fw::Value& value
         // Without the display's chests there is nothing to fill.
         return g_LeftChest ? giveWeapon(hero, value) : false;
     case ArtefactKind_ChestItem: return g_RightChest ? giveChestItem(value) : false;
-    case ArtefactKind_Respawn: return giveRespawnPoint(placeIndex);
+    case ArtefactKind_Respawn: return giveRespawnPoint(hero, placeIndex);
     case ArtefactKind_Energy: return SetEnergy(g_Energy + static_cast<float>(artefactAmount(value)));
     default:
         if (kind == _artefact.kind)

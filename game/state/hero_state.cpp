@@ -1,49 +1,53 @@
-// The hero's state values through the accessors of the hero class, 0 without them.
+// The hero's state values, read from and written to the hero's effects and shield.
 #include "game/state/hero_state.h"
 
-#include <utility>
+#include "game/hero/hero_shield.h"
+#include "game/hero/tv_character.h"
 
 namespace {
 
-HeroStateAccess& heroAccess()
+vyk_TVEffect effectOf(HeroEffect effect)
 {
-    static HeroStateAccess access;
-    return access;
+    switch (effect) {
+    case HeroEffect::FireSkin: return vyk_TVEffect::FireSkin;
+    case HeroEffect::Defense: return vyk_TVEffect::Defence1;
+    case HeroEffect::Defense2: return vyk_TVEffect::Defence2;
+    case HeroEffect::Electro: return vyk_TVEffect::Electro;
+    }
+    return vyk_TVEffect::Count;
 }
 
 } // namespace
 
-void SetHeroStateAccess(HeroStateAccess access)
+float GetHeroEffectLevel(vyk_Character* character, HeroEffect effect)
 {
-    heroAccess() = std::move(access);
+    const vyk_TVCharacter* hero = vyk_TVCharacter::Of(character);
+    return hero ? hero->GetEffectStrength(effectOf(effect)) : 0.0f;
 }
 
-float GetHeroEffectLevel(vyk_Character* hero, HeroEffect effect)
+void SetHeroEffectLevel(vyk_Character* character, HeroEffect effect, float level)
 {
-    return hero && heroAccess().getEffectLevel ? heroAccess().getEffectLevel(hero, effect) : 0.0f;
+    if (vyk_TVCharacter* hero = vyk_TVCharacter::Of(character))
+        SetShieldEffectLevel(hero->GetEffect(effectOf(effect)), level);
 }
 
-void SetHeroEffectLevel(vyk_Character* hero, HeroEffect effect, float level)
+float GetHeroSuperShield(vyk_Character* character)
 {
-    if (hero && heroAccess().setEffectLevel) heroAccess().setEffectLevel(hero, effect, level);
+    const vyk_TVCharacter* hero = vyk_TVCharacter::Of(character);
+    return hero ? hero->GetSuperShield() : 0.0f;
 }
 
-float GetHeroSuperShield(vyk_Character* hero)
+void SetHeroSuperShield(vyk_Character* character, float value)
 {
-    return hero && heroAccess().getSuperShield ? heroAccess().getSuperShield(hero) : 0.0f;
+    if (vyk_TVCharacter* hero = vyk_TVCharacter::Of(character)) hero->SetSuperShield(value);
 }
 
-void SetHeroSuperShield(vyk_Character* hero, float value)
+void ReapplyHeroDefence(vyk_Character* character)
 {
-    if (hero && heroAccess().setSuperShield) heroAccess().setSuperShield(hero, value);
+    if (vyk_TVCharacter* hero = vyk_TVCharacter::Of(character)) SetHeroShield(hero, hero->GetDefence(), 0.0f, false);
 }
 
-void ReapplyHeroDefence(vyk_Character* hero)
+void SetHeroDefence(vyk_Character* character, float level)
 {
-    if (hero && heroAccess().reapplyDefence) heroAccess().reapplyDefence(hero);
-}
-
-void SetHeroDefence(vyk_Character* hero, float level)
-{
-    if (hero && heroAccess().setDefence) heroAccess().setDefence(hero, level);
+    SetHeroShield(vyk_TVCharacter::Of(character), level, 0.0f, false);
 }

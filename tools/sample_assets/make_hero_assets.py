@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Writes the hero's skeleton (armatures/hero.json, hero.atlas and its page hero.png) and the
+particle lists of the hero's effects (particles/run_clouds, teleportalstart, fireskin, defense
+and electro) into data/ (run from the repository root; the outputs are committed). The
+skeleton holds every animation the game plays on its hero. Each effect has a colour of its own,
+so a picture of the level tells them apart."""
+import json
+import math
+import os
+import sys
+
+ROOT = sys.argv[1] if len(sys.argv) > 1 else "data"
+RES = os.path.join(ROOT, "r1280x800")
+
+
+def write_png(path, width, height, pixel):
+    """The same writer as make_sample_assets.py, kept here so this script runs on its own."""
+    import struct
+    import zlib
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    data += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+# ---- Skeleton ------------------------------------------------------------------------------
+
+# Page cells: (name, x, y, width, height, pixel function of the cell's own x, y).
+def _head(x, y):
+    inside = math.hypot(x - 15.5, y - 15.5) <= 15.5
+    eye = y in (12, 13) and x in (19, 20, 25, 26)
+    if not inside:
+        return (0, 0, 0, 0)
+    return (30, 30, 40, 255) if eye else (250, 205, 160, 255)
+
+
+def _torso(x, y):
+    border = x < 3 or x >= 29 or y < 3 or y >= 37
+    return (20, 60, 130, 255) if border else (40, 110, 220, 255)
+
+
+def _limb(x, y):
+    border = x < 2 or x >= 14 or y < 2 or y >= 30
+    return (60, 40, 30, 255) if border else (200, 70, 50, 255)
+
+
+CELLS = [
+    ("head", 0, 0, 32, 32, _head),
+    ("torso", 32, 0, 32, 40, _torso),
+    ("limb", 64, 0, 16, 32, _limb),
+]
+PAGE_W, PAGE_H = 128, 64
+
+
+def write_page():
+    def pixel(x, y):
+        for _, cx, cy, w, h, draw in CELLS:
+            if cx <= x < cx + w and cy <= y < cy + h:
+                return draw(x - cx, y - cy)
+        return (0, 0, 0, 0)
+
+    write_png(os.path.join(RES, "armatures", "hero.png"), PAGE_W, PAGE_H, pixel)
+    lines = ["", "hero.png", "size: %d,%d" % (PAGE_W, PAGE_H), "format: RGBA8888", "filter: Linear,Linear",
+             "repeat: none"]
+    for name, cx, cy, w, h, _ in CELLS:
+        lines += [name, "  rotate: false", "  xy: %d, %d" % (cx, cy), "  size: %d, %d" % (w, h),
+                  "  orig: %d, %d" % (w, h), "  offset: 0, 0", "  index: -1"]
+    with open(os.path.join(RES, "armatures", "hero.atlas"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def rotate(*keys):
+    """Rotation keys from (time, angle) pairs."""
+    return {"rotate": [{"time": t, "angle": a} for t, a in keys]}
+
+
+def translate(*keys):
+    return {"translate": [{"time": t, "x": x, "y": y} for t, x, y in keys]}
+
+
+def scale(*keys):
+    return {"scale": [{"time": t, "x": x, "y": y} for t, x, y in keys]}
+
+
+def merge(*parts):
+    out = {}
+    for part in parts:
+        out.update(part)
+    return out
+
+
+def tint(slot, *keys):
+    """Colour keys of a slot from (time, "rrggbbaa") pairs."""
+    return {slot: {"color": [{"time": t, "color": c} for t, c in keys]}}
+
+
+# Every animation the game plays on its hero; each plays once in a second or less, so a wait
+# for one ends soon.
+ANIMATIONS = {
+    "idle": {"bones": {"torso": translate((0, 0, 0), (0.5, 0, 2), (1.0, 0, 0))}},
+    "walk": {"bones": {
+        "leg_l": rotate((0, 20), (0.25, -20), (0.5, 20)),
+        "leg_r": rotate((0, -20), (0.25, 20), (0.5, -20)),
+        "arm_l": rotate((0, -15), (0.25, 15), (0.5, -15)),
+        "arm_r": rotate((0, 15), (0.25, -15), (0.5, 15)),
+    }},
+    "tarvel_jump": {"bones": {
+        "hip": translate((0, 0, 0), (0.2, 0, 12), (0.4, 0, 0)),
+        "leg_l": rotate((0, 0), (0.2, 40), (0.4, 0)),
+        "leg_r": rotate((0, 0), (0.2, -40), (0.4, 0)),
+    }},
+    "tarvel_complete": {"bones": {
+        "arm_l": rotate((0, 0), (0.3, -150), (0.8, -150)),
+        "arm_r": rotate((0, 0), (0.3, 150), (0.8, 150)),
+        "hip": translate((0, 0, 0), (0.4, 0, 10), (0.8, 0, 0)),
+    }},
+    "needmoney": {"bones": {"head": rotate((0, 0), (0.15, 20), (0.3, -20), (0.45, 20), (0.6, 0))}},
+    "needenergy": {"bones": {"torso": scale((0, 1, 1), (0.2, 1, 0.85), (0.5, 1, 1))}},
+    "tarvel_bigdamage": {
+        "bones": {"hip": rotate((0, 0), (0.1, -25), (0.5, 0))},
+        "slots": tint("torso", (0, "ffffffff"), (0.1, "ff4040ff"), (0.5, "ffffffff")),
+    },
+    "tarvel_again": {"bones": {"hip": scale((0, 0.2, 0.2), (0.6, 1, 1))}},
+    "tarvel_die": {
+        "bones": {"hip": rotate((0, 0), (0.6, 90))},
+        "slots": tint("head", (0, "ffffffff"), (0.8, "ffffff00")),
+    },
+}
+
+
+def write_skeleton():
+    skeleton = {
+        "skeleton": {"hash": "sample-hero", "spine": "3.8.99", "x": -24, "y": 0, "width": 48, "height": 112,
+                     "images": "./"},
+        "bones": [
+            {"name": "root"},
+            {"name": "hip", "parent": "root", "y": 40},
+            {"name": "torso", "parent": "hip"},
+            {"name": "head", "parent": "torso", "y": 38},
+            {"name": "arm_l", "parent": "torso", "x": -18, "y": 34},
+            {"name": "arm_r", "parent": "torso", "x": 18, "y": 34},
+            {"name": "leg_l", "parent": "hip", "x": -8},
+            {"name": "leg_r", "parent": "hip", "x": 8},
+        ],
+        "slots": [
+            {"name": "leg_l", "bone": "leg_l", "attachment": "limb"},
+            {"name": "leg_r", "bone": "leg_r", "attachment": "limb"},
+            {"name": "arm_l", "bone": "arm_l", "attachment": "limb"},
+            {"name": "arm_r", "bone": "arm_r", "attachment": "limb"},
+            {"name": "torso", "bone": "torso", "attachment": "torso"},
+            {"name": "head", "bone": "head", "attachment": "head"},
+        ],
+        "skins": [{"name": "default", "attachments": {
+            "leg_l": {"limb": {"y": -16, "width": 16, "height": 32}},
+            "leg_r": {"limb": {"y": -16, "width": 16, "height": 32}},
+            "arm_l": {"limb": {"y": -14, "width": 16, "height": 32}},
+            "arm_r": {"limb": {"y": -14, "width": 16, "height": 32}},
+            "torso": {"torso": {"y": 20, "width": 32, "height": 40}},
+            "head": {"head": {"y": 16, "width": 32, "height": 32}},
+        }}],
+        "animations": ANIMATIONS,
+    }
+    with open(os.path.join(RES, "armatures", "hero.json"), "w") as out:
+        json.dump(skeleton, out, indent=1, sort_keys=True)
+        out.write("\n")
+
+
+# ---- Particle lists ------------------------------------------------------------------------
+
+def particle_list(values):
+    """A particle property list of the framework's keys; every effect draws the shared spark."""
+    base = {
+        "emitterType": 0, "maxParticles": 40, "duration": -1.0, "particleLifespan": 0.8,
+        "particleLifespanVariance": 0.2, "angle": 90.0, "angleVariance": 180.0, "speed": 30.0,
+        "speedVariance": 10.0, "gravityx": 0.0, "gravityy": 0.0, "sourcePositionVariancex": 16.0,
+        "sourcePositionVariancey": 24.0, "startParticleSize": 16.0, "startParticleSizeVariance": 4.0,
+        "finishParticleSize": 6.0, "blendFuncSource": 770, "blendFuncDestination": 1,
+        "textureFileName": "spark.png",
+    }
+    base.update(values)
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<plist version="1.0">', "<dict>"]
+    for key in sorted(base):
+        value = base[key]
+        if isinstance(value, str):
+            lines.append("  <key>%s</key><string>%s</string>" % (key, value))
+        elif isinstance(value, int):
+            lines.append("  <key>%s</key><integer>%d</integer>" % (key, value))
+        else:
+            lines.append("  <key>%s</key><real>%g</real>" % (key, value))
+    lines += ["</dict>", "</plist>", ""]
+    return "\n".join(lines)
+
+
+def colours(prefix, r, g, b, a):
+    return {prefix + "Red": r, prefix + "Green": g, prefix + "Blue": b, prefix + "Alpha": a}
+
+
+EFFECTS = {
+    # Grey dust kicked up behind the feet.
+    "run_clouds": merge(colours("startColor", 0.8, 0.8, 0.75, 0.8), colours("finishColor", 0.6, 0.6, 0.6, 0.0),
+                        {"gravityy": 20.0, "angle": 90.0, "angleVariance": 60.0, "sourcePositionVariancey": 2.0,
+                         "particleLifespan": 0.5, "blendFuncDestination": 771}),
+    # A violet column where the hero will come back.
+    "teleportalstart": merge(colours("startColor", 0.7, 0.3, 1.0, 1.0), colours("finishColor", 0.4, 0.1, 0.8, 0.0),
+                             {"angle": 90.0, "angleVariance": 5.0, "speed": 60.0}),
+    # Orange flames around the body.
+    "fireskin": merge(colours("startColor", 1.0, 0.55, 0.1, 1.0), colours("finishColor", 1.0, 0.2, 0.0, 0.0),
+                      colours("finishColorVariance", 1.0, 0.3, 0.0, 0.0), {"gravityy": 40.0}),
+    # A blue shell; its strength shows as the alpha of its colours.
+    "defense": merge(colours("startColor", 0.3, 0.6, 1.0, 1.0), colours("finishColor", 0.2, 0.4, 1.0, 0.0),
+                     colours("finishColorVariance", 0.2, 0.5, 1.0, 0.0),
+                     {"rotationStart": 0.0, "rotationEnd": -50.0, "speed": 10.0}),
+    # Yellow sparks.
+    "electro": merge(colours("startColor", 1.0, 1.0, 0.3, 1.0), colours("finishColor", 1.0, 1.0, 0.8, 0.0),
+                     colours("finishColorVariance", 0.9, 0.9, 0.2, 0.0), {"speed": 80.0, "particleLifespan": 0.3}),
+}
+
+
+def write_particles():
+    for name, values in EFFECTS.items():
+        with open(os.path.join(RES, "particles", name + ".plist"), "w") as out:
+            out.write(particle_list(values))
+
+
+def main():
+    write_page()
+    write_skeleton()
+    write_particles()
+
+
+main()
