@@ -7,9 +7,11 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/input/input_enabling.h"
 #include "engine/gameplay/characters/character_blinking.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/pose_armature.h"
+#include "framework/base/file_utils.h"
 #include "framework/base/log_capture.h"
 #include "framework/particles/particle_system.h"
 #include "framework/physics/physics_body.h"
@@ -73,6 +75,44 @@ TEST_F(HeroTest, PlayersPlaceGetsTheHeroWithItsSixEffectsAndOthersStayPlain)
         EXPECT_FALSE(effect(shown)->isActive()) << "level 0 shows nothing";
     }
     EXPECT_FLOAT_EQ(hero->GetDefence(), 0.0f);
+}
+
+TEST_F(HeroTest, HeroSkeletonPlaysEveryAnimationTheGameAsksFor)
+{
+    const char* const names[] = {"idle",      "walk",       "tarvel_jump",      "tarvel_complete", "needmoney",
+                                 "needenergy", "tarvel_again", "tarvel_bigdamage", "tarvel_die"};
+    // Each wait draws frames of 0.05 s until the animation is over.
+    vykcom_SetSleepTillClock([this] {
+        headless->advanceClock(0.05);
+        return headless->now();
+    });
+    for (const char* name : names)
+        EXPECT_TRUE(hero->PlayAnimAndWait(name)) << name << " is missing from the hero's skeleton";
+    EXPECT_FALSE(hero->PlayAnimAndWait("nosuch"));
+}
+
+TEST_F(HeroTest, EffectWhoseListCannotBeReadIsLoggedAndLeftOut)
+{
+    for (int i = 0; i < static_cast<int>(vyk_TVEffect::Count); ++i)
+        hero->SetEffect(static_cast<vyk_TVEffect>(i), nullptr);
+    // Resources without particle lists.
+    fw::FileUtils::getInstance()->setSearchPaths({writable});
+    fw::LogCapture log;
+    EXPECT_EQ(CreateHeroEffects("A1"), 2) << "both player characters counted";
+    EXPECT_EQ(log.count("particles/run_clouds.plist for GG"), 2u);
+    EXPECT_EQ(log.count("particles/teleportalstart.plist for GG"), 2u);
+    EXPECT_EQ(log.count("particles/fireskin.plist for GG"), 2u);
+    EXPECT_EQ(log.count("particles/defense.plist for GG"), 6u) << "both layers and the electro effect";
+    for (int i = 0; i < static_cast<int>(vyk_TVEffect::Count); ++i)
+        EXPECT_EQ(effect(static_cast<vyk_TVEffect>(i)), nullptr);
+    // The shield and the defence work on without them.
+    hero->SetSuperShield(0.5f);
+    EXPECT_TRUE(SetHeroShield(hero, 1.5f, 0.0f, false));
+    EXPECT_FLOAT_EQ(hero->GetDefence(), 0.5f);
+    float hit = -10.0f;
+    EXPECT_FLOAT_EQ(hero->AdjustDamage(&hit), -5.0f);
+    hero->SetInvulnerable(1);
+    hero->SetInvulnerable(0);
 }
 
 TEST_F(HeroTest, AdjustDamageSoftensHitsAndWearsTheDefenceDown)
