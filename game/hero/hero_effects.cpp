@@ -66,7 +66,8 @@ void makeEffects(vyk_TVCharacter* hero)
         portal->setLife(1.0f);
         portal->stopSystem();
     }
-    if (fw::ParticleSystem* skin = makeEffect(hero, vyk_TVEffect::FireSkin, FireSkinFile, fw::Vec2(), FireSkinFile)) {
+    if (fw::ParticleSystem* skin =
+            makeEffect(hero, vyk_TVEffect::FireSkin, FireSkinFile, fw::Vec2(), FireSkinFile)) {
         skin->setEndColor(FadedGrey);
         SetShieldEffectLevel(skin, 0.0f);
     }

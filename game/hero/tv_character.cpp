@@ -147,7 +147,8 @@ void vyk_TVCharacter::OnLifeCountChanged(int32_t oldCount, int32_t newCount)
 
 float vyk_TVCharacter::GetDefence() const
 {
-    return GetEffectStrength(vyk_TVEffect::Defence1) + GetEffectStrength(vyk_TVEffect::Defence2) + _superShield;
+    return GetEffectStrength(vyk_TVEffect::Defence1) + GetEffectStrength(vyk_TVEffect::Defence2) +
+           _superShield;
 }
 
 fw::ParticleSystem* vyk_TVCharacter::GetEffect(vyk_TVEffect effect) const

@@ -9,10 +9,14 @@ namespace {
 vyk_TVEffect effectOf(HeroEffect effect)
 {
     switch (effect) {
-    case HeroEffect::FireSkin: return vyk_TVEffect::FireSkin;
-    case HeroEffect::Defense: return vyk_TVEffect::Defence1;
-    case HeroEffect::Defense2: return vyk_TVEffect::Defence2;
-    case HeroEffect::Electro: return vyk_TVEffect::Electro;
+    case HeroEffect::FireSkin:
+        return vyk_TVEffect::FireSkin;
+    case HeroEffect::Defense:
+        return vyk_TVEffect::Defence1;
+    case HeroEffect::Defense2:
+        return vyk_TVEffect::Defence2;
+    case HeroEffect::Electro:
+        return vyk_TVEffect::Electro;
     }
     return vyk_TVEffect::Count;
 }
@@ -44,7 +48,8 @@ void SetHeroSuperShield(vyk_Character* character, float value)
 
 void ReapplyHeroDefence(vyk_Character* character)
 {
-    if (vyk_TVCharacter* hero = vyk_TVCharacter::Of(character)) SetHeroShield(hero, hero->GetDefence(), 0.0f, false);
+    if (vyk_TVCharacter* hero = vyk_TVCharacter::Of(character))
+        SetHeroShield(hero, hero->GetDefence(), 0.0f, false);
 }
 
 void SetHeroDefence(vyk_Character* character, float level)

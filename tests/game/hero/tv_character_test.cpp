@@ -15,11 +15,11 @@
 #include "framework/base/log_capture.h"
 #include "framework/particles/particle_system.h"
 #include "framework/physics/physics_body.h"
+#include "game/game_scene_fixture.h"
 #include "game/hero/hero_effects.h"
 #include "game/hero/hero_shield.h"
 #include "game/hero/tv_character.h"
 #include "game/state/hero_state.h"
-#include "game/game_scene_fixture.h"
 
 namespace {
 
@@ -64,13 +64,14 @@ TEST_F(HeroTest, PlayersPlaceGetsTheHeroWithItsSixEffectsAndOthersStayPlain)
     EXPECT_TRUE(effect(vyk_TVEffect::RunClouds)->isEmissionsPaused());
     fw::ParticleSystem* portal = effect(vyk_TVEffect::TeleportPortal);
     EXPECT_FALSE(portal->isActive()) << "no respawn point yet";
-    EXPECT_FLOAT_EQ(portal->getStartSize(), 1.5f * hero->GetCurPoseArmature()->GetNode()->getContentSize().height);
+    EXPECT_FLOAT_EQ(portal->getStartSize(),
+                    1.5f * hero->GetCurPoseArmature()->GetNode()->getContentSize().height);
     EXPECT_GT(portal->getStartSize(), 0.0f);
     EXPECT_FLOAT_EQ(portal->getStartColor().a, 0.5f);
     EXPECT_FLOAT_EQ(effect(vyk_TVEffect::Defence1)->getScale(), 0.9f);
     EXPECT_FLOAT_EQ(effect(vyk_TVEffect::Defence2)->getScale(), 1.1f);
-    for (vyk_TVEffect shown : {vyk_TVEffect::FireSkin, vyk_TVEffect::Defence1, vyk_TVEffect::Defence2,
-                               vyk_TVEffect::Electro}) {
+    for (vyk_TVEffect shown :
+         {vyk_TVEffect::FireSkin, vyk_TVEffect::Defence1, vyk_TVEffect::Defence2, vyk_TVEffect::Electro}) {
         EXPECT_FLOAT_EQ(hero->GetEffectStrength(shown), 0.0f);
         EXPECT_FALSE(effect(shown)->isActive()) << "level 0 shows nothing";
     }
@@ -79,8 +80,9 @@ TEST_F(HeroTest, PlayersPlaceGetsTheHeroWithItsSixEffectsAndOthersStayPlain)
 
 TEST_F(HeroTest, HeroSkeletonPlaysEveryAnimationTheGameAsksFor)
 {
-    const char* const names[] = {"idle",      "walk",       "tarvel_jump",      "tarvel_complete", "needmoney",
-                                 "needenergy", "tarvel_again", "tarvel_bigdamage", "tarvel_die"};
+    const char* const names[] = {"idle",      "walk",       "tarvel_jump",  "tarvel_complete",
+                                 "needmoney", "needenergy", "tarvel_again", "tarvel_bigdamage",
+                                 "tarvel_die"};
     // Each wait draws frames of 0.05 s until the animation is over.
     vykcom_SetSleepTillClock([this] {
         headless->advanceClock(0.05);
@@ -147,7 +149,8 @@ TEST_F(HeroTest, AdjustDamageSoftensHitsAndWearsTheDefenceDown)
         EXPECT_NEAR(delta, c.adjusted, 1e-4f) << "stored through the pointer";
         // The layers cap at 2: wear that leaves more than they hold is not seen.
         EXPECT_NEAR(hero->GetDefence(), std::min(c.defenceAfter, 2.0f + c.superShield), 3e-3f);
-        EXPECT_FLOAT_EQ(hero->GetSuperShield(), c.superShield) << "hits wear the layers, not the super shield";
+        EXPECT_FLOAT_EQ(hero->GetSuperShield(), c.superShield)
+            << "hits wear the layers, not the super shield";
     }
     hero->SetInvulnerable(0);
 }
@@ -206,8 +209,8 @@ TEST_F(HeroTest, HeroBlinksOnlyWhenALifeIsLostAndItsEffectsHideMeanwhile)
     hero->SetLife(0, 10.0f, -50.0f, false);
     EXPECT_FLOAT_EQ(hero->GetLife(), life) << "no damage while blinking";
     endBlink();
-    for (vyk_TVEffect shown : {vyk_TVEffect::FireSkin, vyk_TVEffect::Defence1, vyk_TVEffect::Defence2,
-                               vyk_TVEffect::Electro}) {
+    for (vyk_TVEffect shown :
+         {vyk_TVEffect::FireSkin, vyk_TVEffect::Defence1, vyk_TVEffect::Defence2, vyk_TVEffect::Electro}) {
         EXPECT_TRUE(effect(shown)->isVisible());
         EXPECT_TRUE(effect(shown)->isActive()) << "restarted";
     }

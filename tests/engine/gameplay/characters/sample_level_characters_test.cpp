@@ -2,11 +2,11 @@
 // skeleton, takes damage with its logging procs, and its opponent targets it.
 #include <gtest/gtest.h>
 
+#include "engine/core/input/input_enabling.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/pose_armature.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/effects/vyk_armature.h"
-#include "engine/core/input/input_enabling.h"
 #include "engine/loaded_scene_fixture.h"
 #include "framework/base/log_capture.h"
 
