@@ -8,30 +8,12 @@ import os
 import struct
 import sys
 import wave
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from png_writer import write_png  # noqa: E402
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else "data"
 RES = os.path.join(ROOT, "r1280x800")
-
-
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a); y = 0 is the top row."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    data += chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(data)
 
 
 def framed(fill, frame, width, height, border=4):
