@@ -125,8 +125,9 @@ void tvChest::Open()
 {
     setVisible(true);
     if (IsOpen() || _looks.empty()) return;
-    fw::Action* slide = fw::Spawn::create(fw::MoveTo::create(SlideSeconds, GetOpenPosition()),
-                                          fw::ScaleTo::create(SlideSeconds, 1.0f), fw::FadeIn::create(SlideSeconds));
+    fw::Action* slide =
+        fw::Spawn::create(fw::MoveTo::create(SlideSeconds, GetOpenPosition()),
+                          fw::ScaleTo::create(SlideSeconds, 1.0f), fw::FadeIn::create(SlideSeconds));
     slide->setTag(OpenSlideTag);
     runAction(slide);
     playSound(_openSound);
@@ -141,9 +142,9 @@ void tvChest::SlideOut(const fw::Vec2& target)
         return;
     }
     stopActionByTag(CloseSlideTag);
-    fw::Action* slide = fw::Spawn::create(fw::MoveTo::create(SlideSeconds, target),
-                                          fw::ScaleTo::create(SlideSeconds, ClosedScale),
-                                          fw::FadeOut::create(SlideSeconds));
+    fw::Action* slide =
+        fw::Spawn::create(fw::MoveTo::create(SlideSeconds, target),
+                          fw::ScaleTo::create(SlideSeconds, ClosedScale), fw::FadeOut::create(SlideSeconds));
     slide->setTag(CloseSlideTag);
     runAction(slide);
     _home = target;

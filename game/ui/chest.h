@@ -35,8 +35,8 @@ using tvChestItemUse = std::function<bool(tvChest& chest, int item)>;
 struct tvChestItem
 {
     tvChestItemUse use;
-    fw::RefPtr<fw::Sprite> sprite;                 // a child of the chest
-    fw::RefPtr<fw::ui::TextBMFont> countLabel;     // a child of the sprite
+    fw::RefPtr<fw::Sprite> sprite;             // a child of the chest
+    fw::RefPtr<fw::ui::TextBMFont> countLabel; // a child of the sprite
 };
 
 class tvChest : public fw::Node, public ChestState

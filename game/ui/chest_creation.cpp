@@ -90,8 +90,10 @@ std::vector<std::string> CreateDisplayChests(fw::Node* layer)
 
     addItems(*right,
              {
-                 {"firstaid30", "", "chest/firstaid30.png", [](tvChest& c, int i) { return UseFirstAid(c, i, 30.0f); }},
-                 {"firstaid50", "", "chest/firstaid50.png", [](tvChest& c, int i) { return UseFirstAid(c, i, 50.0f); }},
+                 {"firstaid30", "", "chest/firstaid30.png",
+                  [](tvChest& c, int i) { return UseFirstAid(c, i, 30.0f); }},
+                 {"firstaid50", "", "chest/firstaid50.png",
+                  [](tvChest& c, int i) { return UseFirstAid(c, i, 50.0f); }},
                  {"shield", "", "chest/shield.png", UseShield},
              },
              missing);

@@ -43,8 +43,9 @@ TEST_F(ChestCreationTest, TheDisplaysChestsHoldTheirItemsAndShowTheCurrentOnesOn
     EXPECT_EQ(right->getParent(), layer);
     EXPECT_EQ(left->GetChestName(), "ChestLeft");
     EXPECT_EQ(right->GetChestName(), "ChestRight");
-    EXPECT_EQ(itemKeys(*left), (std::vector<std::string>{"black_gun;bomb1", "black_gun;bomb3", "black_gun;bomb5",
-                                                         "black_gun;bomb7", "black_gun;bomb8"}));
+    EXPECT_EQ(itemKeys(*left),
+              (std::vector<std::string>{"black_gun;bomb1", "black_gun;bomb3", "black_gun;bomb5",
+                                        "black_gun;bomb7", "black_gun;bomb8"}));
     EXPECT_EQ(itemKeys(*right), (std::vector<std::string>{"firstaid30;", "firstaid50;", "shield;"}));
     EXPECT_EQ(left->GetCountFont(), "numbers_white.fnt");
     EXPECT_EQ(right->GetCountFont(), "numbers_white.fnt");

@@ -78,8 +78,8 @@ private:
             const int count = at < counts.size() ? counts[at] : 0;
             const std::string name = weapon.empty() ? pictures[at] : weapon;
             const std::string kind = weapon.empty() ? std::string() : pictures[at];
-            ASSERT_TRUE(chest.AddItem(name, kind, "chest/" + pictures[at] + ".png",
-                                      [](tvChest&, int) { return true; }, count));
+            ASSERT_TRUE(chest.AddItem(
+                name, kind, "chest/" + pictures[at] + ".png", [](tvChest&, int) { return true; }, count));
         }
     }
 };

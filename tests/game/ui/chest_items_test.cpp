@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/gameplay/characters/character_weapon.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "framework/base/log_capture.h"
 #include "game/state/game_values.h"
@@ -67,6 +68,34 @@ TEST_F(ChestItemsTest, ItemsAreFoundByTheirExactNameAndKind)
     chest->SetCurrentItem("black_gun", "BOMB1");
     EXPECT_EQ(chest->GetCurrentIndex(), 3) << "an unknown item leaves the current one";
     EXPECT_TRUE(log.contains("Can't set cureent chest item black_gun kind BOMB1"));
+}
+
+TEST_F(ChestItemsTest, AWeaponItemArmsTheHerosWeaponWithItsBulletKind)
+{
+    ASSERT_NE(hero->AddWeapon(0, "weapons/blaster", false, nullptr), nullptr);
+    tvLeftChest* chest = tvLeftChest::create();
+    layer->addChild(chest);
+    for (const char* kind : {"pellet", "bouncer", "laser"})
+        ASSERT_TRUE(chest->AddItem("blaster", kind, "chest/bomb1.png", nullptr, 1));
+    const auto currentKind = [this] {
+        const vyk_WeaponRecord* record = hero->GetActiveWeaponParams(0, nullptr);
+        return record && record->weapon ? record->weapon->GetCurrentKind() : -1;
+    };
+
+    chest->SetCurrentIndex(1);
+    chest->ApplyCurrentItem(hero);
+    EXPECT_EQ(currentKind(), 2) << "bouncer is the blaster's third bullet kind";
+    chest->SelectWeaponItem(hero, "blaster", "pellet");
+    EXPECT_EQ(currentKind(), 0);
+    EXPECT_EQ(chest->GetCurrentIndex(), 0);
+
+    fw::LogCapture log;
+    chest->SelectWeaponItem(hero, "blaster", "laser");
+    EXPECT_TRUE(log.contains("Can't set cureent weapon bullet blaster by chest"));
+    EXPECT_EQ(chest->GetCurrentIndex(), 0) << "a kind the weapon lacks leaves the current item";
+    chest->SelectWeaponItem(hero, "launcher", "pellet");
+    EXPECT_EQ(chest->GetCurrentIndex(), 0) << "a weapon the hero does not carry does nothing";
+    EXPECT_EQ(log.count("Can't set"), 1u);
 }
 
 TEST_F(ChestItemsTest, AnItemWhosePictureCannotBeLoadedIsLeftOut)
@@ -155,7 +184,7 @@ TEST_F(ChestItemsTest, SetEnergyNeverGoesBelowZeroAndRisesAbove100OnlyFromBelow)
         bool result;
         float after;
     } cases[] = {
-        {50.0f, -5.0f, true, 0.0f}, {50.0f, 70.0f, true, 70.0f},    {90.0f, 110.0f, true, 110.0f},
+        {50.0f, -5.0f, true, 0.0f},      {50.0f, 70.0f, true, 70.0f},    {90.0f, 110.0f, true, 110.0f},
         {110.0f, 120.0f, false, 100.0f}, {100.0f, 100.0f, true, 100.0f},
     };
     for (const auto& c : cases) {

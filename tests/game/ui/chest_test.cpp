@@ -54,7 +54,8 @@ TEST_F(ChestTest, ArrangeItemsStacksTheCountedItemsAboutThePositionAndHighlights
         EXPECT_EQ(chest->GetItem(2)->countLabel->getString(), "5");
         // The count label sits at the picture's top-right corner.
         expectAt(chest->GetItem(0)->countLabel->getPosition(), 64.0f, 64.0f, "count label");
-        if (!c.right) expectAt(chest->GetItem(4)->sprite->getPosition(), 0.0f, top - 128.0f, "last counted item");
+        if (!c.right)
+            expectAt(chest->GetItem(4)->sprite->getPosition(), 0.0f, top - 128.0f, "last counted item");
 
         // A current item whose count fell to 0 is neither shown nor highlighted.
         chest->Items()[2].count = 0;
