@@ -22,6 +22,7 @@
 #include "game/state/game_state_shell.h"
 #include "game/state/game_values.h"
 #include "game/state/level_table.h"
+#include "game/ui/chest_creation.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -210,10 +211,12 @@ void ResetGameGlobals()
     forgetVersionLabel();
     g_RespawnPlaceIndex = -1;
     ForgetExitPayment();
+    ForgetDisplayChests();
 }
 
 void RelayoutGameUi()
 {
+    RelayoutChests();
     if (!versionLabel) return;
     fw::Director* director = fw::Director::getInstance();
     const fw::GLView* view = director ? director->getOpenGLView() : nullptr;

@@ -53,10 +53,10 @@ int32_t GameProcScreenChanged(uint32_t code, void* argument, vyk_ActivePlace* pl
                               intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 
 // Forgets every per-scene pointer of the game: the version label, the respawn place, the
-// exit payment of the visit.
+// exit payment of the visit, the display's chests and their icons.
 void ResetGameGlobals();
-// Places the game's nodes for the current visible size: the version label 20 points from the
-// lower-left corner of the visible area.
+// Places the game's nodes for the current visible size: the closed chests at their homes, the
+// version label 20 points from the lower-left corner of the visible area.
 void RelayoutGameUi();
 // The version label of the scene that is no level, or null.
 fw::ui::TextBMFont* GetVersionLabel();

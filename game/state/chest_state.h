@@ -36,7 +36,7 @@ public:
     // default.
     virtual void ApplyCurrentItem(vyk_Character* hero) { (void)hero; }
 
-    // The index of the item with that name and kind (without regard to case), -1 for none.
+    // The index of the first item whose name and kind equal these exactly, -1 for none.
     int FindItem(const std::string& name, const std::string& kind);
 };
 

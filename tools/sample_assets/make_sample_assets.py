@@ -285,6 +285,25 @@ def write_level_pictures():
     write_png(os.path.join(RES, "img", "door.png"), 64, 128, door)
 
 
+# The chests' item pictures: 64 x 64, a flat fill inside a dark 4-point frame, one fill colour
+# per item so that a pixel read at the picture's middle tells the items apart.
+CHEST_PICTURES = {
+    "bomb1": (200, 40, 40, 255),
+    "bomb3": (230, 130, 30, 255),
+    "bomb5": (220, 210, 40, 255),
+    "bomb7": (150, 60, 200, 255),
+    "bomb8": (60, 200, 200, 255),
+    "firstaid30": (60, 190, 70, 255),
+    "firstaid50": (30, 110, 40, 255),
+    "shield": (50, 110, 230, 255),
+}
+
+
+def write_chest_pictures():
+    for name, fill in CHEST_PICTURES.items():
+        write_png(os.path.join(RES, "chest", name + ".png"), 64, 64, framed(fill, (30, 30, 35, 255), 64, 64))
+
+
 def main():
     # The atlas: two 64 x 64 pictures side by side, shown through the Texture rows.
     def atlas(x, y):
@@ -307,6 +326,7 @@ def main():
     write_level_pictures()
     write_skeleton_page()
     write_movie_pictures()
+    write_chest_pictures()
     write_sound(os.path.join(ROOT, "sounds", "hum.wav"), 220, 1.0, 0.2)
     write_sound(os.path.join(ROOT, "sounds", "click.wav"), 880, 0.08)
     write_sound(os.path.join(ROOT, "sounds", "shot.wav"), 1320, 0.06)
