@@ -33,6 +33,10 @@ struct Rgb
     int r, g, b;
 };
 
+// The flat colour of the far hills that the sample scenes show on their back parallax
+// (img/hills.png of tools/sample_assets).
+constexpr Rgb sampleFarHills{46, 96, 72};
+
 inline void expectNear(const Rgb& seen, const Rgb& expected, const char* what)
 {
     EXPECT_NEAR(seen.r, expected.r, 12) << what;

@@ -226,6 +226,23 @@ def write_skeleton_page():
     write_png(os.path.join(RES, "armatures", "skeletons.png"), 128, 64, pixel)
 
 
+def write_stick_figure():
+    """The page of the stick skeleton: one 16 x 32 little person (head, shirt, arms and legs),
+    drawn one texel to a point of its 16 x 32 body attachment."""
+    def person(x, y):
+        if math.hypot(x - 7.5, y - 5.5) <= 5:
+            return (240, 200, 150, 255)
+        if 11 <= y < 22 and 3 <= x < 13:
+            return (200, 70, 50, 255)
+        if 12 <= y < 20 and (x in (1, 2) or x in (13, 14)):
+            return (240, 200, 150, 255)
+        if 22 <= y < 32 and (4 <= x < 7 or 9 <= x < 12):
+            return (50, 60, 110, 255)
+        return (0, 0, 0, 0)
+
+    write_png(os.path.join(RES, "armatures", "stick.png"), 16, 32, person)
+
+
 def write_movie_pictures():
     """The page of the two movie skeletons (128 x 64: a 64 x 64 panel, a 32 x 64 hand and a
     32 x 32 star, as their ".atlas" files place them), and the two pictures of the movie's skip
@@ -260,8 +277,52 @@ def write_movie_pictures():
     write_png(os.path.join(RES, "img", "ui", "skip.png"), 96, 48, skip_picture)
 
 
+def coin(x, y):
+    """A gold coin: a darker rim, a face and a raised bar across its middle."""
+    distance = math.hypot(x - 19.5, y - 19.5)
+    if distance > 19.5:
+        return (0, 0, 0, 0)
+    if distance > 16 or (8 <= y < 12 and 13 <= x < 27) or (28 <= y < 32 and 13 <= x < 27):
+        return (190, 130, 20, 255)
+    if 17 <= x < 23 and 8 <= y < 32:
+        return (255, 235, 120, 255)
+    return (245, 190, 30, 255)
+
+
+def bomb(x, y):
+    """A round black bomb with a grey cap, a fuse and a spark at the fuse's end."""
+    if math.hypot(x - 30.5, y - 5.5) <= 4.5:
+        return (255, 220, 60, 255)
+    if 22 <= x < 30 and abs((30 - x) - (y - 6)) < 2:
+        return (150, 110, 60, 255)
+    if 16 <= x < 24 and 10 <= y < 16:
+        return (110, 110, 120, 255)
+    distance = math.hypot(x - 19.5, y - 25.5)
+    if distance > 14.5:
+        return (0, 0, 0, 0)
+    if math.hypot(x - 14.5, y - 20.5) < 3.5:
+        return (120, 120, 140, 255)
+    return (40, 40, 50, 255)
+
+
+# The far hills: a pale ridge behind a flat dark row of hills; both edges repeat every 1024
+# columns, so pictures side by side join.
+HILLS_COLOUR = (46, 96, 72, 255)
+RIDGE_COLOUR = (120, 160, 150, 255)
+
+
+def hills(x, y):
+    phase = 2 * math.pi * x / 1024.0
+    ridge_top = 16 + 12 * math.sin(6 * phase + 0.5)
+    hills_top = 28 + 14 * math.sin(4 * phase) + 6 * math.sin(14 * phase + 1.0)
+    if y >= hills_top:
+        return HILLS_COLOUR
+    return RIDGE_COLOUR if y >= ridge_top else (0, 0, 0, 0)
+
+
 def write_level_pictures():
-    """The sky, the ground strip, the coin, the bomb and the door of the sample levels."""
+    """The sky, the far hills, the ground strip, the coin, the bomb and the door of the sample
+    scenes."""
     def sky(x, y):
         t = y / 63.0
         return (int(90 + 80 * t), int(150 + 70 * t), int(235 - 10 * t), 255)
@@ -276,12 +337,15 @@ def write_level_pictures():
             return (70, 45, 25, 255)
         if 44 <= x < 50 and 60 <= y < 68:
             return (240, 210, 60, 255)
+        if 14 <= x < 50 and (14 <= y < 50 or 78 <= y < 118) and not (18 <= x < 46 and (18 <= y < 46 or 82 <= y < 114)):
+            return (110, 70, 35, 255)
         return (150, 100, 55, 255)
 
     write_png(os.path.join(RES, "img", "sky.png"), 64, 64, sky)
+    write_png(os.path.join(RES, "img", "hills.png"), 1024, 128, hills)
     write_png(os.path.join(RES, "img", "ground.png"), 64, 64, ground)
-    write_png(os.path.join(RES, "img", "coin.png"), 40, 40, disc((245, 190, 30, 255), 40))
-    write_png(os.path.join(RES, "img", "bomb.png"), 40, 40, disc((40, 40, 50, 255), 40))
+    write_png(os.path.join(RES, "img", "coin.png"), 40, 40, coin)
+    write_png(os.path.join(RES, "img", "bomb.png"), 40, 40, bomb)
     write_png(os.path.join(RES, "img", "door.png"), 64, 128, door)
 
 
@@ -325,6 +389,7 @@ def main():
     write_system_font()
     write_level_pictures()
     write_skeleton_page()
+    write_stick_figure()
     write_movie_pictures()
     write_chest_pictures()
     write_sound(os.path.join(ROOT, "sounds", "hum.wav"), 220, 1.0, 0.2)

@@ -1,8 +1,8 @@
 // The sample skeletons of the start scene in a real window (Xvfb, Mesa's software GL), 1280 x
 // 800 pixels for 1280 x 800 design points: the figure in its default skin, its mirrored twin
-// in the blue skin, and the tinted lantern whose glow adds light. The skeletons are put back
-// in their setup pose so that the checked points do not move; the frame is also written to
-// sample_armatures.png in the build folder for a look by eye.
+// in the blue skin, and the tinted lantern whose glow adds light to the far hills behind it.
+// The skeletons are put back in their setup pose so that the checked points do not move; the
+// frame is also written to sample_armatures.png in the build folder for a look by eye.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,7 @@ namespace {
 
 using vyktest::expectNear;
 using vyktest::Rgb;
+using vyktest::sampleFarHills;
 
 class SampleArmaturesGL : public vyktest::SampleWindowTest
 {
@@ -65,6 +66,7 @@ TEST_F(SampleArmaturesGL, FigureTwinAndLanternDrawWhereTheirSkeletonsSay)
     const fw::Vec2 hatRightEnd(18, 104);
     const fw::Vec2 glowCentre(0, 40);
     const Rgb glowBackground = pixel(pixelOfSkeletonPoint(lantern, glowCentre));
+    expectNear(glowBackground, sampleFarHills, "the far hills behind the lantern");
     lantern->setVisible(true);
     render();
     fw::utils::captureScreen(std::string(VYK_BUILD_DIR) + "/sample_armatures.png");
@@ -77,8 +79,8 @@ TEST_F(SampleArmaturesGL, FigureTwinAndLanternDrawWhereTheirSkeletonsSay)
     // The hat's right end: on the figure's right, and on the twin's left, mirrored.
     const Rgb hat{150 * 192 / 255, 150 * 192 / 255, 160};
     expectNear(pixel(pixelOfSkeletonPoint(figure, hatRightEnd)), hat, "figure hat");
-    expectNear(pixel(pixelOfSkeletonPoint(figure, fw::Vec2(-hatRightEnd.x, hatRightEnd.y))), Rgb{0, 0, 0},
-               "nothing left of the figure's hat");
+    expectNear(pixel(pixelOfSkeletonPoint(figure, fw::Vec2(-hatRightEnd.x, hatRightEnd.y))), sampleFarHills,
+               "only the far hills left of the figure's hat");
     const fw::Vec2 twinPosition = pixelOf(twin->getParent(), twin->getPosition());
     const fw::Vec2 twinHat = pixelOfSkeletonPoint(twin, hatRightEnd);
     EXPECT_LT(twinHat.x, twinPosition.x) << "the twin's hat points left";

@@ -42,7 +42,8 @@ TEST_F(SampleSceneGL, StartSceneShowsItsSpritesTextureButtonAndLettering)
     render();
     fw::utils::captureScreen(std::string(VYK_BUILD_DIR) + "/sample_start_scene.png");
 
-    // ground: the yellow sun from its own file, the flag of the Extra slot to its left.
+    // ground: the yellow sun from its own file, the flag of the Extra slot to its left, both
+    // over the strip of soil behind them.
     expectNear(pixel(pixelOf(ground->sprite, centreOf(ground->sprite))), Rgb{250, 210, 40}, "sun");
     const fw::Node* flag =
         static_cast<vyk_Node*>(ground->baseNode)->GetSlot(vyk_Node::SlotExtra)->getChildren().at(0);
@@ -59,8 +60,8 @@ TEST_F(SampleSceneGL, StartSceneShowsItsSpritesTextureButtonAndLettering)
         if (seen.r > 240 && seen.g > 240 && seen.b > 240) ++white;
     }
     EXPECT_GT(white, 10) << "the letters cross the middle line of the lettering";
-    // Nothing where no content is.
-    expectNear(pixel(fw::Vec2(1200, 700)), Rgb{0, 0, 0}, "empty sky");
+    // Where no content is, the sky of the back parallax shows.
+    expectNear(pixel(fw::Vec2(1200, 700)), Rgb{100, 159, 233}, "the sky above the buttons");
 }
 
 } // namespace

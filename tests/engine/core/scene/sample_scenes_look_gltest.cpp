@@ -1,0 +1,91 @@
+// The look of the sample game's scenes in a real window (Xvfb, Mesa's software GL), 1280 x 800
+// pixels for 1280 x 800 design points: each of "start", "A1" and "A2" shows its sky and far
+// hills from the back parallax and a strip of ground under the places that stand on it. The
+// frame is drawn right after the load, before the first frame moves the camera or the bodies,
+// and written to sample_look_<scene>.png in the build folder for a look by eye.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/sample_window_fixture.h"
+#include "framework/render/screen_capture.h"
+#include "framework/scene/parallax_node.h"
+
+namespace {
+
+using vyktest::Rgb;
+
+class SampleScenesLookGL : public vyktest::SampleWindowTest
+{
+protected:
+    // Whether seen is within 12 of any of the expected colours in every channel.
+    static bool nearAny(const Rgb& seen, std::initializer_list<Rgb> expected)
+    {
+        for (const Rgb& colour : expected) {
+            if (std::abs(seen.r - colour.r) <= 12 && std::abs(seen.g - colour.g) <= 12 &&
+                std::abs(seen.b - colour.b) <= 12)
+                return true;
+        }
+        return false;
+    }
+
+    static std::string describe(const Rgb& colour)
+    {
+        return std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
+    }
+
+    // The named place hangs on a layer of the scene's back parallax.
+    static void expectOnBackParallax(vyk_Scene* scene, const char* name)
+    {
+        vyk_ActivePlace* place = vykcom_GetActivePlace(vykcom_FindActivePlaceByName(name));
+        ASSERT_TRUE(place && place->baseNode && place->sprite) << name;
+        const fw::Node* layer = place->baseNode->getParent();
+        ASSERT_NE(layer, nullptr) << name;
+        EXPECT_EQ(layer->getParent(), scene->GetParallax(true)) << name << " lies on the back parallax";
+    }
+};
+
+TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsAndGroundWhereNothingElseIs)
+{
+    // The colours of the sample pictures: the sky's gradient near the top of the screen, the
+    // far hills, the two greens of the grass and the two browns of the soil.
+    const Rgb skyHigh{95, 155, 234};
+    const Rgb grass{70, 170, 60};
+    const Rgb grassStripe{50, 140, 45};
+    const Rgb soil{130, 90, 50};
+    const Rgb soilStripe{110, 75, 40};
+    struct Point
+    {
+        const char* what;
+        fw::Vec2 at;
+        std::initializer_list<Rgb> colours;
+    };
+    // Points where none of the scenes puts other content: the top right corner, the left edge
+    // above the ground, the grass top and the soil at both ends.
+    const Point points[] = {
+        {"sky", fw::Vec2(1240, 760), {skyHigh}},
+        {"far hills", fw::Vec2(40, 200), {vyktest::sampleFarHills}},
+        {"grass on the left", fw::Vec2(40, 126), {grass, grassStripe}},
+        {"soil on the left", fw::Vec2(40, 60), {soil, soilStripe}},
+        {"soil on the right", fw::Vec2(1240, 60), {soil, soilStripe}},
+    };
+    for (const char* name : {"start", "A1", "A2"}) {
+        SCOPED_TRACE(name);
+        vyk_Scene* scene = vykcom_LoadScene(name, "rlub", false, nullptr, nullptr);
+        ASSERT_NE(scene, nullptr);
+        expectOnBackParallax(scene, "sky");
+        expectOnBackParallax(scene, "hills");
+        render();
+        fw::utils::captureScreen(std::string(VYK_BUILD_DIR) + "/sample_look_" + name + ".png");
+        for (const Point& point : points) {
+            const Rgb seen = pixel(pixelOf(scene, point.at));
+            EXPECT_TRUE(nearAny(seen, point.colours))
+                << point.what << " at " << point.at.x << "," << point.at.y << ": " << describe(seen);
+        }
+    }
+}
+
+} // namespace
