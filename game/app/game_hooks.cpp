@@ -20,6 +20,8 @@
 #include "game/state/game_state_shell.h"
 #include "game/state/game_values.h"
 #include "game/state/level_table.h"
+#include "game/ui/menu_shell.h"
+#include "game/ui/money_counting.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -127,6 +129,7 @@ int32_t GameProcAppLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intp
         vykutils_Log("Tarvel: g_GameStateShell");
         // A console word of the command line may have made the shell already.
         GameStateShellClass* shell = EnsureGameStateShell();
+        EnsureMenuShell();
         vykutils_Log("Tarvel: g_GameStateShell->LoadGameState");
         shell->LoadGameState();
     }
@@ -142,8 +145,9 @@ int32_t GameProcAppClose(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intpt
 {
     logHook("appclose");
     if (g_GameStateShell) GameStateShellClass::SaveSettings();
-    ReleaseGameStateShell();
     ResetGameGlobals();
+    ReleaseGameStateShell();
+    ReleaseMenuShell();
     return vykProcResult_False;
 }
 
@@ -211,6 +215,8 @@ int32_t GameProcScreenChanged(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, 
 void ResetGameGlobals()
 {
     forgetVersionLabel();
+    SetMoneyLabel(nullptr);
+    if (g_pMenuShell) g_pMenuShell->ForgetSceneNodes();
     g_RespawnPlaceIndex = -1;
     ForgetExitPayment();
 }

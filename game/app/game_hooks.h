@@ -23,11 +23,11 @@ int32_t GameProcIdProg(uint32_t code, void* argument, vyk_ActivePlace* place, fw
 int32_t GameProcAppBeforeLaunch(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                                 intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 // "applaunch": the interface sounds and the skip picture; at the launch (extra0 0) the
-// game-state shell made and its file read; the first scene "start", type "rlub", expected
+// game-state shell and the menu shell made and the state file read; the first scene "start", type "rlub", expected
 // name "start" written through extra1, extra2 and extra3 where given; 0.
 int32_t GameProcAppLaunch(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                           intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
-// "appclose": the settings file written from the current scene, the shell released; 0.
+// "appclose": the settings file written from the current scene, both shells released; 0.
 int32_t GameProcAppClose(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                          intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 // "createchar": extra0 is where the new character goes. A place with a player name gets the
@@ -52,8 +52,8 @@ int32_t GameProcSceneLoaded(uint32_t code, void* argument, vyk_ActivePlace* plac
 int32_t GameProcScreenChanged(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                               intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 
-// Forgets every per-scene pointer of the game: the version label, the respawn place, the
-// exit payment of the visit.
+// Forgets every per-scene pointer of the game: the version label, the money label, the menu
+// shell's display nodes and curtain, the respawn place, the exit payment of the visit.
 void ResetGameGlobals();
 // Places the game's nodes for the current visible size: the version label 20 points from the
 // lower-left corner of the visible area.
