@@ -20,6 +20,7 @@
 #include "game/state/game_state_shell.h"
 #include "game/state/game_values.h"
 #include "game/state/level_table.h"
+#include "game/ui/hud_layer.h"
 #include "game/ui/menu_shell.h"
 #include "game/ui/money_counting.h"
 #include "platform/message_box.h"
@@ -74,10 +75,14 @@ vyk_Character* createHero(void* scene, vyk_ActivePlace* place)
     return vyk_Character::create(scene, static_cast<fw::Node*>(scene), place);
 }
 
-// Entering a level: camera look-ahead, "curscene" (saved when it changed), the state of the
+// The head-up display's order on a level's top layer.
+constexpr int kHudLayerZ = 11;
+
+// Entering a level: the head-up display built, camera look-ahead, "curscene" (saved when it changed), the state of the
 // level before, and the warning when that level is not completed.
 void enterLevel(vyk_Scene* scene)
 {
+    scene->AddToTopLayer(CreateUILayer(), kHudLayerZ);
     const std::string& name = scene->GetSceneName();
     vyk_FollowerParams& follower = scene->GetDefaultFollowerParams();
     follower.flags = (follower.flags & ~static_cast<uint32_t>(vykFollow_AheadHor)) | vykFollow_AheadVer;
@@ -216,6 +221,7 @@ void ResetGameGlobals()
 {
     forgetVersionLabel();
     SetMoneyLabel(nullptr);
+    ForgetHud();
     if (g_pMenuShell) g_pMenuShell->ForgetSceneNodes();
     g_RespawnPlaceIndex = -1;
     ForgetExitPayment();
@@ -223,11 +229,12 @@ void ResetGameGlobals()
 
 void RelayoutGameUi()
 {
-    if (!versionLabel) return;
     fw::Director* director = fw::Director::getInstance();
     const fw::GLView* view = director ? director->getOpenGLView() : nullptr;
     if (!view) return;
     const fw::Size visible = view->getVisibleSize();
+    RelayoutHud(visible.width, visible.height);
+    if (!versionLabel) return;
     const fw::Size design = view->getDesignResolutionSize();
     versionLabel->setAnchorPoint(fw::Vec2(0.0f, 0.0f));
     versionLabel->setPosition(fw::Vec2((design.width - visible.width) * 0.5f + 20.0f,

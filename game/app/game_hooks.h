@@ -43,20 +43,21 @@ int32_t GameProcCheckGGChar(uint32_t code, void* argument, vyk_ActivePlace* plac
 // put and the state file saved, then the game's per-scene pointers forgotten; 0.
 int32_t GameProcBeforeScene(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                             intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
-// "sceneloaded": argument the new scene. The settings read into it; in a level "curscene"
-// recorded (and saved when it changed) and the state of the level before read; in another
-// scene the version label shown; 0.
+// "sceneloaded": argument the new scene. The settings read into it; in a level the head-up
+// display built, "curscene" recorded (and saved when it changed) and the state of the level
+// before read; in another scene the version label shown; 0.
 int32_t GameProcSceneLoaded(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                             intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 // "scenescale", "screenresize", "changezoom": RelayoutGameUi; 1.
 int32_t GameProcScreenChanged(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                               intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 
-// Forgets every per-scene pointer of the game: the version label, the money label, the menu
+// Forgets every per-scene pointer of the game: the version label, the head-up display and its
+// money label, the menu
 // shell's display nodes and curtain, the respawn place, the exit payment of the visit.
 void ResetGameGlobals();
-// Places the game's nodes for the current visible size: the version label 20 points from the
-// lower-left corner of the visible area.
+// Places the game's nodes for the current visible size: the head-up display's, and the version
+// label 20 points from the lower-left corner of the visible area.
 void RelayoutGameUi();
 // The version label of the scene that is no level, or null.
 fw::ui::TextBMFont* GetVersionLabel();

@@ -3,6 +3,8 @@
 
 #include "engine/core/app/application.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
 #include "framework/scene/layer_color.h"
 #include "game/state/game_state_shell.h"
 
@@ -70,6 +72,13 @@ void MenuShellClass::Resume(fw::Ref*, fw::ui::Widget::TouchEventType type)
     if (scene != nullptr && _curtain.get() != nullptr) scene->RemoveFromCurtain(_curtain);
     _curtain = nullptr;
     refreshDisplay();
+}
+
+void MenuShellClass::OnGiveUpButton(fw::Ref* sender, fw::ui::Widget::TouchEventType type)
+{
+    if (type != fw::ui::Widget::TouchEventType::ENDED) return;
+    Resume(sender, type);
+    if (vyk_Character* hero = vykcom_GetCharacterAt(-1)) hero->ResetLife();
 }
 
 MenuShellClass* EnsureMenuShell()

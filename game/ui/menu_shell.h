@@ -53,6 +53,9 @@ public:
     // taken down, the display refreshed.
     void Resume(fw::Ref* sender, fw::ui::Widget::TouchEventType type);
 
+    // Handler of the give-up button: resumes, then the hero loses a life.
+    void OnGiveUpButton(fw::Ref* sender, fw::ui::Widget::TouchEventType type);
+
 private:
     // Shows the pause button and hides the pause group, or the other way round.
     void ShowPauseGroup(bool paused);

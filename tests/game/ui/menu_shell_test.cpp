@@ -1,16 +1,15 @@
-// The menu shell made by the launch: pause and resume through the display's buttons (the
-// frame rate, the scene and its sounds paused, the pause group shown, the curtain drawn), only
-// on ENDED, and the display's nodes forgotten at a scene change.
+// The menu shell made by the launch: pause and resume through the buttons of a level's display
+// (the frame rate and the scene paused, the pause group shown, the curtain drawn), only on
+// ENDED, the give-up button, and the display's nodes forgotten at a scene change.
 #include "game/ui/menu_shell.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "engine/core/app/application.h"
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
 #include "framework/scene/layer_color.h"
 #include "game/app/game_hooks.h"
-#include "game/ui/game_buttons.h"
 #include "game/ui/game_ui_fixture.h"
 
 namespace {
@@ -28,27 +27,13 @@ protected:
         ASSERT_NE(g_pMenuShell, nullptr) << "made by the launch";
         ASSERT_NE(load("A1"), nullptr);
         headless->frame();
-        nodes.pauseButton = button(100, true);
-        nodes.playButton = button(200, false);
-        nodes.menuButton = button(300, false);
-        nodes.giveUpButton = button(400, false);
-        nodes.keyboardGuideButton = button(500, false);
-        nodes.padGuideButton = button(600, false);
-        using std::placeholders::_1;
-        using std::placeholders::_2;
-        nodes.pauseButton->addTouchEventListener(std::bind(&MenuShellClass::Pause, g_pMenuShell, _1, _2));
-        nodes.playButton->addTouchEventListener(std::bind(&MenuShellClass::Resume, g_pMenuShell, _1, _2));
-        g_pMenuShell->HoldDisplayNodes(nodes);
-    }
-
-    // A display button on the top layer at (x, 500), as the display makes them.
-    vyk_Button* button(float x, bool shown)
-    {
-        auto* made = vyk_Button::create("ui/button.png", "", "", fw::ui::TextureResType::LOCAL);
-        made->setPosition(fw::Vec2(x, 500));
-        made->setVisible(shown);
-        addToScreen(made, 13);
-        return made;
+        nodes = g_pMenuShell->GetDisplayNodes();
+        for (fw::Node* node : {nodes.hudLayer, static_cast<fw::Node*>(nodes.pauseButton),
+                               static_cast<fw::Node*>(nodes.playButton), static_cast<fw::Node*>(nodes.menuButton),
+                               static_cast<fw::Node*>(nodes.giveUpButton),
+                               static_cast<fw::Node*>(nodes.keyboardGuideButton),
+                               static_cast<fw::Node*>(nodes.padGuideButton)})
+            ASSERT_NE(node, nullptr) << "the level's display hands its buttons to the shell";
     }
 
     bool pauseGroupShown() const
@@ -114,15 +99,33 @@ TEST_F(MenuShellTest, ASceneChangeForgetsTheDisplayAndTheCurtain)
 {
     g_pMenuShell->Pause(nullptr, Touch::ENDED);
     ASSERT_NE(g_pMenuShell->GetCurtain(), nullptr);
-    g_pMenuShell->Resume(nullptr, Touch::ENDED);
-    g_pMenuShell->Pause(nullptr, Touch::ENDED);
     ASSERT_NE(load("A2"), nullptr);
     EXPECT_EQ(g_pMenuShell->GetCurtain(), nullptr);
+    const MenuShellNodes& next = g_pMenuShell->GetDisplayNodes();
+    EXPECT_NE(next.pauseButton, nullptr) << "the next level's display";
+    EXPECT_NE(next.pauseButton, nodes.pauseButton);
+    ASSERT_NE(load("start"), nullptr);
+    EXPECT_EQ(g_pMenuShell->GetDisplayNodes().hudLayer, nullptr);
     EXPECT_EQ(g_pMenuShell->GetDisplayNodes().pauseButton, nullptr);
     EXPECT_EQ(g_pMenuShell->GetDisplayNodes().padGuideButton, nullptr);
-    // Nothing of the old scene is touched: resuming works on the new scene alone.
+    // Nothing of the old scenes is touched: resuming works on the new scene alone.
     g_pMenuShell->Resume(nullptr, Touch::ENDED);
     EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
+}
+
+TEST_F(MenuShellTest, TheGiveUpButtonResumesAndResetsTheHerosLifeOnceConfirmed)
+{
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(hero, nullptr);
+    fingerOn(nodes.pauseButton).tap();
+    const float life = hero->GetLife();
+    fingerOn(nodes.giveUpButton).tap();
+    EXPECT_TRUE(vykcom_GetCurrentScene()->IsPaused()) << "the first tap only turns the sprite";
+    headless->frames(70, 1.0f / 60.0f);
+    fingerOn(nodes.giveUpButton).tap();
+    EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
+    EXPECT_TRUE(nodes.pauseButton->isVisible());
+    EXPECT_LT(hero->GetLife(), life) << "the hero's life reset by the engine";
 }
 
 TEST_F(MenuShellTest, TheCloseReleasesTheShell)

@@ -28,12 +28,12 @@ protected:
         headless->frame();
     }
 
-    // A money label on the scene's top layer, handed to the counter as the display does.
-    fw::ui::TextBMFont* showLabel()
+    // The money label of the level's display, written with g_Money as it is now.
+    static fw::ui::TextBMFont* showLabel()
     {
-        auto* label = fw::ui::TextBMFont::create("", "fonts/sample.fnt");
-        vykcom_GetCurrentScene()->AddToTopLayer(label, 2);
-        SetMoneyLabel(label);
+        fw::ui::TextBMFont* label = GetMoneyLabel();
+        EXPECT_NE(label, nullptr) << "the level's display has a money label";
+        RefreshMoneyLabel();
         return label;
     }
 
@@ -134,18 +134,16 @@ TEST_F(MoneyCountingTest, ASceneChangeDuringACountKeepsTheSumAndForgetsTheLabel)
     headless->frame(0.25f);
     EXPECT_TRUE(counting(label));
 
-    ASSERT_NE(load("A2"), nullptr);
-    EXPECT_EQ(GetMoneyLabel(), nullptr);
+    ASSERT_NE(load("start"), nullptr);
+    EXPECT_EQ(GetMoneyLabel(), nullptr) << "the start scene has no display";
     EXPECT_FALSE(counting(label)) << "the count died with its scene";
     headless->frames(10, 0.25f);
     EXPECT_EQ(g_Money, 510);
+    label->release();
 
-    // No label: changes are still committed, and the next label shows the sum.
+    // No label: changes are still committed.
     AnimateMoneyChange(-20, 1.0f);
     EXPECT_EQ(g_Money, 490);
-    fw::ui::TextBMFont* next = showLabel();
-    EXPECT_EQ(next->getString(), "0490$");
-    label->release();
 }
 
 } // namespace
