@@ -12,6 +12,8 @@ packages=(
   # X fonts, so that the message-box tests also see the boxes SDL draws itself; a tool that
   # works windows from outside, as a user's desktop does; pictures compared and converted
   xfonts-base xdotool imagemagick
+  # the MP3 encoder of the asset tool that makes the game's sounds
+  lame
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "framework/runtime/scheduler.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -60,6 +61,8 @@ struct EngineState
     ProfileHelper defaultProfile;
     int maxInstances = kMaxAudioInstances;
     int nextId = 0;
+    // The starts the silent output recorded, oldest first.
+    std::deque<AudioEngine::PlayedSound> silentRecord;
 };
 
 // Never destroyed, so no SDL call runs from a static destructor at exit.
@@ -197,6 +200,10 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     helper->liveIds.push_back(audioID);
     helper->hasPlayed = true;
     helper->lastPlayTime = now;
+    if (state.output->isSilent()) {
+        if (state.silentRecord.size() == kMaxSilentRecord) state.silentRecord.pop_front();
+        state.silentRecord.push_back({audioID, filePath});
+    }
     return audioID;
 }
 
@@ -368,6 +375,14 @@ AudioProfile* AudioEngine::getProfile(int audioID)
 {
     AudioInfo* info = findInfo(audioID);
     return info ? &info->profileHelper->profile : nullptr;
+}
+
+std::vector<AudioEngine::PlayedSound> AudioEngine::takeSilentlyPlayed()
+{
+    EngineState& state = engine();
+    std::vector<PlayedSound> record(state.silentRecord.begin(), state.silentRecord.end());
+    state.silentRecord.clear();
+    return record;
 }
 
 void AudioEngine::update(float dt)

@@ -8,7 +8,8 @@
 // and delivered by update(), which the Director's scheduler calls every frame once the engine
 // is initialised (a program without a Director calls update() itself). When SDL's dummy audio
 // driver is asked for (SDL_AUDIODRIVER=dummy), or no sound device can be opened, the engine
-// plays silently and sounds advance only by the time given to update().
+// plays silently, sounds advance only by the time given to update(), and every start is
+// recorded for takeSilentlyPlayed().
 //
 // Calls on an ended or unknown id do nothing; such an id reports the state ERROR.
 #pragma once
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fw {
 namespace experimental {
@@ -86,6 +88,17 @@ public:
 
     // Delivers finish callbacks and, when silent, advances every sound by dt seconds.
     static void update(float dt);
+
+    // The silent output records what it was asked to play: each sound started while the engine
+    // plays silently, oldest first, the latest kMaxSilentRecord of them. Taking the record
+    // empties it.
+    struct PlayedSound
+    {
+        int audioID;
+        std::string filePath;
+    };
+    static constexpr std::size_t kMaxSilentRecord = 256;
+    static std::vector<PlayedSound> takeSilentlyPlayed();
 };
 
 } // namespace experimental

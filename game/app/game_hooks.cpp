@@ -23,6 +23,9 @@
 #include "game/state/game_values.h"
 #include "game/state/level_table.h"
 #include "game/ui/chest_creation.h"
+#include "game/ui/hud_layer.h"
+#include "game/ui/menu_shell.h"
+#include "game/ui/money_counting.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -68,10 +71,14 @@ void showVersionLabel(vyk_Scene* scene)
     versionLabel = label;
 }
 
-// Entering a level: camera look-ahead, "curscene" (saved when it changed), the state of the
+// The head-up display's order on a level's top layer.
+constexpr int kHudLayerZ = 11;
+
+// Entering a level: the head-up display built, camera look-ahead, "curscene" (saved when it changed), the state of the
 // level before, and the warning when that level is not completed.
 void enterLevel(vyk_Scene* scene)
 {
+    scene->AddToTopLayer(CreateUILayer(), kHudLayerZ);
     const std::string& name = scene->GetSceneName();
     vyk_FollowerParams& follower = scene->GetDefaultFollowerParams();
     follower.flags = (follower.flags & ~static_cast<uint32_t>(vykFollow_AheadHor)) | vykFollow_AheadVer;
@@ -123,6 +130,7 @@ int32_t GameProcAppLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intp
         vykutils_Log("Tarvel: g_GameStateShell");
         // A console word of the command line may have made the shell already.
         GameStateShellClass* shell = EnsureGameStateShell();
+        EnsureMenuShell();
         vykutils_Log("Tarvel: g_GameStateShell->LoadGameState");
         shell->LoadGameState();
     }
@@ -138,8 +146,9 @@ int32_t GameProcAppClose(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intpt
 {
     logHook("appclose");
     if (g_GameStateShell) GameStateShellClass::SaveSettings();
-    ReleaseGameStateShell();
     ResetGameGlobals();
+    ReleaseGameStateShell();
+    ReleaseMenuShell();
     return vykProcResult_False;
 }
 
@@ -209,6 +218,9 @@ int32_t GameProcScreenChanged(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, 
 void ResetGameGlobals()
 {
     forgetVersionLabel();
+    SetMoneyLabel(nullptr);
+    ForgetHud();
+    if (g_pMenuShell) g_pMenuShell->ForgetSceneNodes();
     g_RespawnPlaceIndex = -1;
     ForgetExitPayment();
     ForgetDisplayChests();
@@ -217,11 +229,12 @@ void ResetGameGlobals()
 void RelayoutGameUi()
 {
     RelayoutChests();
-    if (!versionLabel) return;
     fw::Director* director = fw::Director::getInstance();
     const fw::GLView* view = director ? director->getOpenGLView() : nullptr;
     if (!view) return;
     const fw::Size visible = view->getVisibleSize();
+    RelayoutHud(visible.width, visible.height);
+    if (!versionLabel) return;
     const fw::Size design = view->getDesignResolutionSize();
     versionLabel->setAnchorPoint(fw::Vec2(0.0f, 0.0f));
     versionLabel->setPosition(fw::Vec2((design.width - visible.width) * 0.5f + 20.0f,

@@ -23,11 +23,11 @@ int32_t GameProcIdProg(uint32_t code, void* argument, vyk_ActivePlace* place, fw
 int32_t GameProcAppBeforeLaunch(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                                 intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 // "applaunch": the interface sounds and the skip picture; at the launch (extra0 0) the
-// game-state shell made and its file read; the first scene "start", type "rlub", expected
+// game-state shell and the menu shell made and the state file read; the first scene "start", type "rlub", expected
 // name "start" written through extra1, extra2 and extra3 where given; 0.
 int32_t GameProcAppLaunch(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                           intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
-// "appclose": the settings file written from the current scene, the shell released; 0.
+// "appclose": the settings file written from the current scene, both shells released; 0.
 int32_t GameProcAppClose(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                          intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 // "createchar": extra0 is where the new character goes. A place with a player name gets the
@@ -43,20 +43,29 @@ int32_t GameProcCheckGGChar(uint32_t code, void* argument, vyk_ActivePlace* plac
 // put and the state file saved, then the game's per-scene pointers forgotten; 0.
 int32_t GameProcBeforeScene(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                             intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
-// "sceneloaded": argument the new scene. The settings read into it; in a level "curscene"
-// recorded (and saved when it changed) and the state of the level before read; in another
-// scene the version label shown; 0.
+// "sceneloaded": argument the new scene. The settings read into it; in a level the head-up
+// display built, "curscene" recorded (and saved when it changed) and the state of the level
+// before read; in another scene the version label shown; 0.
 int32_t GameProcSceneLoaded(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                             intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 // "scenescale", "screenresize", "changezoom": RelayoutGameUi; 1.
 int32_t GameProcScreenChanged(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                               intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 
+<<<<<<< HEAD
 // Forgets every per-scene pointer of the game: the version label, the respawn place, the
 // exit payment of the visit, the display's chests and their icons.
 void ResetGameGlobals();
 // Places the game's nodes for the current visible size: the closed chests at their homes, the
 // version label 20 points from the lower-left corner of the visible area.
+=======
+// Forgets every per-scene pointer of the game: the version label, the head-up display and its
+// money label, the menu
+// shell's display nodes and curtain, the respawn place, the exit payment of the visit.
+void ResetGameGlobals();
+// Places the game's nodes for the current visible size: the head-up display's, and the version
+// label 20 points from the lower-left corner of the visible area.
+>>>>>>> i32w
 void RelayoutGameUi();
 // The version label of the scene that is no level, or null.
 fw::ui::TextBMFont* GetVersionLabel();

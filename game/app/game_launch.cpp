@@ -1,12 +1,14 @@
 // The game's launch callback: hooks bound by name, the game's Active Procs appended once, the
-// game's buttons installed as the engine's button makers.
+// game's buttons installed as the engine's button makers, the display's money counter handed
+// to the money changes.
 #include "game/app/game_launch.h"
 
 #include "game/app/console_words.h"
-#include "game/ui/game_buttons.h"
 #include "game/app/game_hooks.h"
 #include "game/app/game_procs.h"
 #include "game/app/resource_profile_proc.h"
+#include "game/ui/game_buttons.h"
+#include "game/ui/money_counting.h"
 
 namespace {
 
@@ -73,6 +75,7 @@ bool RegisterGameProcs()
     for (const HookBinding& hook : gameHooks)
         vykcom_SetProcFunction(hook.name, hook.handler);
     InstallGameButtons();
+    InstallMoneyCounter();
     return appendGameActiveProcs();
 }
 

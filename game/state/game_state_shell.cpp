@@ -15,6 +15,7 @@
 #include "game/state/hero_state.h"
 #include "game/state/level_table.h"
 #include "game/state/money.h"
+#include "game/ui/hud_refresh.h"
 
 std::string StateFileName = "Tarvel.st";
 GameStateShellClass* g_GameStateShell = nullptr;
@@ -256,6 +257,8 @@ void GameStateShellClass::UpdateHud()
     if (g_LeftChest) g_LeftChest->Refresh();
     if (g_RightChest) g_RightChest->Refresh();
     AnimateMoneyChange(0, 0.0f);
+    RefreshLifeBars();
+    RefreshEnergyBar();
 }
 
 GameStateShellClass* EnsureGameStateShell()

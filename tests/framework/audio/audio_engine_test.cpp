@@ -324,6 +324,37 @@ TEST_F(AudioEngineTest, MaxAudioInstanceLimitsLiveSounds)
     EXPECT_NE(AudioEngine::play2d(halfSecond), kInvalid);
 }
 
+TEST_F(AudioEngineTest, SilentOutputRecordsEachStartInOrder)
+{
+    AudioEngine::takeSilentlyPlayed();
+    const int first = AudioEngine::play2d(halfSecond);
+    const int second = AudioEngine::play2d(stereoTenth);
+    AudioEngine::stop(first); // a stopped sound was still started
+    ASSERT_TRUE(AudioEngine::setMaxAudioInstance(1));
+    EXPECT_EQ(AudioEngine::play2d(halfSecond), kInvalid); // refused: not recorded
+    EXPECT_EQ(AudioEngine::play2d("missing.wav"), kInvalid);
+
+    const auto record = AudioEngine::takeSilentlyPlayed();
+    ASSERT_EQ(record.size(), 2u);
+    EXPECT_EQ(record[0].audioID, first);
+    EXPECT_EQ(record[0].filePath, halfSecond);
+    EXPECT_EQ(record[1].audioID, second);
+    EXPECT_EQ(record[1].filePath, stereoTenth);
+    EXPECT_TRUE(AudioEngine::takeSilentlyPlayed().empty()) << "taking empties the record";
+
+    // Only the latest starts are kept.
+    const std::size_t extra = 3;
+    int last = kInvalid;
+    for (std::size_t i = 0; i < AudioEngine::kMaxSilentRecord + extra; ++i) {
+        AudioEngine::stopAll();
+        last = AudioEngine::play2d(stereoTenth);
+    }
+    const auto latest = AudioEngine::takeSilentlyPlayed();
+    ASSERT_EQ(latest.size(), AudioEngine::kMaxSilentRecord);
+    EXPECT_EQ(latest.back().audioID, last);
+    EXPECT_EQ(latest.front().audioID, last - static_cast<int>(AudioEngine::kMaxSilentRecord) + 1);
+}
+
 TEST_F(AudioEngineTest, CallsOnEndedOrUnknownIdsDoNothing)
 {
     const int ended = AudioEngine::play2d(stereoTenth);

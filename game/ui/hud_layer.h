@@ -1,0 +1,41 @@
+// The head-up display of a level: the life, life-count and energy bars, the money counter and
+// the pause group of buttons, on a layer named "UILayer" that the "sceneloaded" hook puts on a
+// level's top layer. Its nodes are held here until the next scene change forgets them. A
+// picture that cannot be loaded leaves its element out; all of them are named in one message
+// box ("Cannot load ...", titled "Error") when the display is built. A missing number font is
+// logged and the game's system font stands in.
+#pragma once
+
+#include "framework/base/ref_ptr.h"
+#include "framework/scene/layer.h"
+#include "framework/scene/sprite.h"
+#include "framework/ui/loading_bar.h"
+#include "framework/ui/text_bmfont.h"
+
+// The display's nodes; any may be null.
+struct HudNodes
+{
+    fw::RefPtr<fw::Layer> layer;
+    fw::RefPtr<fw::Sprite> lifeBarFrame;
+    fw::RefPtr<fw::ui::LoadingBar> lifeBar;
+    fw::RefPtr<fw::ui::LoadingBar> lifeCountBar;
+    fw::RefPtr<fw::Sprite> energyBarFrame;
+    fw::RefPtr<fw::ui::LoadingBar> energyBar;
+    fw::RefPtr<fw::ui::TextBMFont> energyLabel;
+};
+
+// The display's names: the layer, and the font that stands in for a missing number font.
+constexpr const char* kHudLayerName = "UILayer";
+constexpr const char* kHudFallbackFont = "fonts/sys.fnt";
+
+const HudNodes& Hud();
+// Forgets the display (the money label and the menu shell's buttons are forgotten by their own
+// owners).
+void ForgetHud();
+
+// Builds the display for the current scene, hands the money label to the money counter and
+// the pause group to the menu shell, places it for the visible size and refreshes it.
+// Autoreleased; the caller adds it to the scene.
+fw::Layer* CreateUILayer();
+// Places every node of the display that exists for the visible size w x h.
+void RelayoutHud(float w, float h);

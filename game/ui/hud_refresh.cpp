@@ -1,0 +1,88 @@
+// Refreshing the display's life and energy bars.
+#include "game/ui/hud_refresh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "framework/actions/action_composition.h"
+#include "framework/actions/action_look.h"
+#include "game/state/game_values.h"
+#include "game/ui/hud_layer.h"
+
+namespace {
+
+constexpr float kNothingShown = std::numeric_limits<float>::quiet_NaN();
+
+struct LastShown
+{
+    float life = kNothingShown;
+    float energy = kNothingShown;
+};
+
+LastShown& lastShown()
+{
+    static LastShown shown;
+    return shown;
+}
+
+float percent(float value)
+{
+    if (!(value > 0.0f)) return 0.0f;
+    return std::min(value, 100.0f);
+}
+
+// Tint, three blinks in a second, tint back; not started while one with tag runs.
+void blink(fw::Node* frame, int tag, bool fell)
+{
+    if (frame->getActionByTag(tag) != nullptr) return;
+    fw::TintBy* tint = fell ? fw::TintBy::create(0.1f, 256, -160, -160) : fw::TintBy::create(0.1f, -127, 256, -127);
+    auto* sequence = fw::Sequence::create(tint, fw::Blink::create(1.0f, 3), tint->reverse());
+    sequence->setTag(tag);
+    frame->runAction(sequence);
+}
+
+} // namespace
+
+void StartHudRefresh()
+{
+    lastShown() = LastShown();
+}
+
+bool RefreshLifeBars()
+{
+    const HudNodes& hud = Hud();
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    if (hero == nullptr || !hud.lifeBar || !hud.lifeBarFrame) return false;
+    const vyk_CharacterLife& life = hero->Life();
+    if (hud.lifeCountBar) hud.lifeCountBar->setPercent(percent(static_cast<float>(life.count) * 10.0f));
+    hud.lifeBar->setPercent(percent(life.health));
+    const float total = hero->GetLife();
+    float& shown = lastShown().life;
+    if (std::isnan(shown)) {
+        shown = total;
+    } else if (std::fabs(total - shown) >= 1.0f) {
+        blink(hud.lifeBarFrame, kLifeBlinkTag, total < shown);
+        shown = total;
+    }
+    return true;
+}
+
+bool RefreshEnergyBar()
+{
+    const HudNodes& hud = Hud();
+    if (vykcom_GetCharacterAt(-1) == nullptr || !hud.energyBar || !hud.energyBarFrame) return false;
+    hud.energyBar->setPercent(percent(g_Energy));
+    if (hud.energyLabel) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(g_Energy));
+        hud.energyLabel->setString(text);
+    }
+    float& shown = lastShown().energy;
+    if (!std::isnan(shown) && g_Energy != shown) blink(hud.energyBarFrame, kEnergyBlinkTag, g_Energy < shown);
+    shown = g_Energy;
+    return true;
+}

@@ -1,0 +1,17 @@
+// The head-up display's bars follow the hero: the life bar shows the health, the life-count
+// bar ten percent a life, the energy bar g_Energy (full above 100, its label the real value).
+// A change of the life total by 1.0 or more, or any change of the energy, blinks the bar's
+// frame for a second, tinted red when it fell and green when it rose. The display keeps what it
+// last showed of both, so a change is told against what the player saw; the first refresh of a
+// display only shows.
+#pragma once
+
+// The tags of the life and energy blinks on their frames.
+constexpr int kLifeBlinkTag = 223;
+constexpr int kEnergyBlinkTag = 230;
+
+// A new display: nothing shown yet.
+void StartHudRefresh();
+// Each needs the hero and its bar and frame; false (nothing done) without them.
+bool RefreshLifeBars();
+bool RefreshEnergyBar();

@@ -1,0 +1,96 @@
+// The menu shell's pause and resume and the display nodes it holds.
+#include "game/ui/menu_shell.h"
+
+#include "engine/core/app/application.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "framework/scene/layer_color.h"
+#include "game/state/game_state_shell.h"
+
+MenuShellClass* g_pMenuShell = nullptr;
+
+namespace {
+
+constexpr fw::Color4B kCurtainColor(0, 0, 0, 160);
+
+void setShown(fw::Node* node, bool shown)
+{
+    if (node != nullptr) node->setVisible(shown);
+}
+
+void refreshDisplay()
+{
+    if (g_GameStateShell) g_GameStateShell->UpdateHud();
+}
+
+} // namespace
+
+void MenuShellClass::HoldDisplayNodes(const MenuShellNodes& nodes)
+{
+    _nodes = nodes;
+    _held.clear();
+    for (fw::Node* node : {nodes.hudLayer, static_cast<fw::Node*>(nodes.pauseButton),
+                           static_cast<fw::Node*>(nodes.playButton), static_cast<fw::Node*>(nodes.menuStrip),
+                           static_cast<fw::Node*>(nodes.menuButton), static_cast<fw::Node*>(nodes.giveUpButton),
+                           static_cast<fw::Node*>(nodes.keyboardGuideButton),
+                           static_cast<fw::Node*>(nodes.padGuideButton)})
+        if (node != nullptr) _held.emplace_back(node);
+}
+
+void MenuShellClass::ForgetSceneNodes()
+{
+    _nodes = MenuShellNodes();
+    _held.clear();
+    _curtain = nullptr;
+}
+
+void MenuShellClass::ShowPauseGroup(bool paused)
+{
+    setShown(_nodes.pauseButton, !paused);
+    for (fw::Node* node : {_nodes.playButton, _nodes.menuButton, _nodes.giveUpButton, _nodes.keyboardGuideButton,
+                           _nodes.padGuideButton})
+        setShown(node, paused);
+}
+
+void MenuShellClass::Pause(fw::Ref*, fw::ui::Widget::TouchEventType type)
+{
+    if (type != fw::ui::Widget::TouchEventType::ENDED) return;
+    vykcom_PauseApplication(kPausedFrameRate);
+    ShowPauseGroup(true);
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene != nullptr && _curtain.get() == nullptr) _curtain = scene->CreateCurtain(kCurtainColor, kCurtainZ);
+    refreshDisplay();
+}
+
+void MenuShellClass::Resume(fw::Ref*, fw::ui::Widget::TouchEventType type)
+{
+    if (type != fw::ui::Widget::TouchEventType::ENDED) return;
+    vykcom_ResumeApplication();
+    ShowPauseGroup(false);
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene != nullptr && _curtain.get() != nullptr) scene->RemoveFromCurtain(_curtain);
+    _curtain = nullptr;
+    refreshDisplay();
+}
+
+void MenuShellClass::OnGiveUpButton(fw::Ref* sender, fw::ui::Widget::TouchEventType type)
+{
+    if (type != fw::ui::Widget::TouchEventType::ENDED) return;
+    Resume(sender, type);
+    if (vyk_Character* hero = vykcom_GetCharacterAt(-1)) hero->ResetLife();
+}
+
+MenuShellClass* EnsureMenuShell()
+{
+    // The reference of new is the one the game holds until ReleaseMenuShell.
+    if (!g_pMenuShell) g_pMenuShell = new MenuShellClass();
+    return g_pMenuShell;
+}
+
+void ReleaseMenuShell()
+{
+    MenuShellClass* shell = g_pMenuShell;
+    g_pMenuShell = nullptr;
+    if (shell) shell->release();
+}

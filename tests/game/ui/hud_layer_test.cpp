@@ -1,0 +1,227 @@
+// The head-up display as a level load builds it: its nodes and their places at two view sizes,
+// no display outside levels, missing pictures (left out, named in one box, no crash), and the
+// bars' refresh with their blinks.
+#include "game/ui/hud_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "framework/runtime/director.h"
+#include "game/app/game_hooks.h"
+#include "game/game_scene_fixture.h"
+#include "game/ui/hud_refresh.h"
+#include "game/ui/menu_shell.h"
+#include "game/ui/money_counting.h"
+
+namespace {
+
+using gametest::GameSceneTest;
+
+const char* const kHudPictures[] = {"LifeBarWrap", "LifeBar", "LifeCountBar", "EnergyBarWrap", "EnergyBar", "pause",
+                                    "play",        "menu",    "seppuku",      "confbtn",       "keyboard",  "gamepad"};
+
+class HudLayerTest : public GameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        EnsureMenuShell();
+        ASSERT_NE(load("A1"), nullptr);
+        headless->frame();
+    }
+
+    void TearDown() override
+    {
+        GameSceneTest::TearDown();
+        ReleaseMenuShell();
+    }
+
+    static fw::Size visible() { return fw::Director::getInstance()->getOpenGLView()->getVisibleSize(); }
+    static const MenuShellNodes& buttons() { return g_pMenuShell->GetDisplayNodes(); }
+
+    // Every node at its place for the visible size w x h.
+    static void expectLayout(float w, float h)
+    {
+        const HudNodes& hud = Hud();
+        EXPECT_EQ(hud.lifeBarFrame->getPosition(), fw::Vec2(w - 10, h - 20));
+        EXPECT_EQ(hud.lifeBar->getPosition(), fw::Vec2(w - 15, h - 25));
+        EXPECT_EQ(GetMoneyLabel()->getPosition(), fw::Vec2(w - 30 - hud.lifeBar->getContentSize().width, h - 5));
+        EXPECT_EQ(hud.energyBarFrame->getPosition(), fw::Vec2(w - 15, 10));
+        EXPECT_EQ(hud.lifeCountBar->getPosition(), fw::Vec2(w - 10, h - 50));
+        const MenuShellNodes& b = buttons();
+        EXPECT_EQ(b.pauseButton->getPosition(), fw::Vec2(15, h - 20));
+        EXPECT_EQ(b.playButton->getPosition(), fw::Vec2(15, h - 20));
+        const fw::Size play = b.playButton->getContentSize();
+        EXPECT_EQ(b.menuButton->getPosition(), fw::Vec2(15, h - 20 - play.height - 50));
+        EXPECT_EQ(b.giveUpButton->getPosition(),
+                  fw::Vec2(15 + play.width + 200, h - 20 - b.giveUpButton->getContentSize().height * 0.5f));
+        EXPECT_EQ(b.keyboardGuideButton->getPosition(),
+                  b.menuButton->getPosition() - fw::Vec2(0, b.menuButton->getContentSize().height + 50));
+        EXPECT_EQ(b.padGuideButton->getPosition(),
+                  b.keyboardGuideButton->getPosition() - fw::Vec2(0, b.keyboardGuideButton->getContentSize().height + 50));
+    }
+};
+
+TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
+{
+    const HudNodes& hud = Hud();
+    ASSERT_TRUE(hud.layer);
+    EXPECT_EQ(hud.layer->getName(), kHudLayerName);
+    EXPECT_EQ(hud.layer->getParent(), vykcom_GetCurrentScene()->GetTopLayer());
+    EXPECT_EQ(hud.layer->getLocalZOrder(), 11);
+    for (fw::Node* node : {static_cast<fw::Node*>(hud.lifeBarFrame.get()), static_cast<fw::Node*>(hud.lifeBar.get()),
+                           static_cast<fw::Node*>(hud.lifeCountBar.get()),
+                           static_cast<fw::Node*>(hud.energyBarFrame.get()),
+                           static_cast<fw::Node*>(hud.energyBar.get()), static_cast<fw::Node*>(hud.energyLabel.get()),
+                           static_cast<fw::Node*>(GetMoneyLabel())})
+        ASSERT_NE(node, nullptr);
+    EXPECT_EQ(GetMoneyLabel()->getParent(), hud.layer.get());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(buttons().pauseButton->isVisible());
+    EXPECT_FALSE(buttons().playButton->isVisible());
+    expectLayout(visible().width, visible().height);
+
+    fw::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1920, 1080, fw::ResolutionPolicy::SHOW_ALL);
+    RelayoutGameUi();
+    EXPECT_EQ(visible().width, 1920.0f);
+    expectLayout(1920, 1080);
+
+    ASSERT_NE(load("start"), nullptr);
+    EXPECT_FALSE(Hud().layer) << "no display outside levels";
+    EXPECT_EQ(GetMoneyLabel(), nullptr);
+    RelayoutGameUi();
+}
+
+struct MissingCase
+{
+    std::vector<std::string> missing; // pictures of ui/ left out
+    const char* box;                  // the one box's text, "" for none
+};
+
+TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
+{
+    namespace fs = std::filesystem;
+    const std::vector<std::string> searchPaths = fw::FileUtils::getInstance()->getSearchPaths();
+    const std::string folder = writable + "hud_pictures/";
+    const MissingCase cases[] = {
+        {{"LifeBar"}, "Cannot load ui/LifeBar.png"},
+        {{"EnergyBarWrap"}, "Cannot load ui/EnergyBarWrap.png"},
+        {{"play", "confbtn"}, "Cannot load ui/play.png"},
+        {{"LifeBarWrap", "LifeBar", "LifeCountBar", "EnergyBarWrap", "EnergyBar", "pause", "play", "menu", "seppuku",
+          "confbtn", "keyboard", "gamepad"},
+         "Cannot load ui/LifeBarWrap.png\nCannot load ui/LifeBar.png\nCannot load ui/EnergyBarWrap.png\n"
+         "Cannot load ui/LifeCountBar.png\nCannot load ui/pause.png\nCannot load ui/play.png\n"
+         "Cannot load ui/menu.png\nCannot load ui/seppuku.png\nCannot load ui/keyboard.png\n"
+         "Cannot load ui/gamepad.png"},
+    };
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(c.box);
+        fs::remove_all(folder);
+        fs::create_directories(folder + "ui");
+        auto isMissing = [&c](const std::string& name) {
+            for (const std::string& gone : c.missing)
+                if (gone == name) return true;
+            return false;
+        };
+        for (const char* name : kHudPictures)
+            if (!isMissing(name))
+                fs::copy_file(std::string(VYK_DATA_DIR) + "/r1280x800/ui/" + name + ".png",
+                              folder + "ui/" + name + ".png");
+        fw::FileUtils::getInstance()->setSearchPaths({folder});
+        boxes.clear();
+        fw::Layer* layer = CreateUILayer();
+        vykcom_GetCurrentScene()->AddToTopLayer(layer, 11);
+        RelayoutGameUi();
+        fw::FileUtils::getInstance()->setSearchPaths(searchPaths);
+
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], std::string("Error: ") + c.box);
+        const HudNodes& hud = Hud();
+        EXPECT_EQ(!hud.lifeBar, isMissing("LifeBar"));
+        EXPECT_EQ(!hud.energyBarFrame, isMissing("EnergyBarWrap"));
+        EXPECT_EQ(!hud.energyBar, isMissing("EnergyBarWrap") || isMissing("EnergyBar"));
+        EXPECT_EQ(!hud.energyLabel, !hud.energyBar);
+        EXPECT_EQ(buttons().playButton == nullptr, isMissing("play"));
+        EXPECT_EQ(buttons().menuButton == nullptr, isMissing("play") || isMissing("menu")) << "menu only with play";
+        EXPECT_EQ(buttons().giveUpButton == nullptr, isMissing("seppuku"));
+        ASSERT_NE(GetMoneyLabel(), nullptr) << "the money label needs no picture";
+        if (!hud.lifeBar) {
+            EXPECT_EQ(GetMoneyLabel()->getPosition().x, visible().width - 30) << "no life bar: no width to leave";
+        }
+        g_GameStateShell->UpdateHud();
+        layer->removeFromParent();
+    }
+    fs::remove_all(folder);
+}
+
+TEST_F(HudLayerTest, MessageBoxesTurnedOffSilenceTheMissingPictures)
+{
+    const std::vector<std::string> searchPaths = fw::FileUtils::getInstance()->getSearchPaths();
+    fw::FileUtils::getInstance()->setSearchPaths({writable});
+    platform::setMessageBoxesEnabled(false);
+    boxes.clear();
+    fw::Layer* layer = CreateUILayer();
+    platform::setMessageBoxesEnabled(true);
+    fw::FileUtils::getInstance()->setSearchPaths(searchPaths);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(layer, nullptr);
+}
+
+TEST_F(HudLayerTest, LifeBarsBlinkOnAChangeOfAWholeUnitAndRestoreTheirColour)
+{
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(hero, nullptr);
+    const HudNodes& hud = Hud();
+    hero->SetLife(3, 50.0f, 0.0f, true);
+    ASSERT_TRUE(RefreshLifeBars());
+    headless->frames(90, 1.0f / 60.0f); // any blink of the level's start is over
+    ASSERT_EQ(hud.lifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
+    EXPECT_FLOAT_EQ(hud.lifeBar->getPercent(), 50.0f);
+    EXPECT_FLOAT_EQ(hud.lifeCountBar->getPercent(), 30.0f);
+
+    hero->SetLife(3, 49.5f, 0.0f, true); // a scratch: the bar moves, no blink
+    RefreshLifeBars();
+    EXPECT_FLOAT_EQ(hud.lifeBar->getPercent(), 49.5f);
+    EXPECT_EQ(hud.lifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
+    hero->SetLife(3, 49.0f, 0.0f, true); // 1.0 below what was shown: blinks red
+    RefreshLifeBars();
+    ASSERT_NE(hud.lifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
+    const fw::Color3B before = fw::Color3B::WHITE;
+    headless->frames(6, 1.0f / 60.0f);
+    EXPECT_LT(hud.lifeBarFrame->getColor().g, before.g) << "tinted red";
+    headless->frames(90, 1.0f / 60.0f);
+    EXPECT_EQ(hud.lifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
+    EXPECT_EQ(hud.lifeBarFrame->getColor(), before);
+    EXPECT_TRUE(hud.lifeBarFrame->isVisible());
+
+    hero->SetLife(4, 49.0f, 0.0f, true); // a life more: green
+    RefreshLifeBars();
+    headless->frames(6, 1.0f / 60.0f);
+    EXPECT_LT(hud.lifeBarFrame->getColor().r, before.r) << "tinted green";
+}
+
+TEST_F(HudLayerTest, EnergyBlinksOncePerChangeAlsoAboveAHundred)
+{
+    const HudNodes& hud = Hud();
+    ASSERT_TRUE(RefreshEnergyBar());
+    headless->frames(90, 1.0f / 60.0f);
+    g_Energy = 120.0f;
+    ASSERT_TRUE(RefreshEnergyBar());
+    EXPECT_FLOAT_EQ(hud.energyBar->getPercent(), 100.0f);
+    EXPECT_EQ(hud.energyLabel->getString(), "120");
+    EXPECT_NE(hud.energyBarFrame->getActionByTag(kEnergyBlinkTag), nullptr);
+    headless->frames(90, 1.0f / 60.0f);
+    // The same energy again: what was last shown, so no new blink.
+    RefreshEnergyBar();
+    EXPECT_EQ(hud.energyBarFrame->getActionByTag(kEnergyBlinkTag), nullptr);
+    EXPECT_EQ(hud.energyBarFrame->getColor(), fw::Color3B::WHITE);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The menu shell made by the launch: pause and resume through the buttons of a level's display
+// (the frame rate and the scene paused, the pause group shown, the curtain drawn), only on
+// ENDED, the give-up button, and the display's nodes forgotten at a scene change.
+#include "game/ui/menu_shell.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/app/application.h"
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "framework/scene/layer_color.h"
+#include "game/app/game_hooks.h"
+#include "game/ui/game_ui_fixture.h"
+
+namespace {
+
+using gametest::GameUiTest;
+using Touch = fw::ui::Widget::TouchEventType;
+
+class MenuShellTest : public GameUiTest
+{
+protected:
+    void SetUp() override
+    {
+        GameUiTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NE(g_pMenuShell, nullptr) << "made by the launch";
+        ASSERT_NE(load("A1"), nullptr);
+        headless->frame();
+        nodes = g_pMenuShell->GetDisplayNodes();
+        for (fw::Node* node : {nodes.hudLayer, static_cast<fw::Node*>(nodes.pauseButton),
+                               static_cast<fw::Node*>(nodes.playButton), static_cast<fw::Node*>(nodes.menuButton),
+                               static_cast<fw::Node*>(nodes.giveUpButton),
+                               static_cast<fw::Node*>(nodes.keyboardGuideButton),
+                               static_cast<fw::Node*>(nodes.padGuideButton)})
+            ASSERT_NE(node, nullptr) << "the level's display hands its buttons to the shell";
+    }
+
+    bool pauseGroupShown() const
+    {
+        bool all = true;
+        for (fw::Node* node : {nodes.playButton, nodes.menuButton, nodes.giveUpButton, nodes.keyboardGuideButton,
+                               nodes.padGuideButton})
+            all = all && node->isVisible();
+        return all && !nodes.pauseButton->isVisible();
+    }
+
+    MenuShellNodes nodes;
+};
+
+TEST_F(MenuShellTest, PauseAndPlayButtonsPauseAndResumeTheGame)
+{
+    const float running = fw::Director::getInstance()->getAnimationInterval();
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+
+    fingerOn(nodes.pauseButton).tap();
+    EXPECT_FLOAT_EQ(fw::Director::getInstance()->getAnimationInterval(), 1.0f / 20.0f);
+    EXPECT_TRUE(scene->IsPaused());
+    EXPECT_TRUE(pauseGroupShown());
+    fw::LayerColor* curtain = g_pMenuShell->GetCurtain();
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_EQ(curtain->getParent(), scene->GetCurtainLayer());
+    EXPECT_EQ(curtain->getLocalZOrder(), MenuShellClass::kCurtainZ);
+    EXPECT_EQ(curtain->getColor(), fw::Color3B(0, 0, 0));
+    EXPECT_EQ(curtain->getOpacity(), 160);
+
+    // Paused again (the pause key): one curtain.
+    g_pMenuShell->Pause(nullptr, Touch::ENDED);
+    EXPECT_EQ(g_pMenuShell->GetCurtain(), curtain);
+    EXPECT_EQ(scene->GetCurtainLayer()->getChildrenCount(), 1u);
+
+    fingerOn(nodes.playButton).tap();
+    EXPECT_FLOAT_EQ(fw::Director::getInstance()->getAnimationInterval(), running);
+    EXPECT_FALSE(scene->IsPaused());
+    EXPECT_TRUE(nodes.pauseButton->isVisible());
+    EXPECT_FALSE(nodes.playButton->isVisible());
+    EXPECT_FALSE(nodes.padGuideButton->isVisible());
+    EXPECT_EQ(g_pMenuShell->GetCurtain(), nullptr);
+    EXPECT_EQ(scene->GetCurtainLayer()->getChildrenCount(), 0u);
+}
+
+TEST_F(MenuShellTest, HandlersActOnlyWhenATouchEnds)
+{
+    for (Touch type : {Touch::BEGAN, Touch::MOVED, Touch::CANCELED}) {
+        g_pMenuShell->Pause(nullptr, type);
+        EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
+        EXPECT_EQ(g_pMenuShell->GetCurtain(), nullptr);
+    }
+    g_pMenuShell->Pause(nullptr, Touch::ENDED);
+    for (Touch type : {Touch::BEGAN, Touch::MOVED, Touch::CANCELED}) {
+        g_pMenuShell->Resume(nullptr, type);
+        EXPECT_TRUE(vykcom_GetCurrentScene()->IsPaused());
+    }
+    g_pMenuShell->Resume(nullptr, Touch::ENDED);
+    EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
+}
+
+TEST_F(MenuShellTest, ASceneChangeForgetsTheDisplayAndTheCurtain)
+{
+    g_pMenuShell->Pause(nullptr, Touch::ENDED);
+    ASSERT_NE(g_pMenuShell->GetCurtain(), nullptr);
+    ASSERT_NE(load("A2"), nullptr);
+    EXPECT_EQ(g_pMenuShell->GetCurtain(), nullptr);
+    const MenuShellNodes& next = g_pMenuShell->GetDisplayNodes();
+    EXPECT_NE(next.pauseButton, nullptr) << "the next level's display";
+    EXPECT_NE(next.pauseButton, nodes.pauseButton);
+    ASSERT_NE(load("start"), nullptr);
+    EXPECT_EQ(g_pMenuShell->GetDisplayNodes().hudLayer, nullptr);
+    EXPECT_EQ(g_pMenuShell->GetDisplayNodes().pauseButton, nullptr);
+    EXPECT_EQ(g_pMenuShell->GetDisplayNodes().padGuideButton, nullptr);
+    // Nothing of the old scenes is touched: resuming works on the new scene alone.
+    g_pMenuShell->Resume(nullptr, Touch::ENDED);
+    EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
+}
+
+TEST_F(MenuShellTest, TheGiveUpButtonResumesAndResetsTheHerosLifeOnceConfirmed)
+{
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(hero, nullptr);
+    fingerOn(nodes.pauseButton).tap();
+    const float life = hero->GetLife();
+    fingerOn(nodes.giveUpButton).tap();
+    EXPECT_TRUE(vykcom_GetCurrentScene()->IsPaused()) << "the first tap only turns the sprite";
+    headless->frames(70, 1.0f / 60.0f);
+    fingerOn(nodes.giveUpButton).tap();
+    EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
+    EXPECT_TRUE(nodes.pauseButton->isVisible());
+    EXPECT_LT(hero->GetLife(), life) << "the hero's life reset by the engine";
+}
+
+TEST_F(MenuShellTest, TheCloseReleasesTheShell)
+{
+    EXPECT_EQ(GameProcAppClose(vykEvent_AppClose, nullptr, nullptr, nullptr, 0, 0, 0, 0), 0);
+    EXPECT_EQ(g_pMenuShell, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Writes the head-up display's pictures into data/r1280x800/ui/ (run from the repository root;
+the outputs are committed). Each is a flat colour inside a darker frame, so that a pixel check
+at a known point tells the bars and buttons apart."""
+import os
+import struct
+import sys
+import zlib
+
+ROOT = sys.argv[1] if len(sys.argv) > 1 else "data"
+UI = os.path.join(ROOT, "r1280x800", "ui")
+
+# name: (width, height, fill, frame); colours are RGBA.
+PICTURES = {
+    "LifeBarWrap": (210, 30, (30, 30, 30, 255), (200, 200, 200, 255)),
+    "LifeBar": (200, 20, (220, 30, 30, 255), (220, 30, 30, 255)),
+    "LifeCountBar": (200, 10, (240, 200, 20, 255), (240, 200, 20, 255)),
+    "EnergyBarWrap": (210, 30, (30, 30, 30, 255), (200, 200, 200, 255)),
+    "EnergyBar": (200, 20, (30, 90, 230, 255), (30, 90, 230, 255)),
+    "pause": (56, 56, (90, 90, 200, 255), (20, 20, 60, 255)),
+    "play": (56, 56, (60, 190, 90, 255), (20, 60, 30, 255)),
+    "menu": (56, 56, (200, 150, 60, 255), (60, 40, 20, 255)),
+    "seppuku": (56, 56, (160, 40, 160, 255), (50, 10, 50, 255)),
+    "confbtn": (40, 8, (250, 250, 250, 255), (250, 250, 250, 255)),
+    "keyboard": (56, 56, (60, 180, 190, 255), (20, 50, 60, 255)),
+    "gamepad": (56, 56, (190, 190, 60, 255), (60, 60, 20, 255)),
+}
+
+
+def png(width, height, fill, frame, border=3):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            inside = border <= x < width - border and border <= y < height - border
+            rows.extend(fill if inside else frame)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+            + chunk(b"IEND", b""))
+
+
+def main():
+    os.makedirs(UI, exist_ok=True)
+    for name, (width, height, fill, frame) in PICTURES.items():
+        with open(os.path.join(UI, name + ".png"), "wb") as out:
+            out.write(png(width, height, fill, frame))
+
+
+main()
