@@ -1,6 +1,7 @@
 // ProgramRun: the game program as a user starts it, tarvel_release run in the sample data
 // folder with its standard output and error in one log file that the test reads back; and
-// the helpers of the program tests that look at its log and find its window.
+// the helpers of the program tests that look at its log, find its window, close it and click
+// in it with xdotool.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -184,6 +187,60 @@ inline Window windowOf(Display* display, pid_t pid)
     }
     if (children) XFree(children);
     return found;
+}
+
+// Asks the program's window to close as a window manager does (WM_DELETE_WINDOW). False when
+// the program has no window.
+inline bool closeWindowOf(pid_t pid)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    bool sent = false;
+    if (const Window window = windowOf(display, pid)) {
+        XEvent event;
+        std::memset(&event, 0, sizeof(event));
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent;
+}
+
+// The window point (pixels) of a design point, in the 1280 x 720 window of "@f1280x720", which
+// shows the 1280 x 800 design points at 0.9 from x = 64.
+inline std::pair<int, int> windowPointOf(float x, float y)
+{
+    return {static_cast<int>(64 + x * 0.9f), static_cast<int>(720 - y * 0.9f)};
+}
+
+// Whether xdotool, the tool the program tests click with as a user's pointer would, is
+// installed.
+inline bool haveXdotool()
+{
+    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+// A left click with xdotool at the design point (x, y) of the program's window: the pointer
+// moves there and rests, then the button goes down and, a moment later, up. False when the
+// program has no window or xdotool failed.
+inline bool xdotoolClick(pid_t pid, float x, float y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Window window = windowOf(display, pid);
+    XCloseDisplay(display);
+    if (!window) return false;
+    const auto [windowX, windowY] = windowPointOf(x, y);
+    const std::string command = "xdotool mousemove --window " + std::to_string(window) + " " +
+                                std::to_string(windowX) + " " + std::to_string(windowY) +
+                                " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1";
+    return std::system(command.c_str()) == 0;
 }
 
 // Asks done every 100 ms until it answers true or the seconds have passed; its last answer.

@@ -3,7 +3,8 @@
 // through its values and shuts down once when its window is closed, or destroyed by another
 // client, or it gets SIGTERM; a click on the start scene's MOVIE button plays the movie over
 // the scene; in the sample level the turret and the mortar hit their targets. Its message
-// boxes: tarvel_program_boxes_gltest.cpp.
+// boxes: tarvel_program_boxes_gltest.cpp; the game's progress and settings kept across runs:
+// tarvel_program_progress_gltest.cpp.
 #include <gtest/gtest.h>
 
 #include "game/program_run.h"
@@ -14,11 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <signal.h>
 #include <sstream>
@@ -31,29 +29,6 @@
 namespace {
 
 using namespace vyktest;
-
-// Asks the program's window to close as a window manager does (WM_DELETE_WINDOW). False when
-// the program has no window.
-bool closeWindowOf(pid_t pid)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    bool sent = false;
-    if (const Window window = windowOf(display, pid)) {
-        XEvent event;
-        std::memset(&event, 0, sizeof(event));
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
-    }
-    XFlush(display);
-    XCloseDisplay(display);
-    return sent;
-}
 
 // Destroys the program's window from this client, as a window tool's "close" does. False
 // when the program has no window.
@@ -127,13 +102,6 @@ bool clickAt(pid_t pid, int x, int y)
     XFlush(display);
     XCloseDisplay(display);
     return found;
-}
-
-// The window point (pixels) of a design point, in the 1280 x 720 window of "@f1280x720", which
-// shows the 1280 x 800 design points at 0.9 from x = 64.
-std::pair<int, int> windowPointOf(float x, float y)
-{
-    return {static_cast<int>(64 + x * 0.9f), static_cast<int>(720 - y * 0.9f)};
 }
 
 // How many pixels of a piece of the program's window lie within 16 of a colour in each channel.
@@ -378,72 +346,6 @@ TEST_F(RunningProgram, TheSampleLevelsTurretAndMortarHitTheirTargets)
     const std::string log = run->log();
     for (const char* refused : {"Can't load", "Cannot load", "Can't create"})
         EXPECT_EQ(log.find(refused), std::string::npos) << refused << "\n" << log;
-}
-
-// The keys and types of a state file as the project's dump tool prints them, one "key type"
-// line each, sorted; empty when the file cannot be read.
-std::string dumpState(const std::string& path)
-{
-    std::string text;
-    const std::string command = std::string(VYK_BUILD_DIR) + "/tools/state_dump '" + path + "' 2>/dev/null";
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof(buffer), pipe))
-            text += buffer;
-        ::pclose(pipe);
-    }
-    return text;
-}
-
-TEST(TarvelProgram, TheLevelEnteredIsSavedAndContinuedAfterARestart)
-{
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-    const std::string home = ::testing::TempDir() + "tarvel_home_" + std::to_string(::getpid());
-    std::system(("rm -rf '" + home + "'").c_str());
-    const std::string stateFile = home + "/Tarvel/Tarvel.st";
-    const std::vector<std::string> environment = {"XDG_DATA_HOME=" + home};
-    {
-        ProgramRun run({"@f1280x720"}, true, environment);
-        ASSERT_TRUE(run.waitForLine("text=start scene in r1280x800", kStartSeconds)) << run.log();
-        EXPECT_EQ(dumpState(stateFile), "") << "nothing is written at the first load";
-
-        // start -> A1: the level is recorded as the one last entered.
-        const auto [startX, startY] = windowPointOf(900, 160);
-        ASSERT_TRUE(clickAt(run.pid(), startX, startY));
-        ASSERT_TRUE(run.waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run.log();
-        EXPECT_EQ(dumpState(stateFile), "curscene text\n");
-
-        bool closed = false;
-        for (int attempt = 0; attempt < 100 && !closed; ++attempt)
-            closed = closeWindowOf(run.pid());
-        EXPECT_EQ(run.waitForExit(kEndSeconds), 0);
-        const std::string log = run.log();
-        const std::vector<std::string> hooks = {
-            "Tarvel: hook beforecene (none) -> start.rlub", "Tarvel: hook sceneloaded start",
-            "Tarvel: hook beforecene start -> A1.rlub",     "Tarvel: hook sceneloaded A1",
-            "Tarvel: hook appclose",
-        };
-        std::vector<std::string> seen;
-        for (const std::string& line : linesStartingWith(log, "Tarvel: hook "))
-            if (line.rfind("Tarvel: hook beforecene", 0) == 0 || line.rfind("Tarvel: hook sceneloaded", 0) == 0 ||
-                line == "Tarvel: hook appclose")
-                seen.push_back(line);
-        EXPECT_EQ(seen, hooks);
-        std::ifstream settings(home + "/Tarvel/Tarvel.set");
-        EXPECT_TRUE(settings.good()) << "the volumes are written at the close";
-    }
-    {
-        // After a restart the start scene's CONTINUE opens the level last entered.
-        ProgramRun run({"@f1280x720"}, true, environment);
-        ASSERT_TRUE(run.waitForLine("text=start scene in r1280x800", kStartSeconds)) << run.log();
-        const auto [continueX, continueY] = windowPointOf(900, 320);
-        ASSERT_TRUE(clickAt(run.pid(), continueX, continueY));
-        ASSERT_TRUE(run.waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run.log();
-        EXPECT_TRUE(ProgramRun::hasLine(run.log(), "Tarvel: LoadLastPlayedScene A1")) << run.log();
-        ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
-        EXPECT_EQ(run.waitForExit(kEndSeconds), 0);
-    }
-    std::system(("rm -rf '" + home + "'").c_str());
 }
 
 } // namespace

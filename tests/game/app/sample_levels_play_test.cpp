@@ -1,0 +1,86 @@
+// The sample levels played as a player plays them, without a window: a touch walks the hero
+// along its way, its body's contacts take the money and the bombs lying there, and the priced
+// door at the end pays and opens the next scene (A1 -> A2 -> start).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/places/touch_dispatch.h"
+#include "game/game_scene_fixture.h"
+
+namespace {
+
+using gametest::GameSceneTest;
+
+class SampleLevelsPlayTest : public GameSceneTest
+{
+protected:
+    // Touches the scene once, anywhere: the level's own touch proc sends the hero on.
+    static void touchTheScene()
+    {
+        const fw::Vec2 point(640.0f, 600.0f);
+        vykcom_DispatchTouch(vykcom_GetCurrentScene(), point, point, 1, false);
+    }
+
+    // Runs frames (1/30 s) until another scene runs, for at most a minute; its name, or "".
+    std::string playUntilTheSceneChanges()
+    {
+        vyk_Scene* running = vykcom_GetCurrentScene();
+        for (int frame = 0; frame < 30 * 60 && vykcom_GetCurrentScene() == running; ++frame)
+            headless->frame(1.0f / 30.0f);
+        vyk_Scene* now = vykcom_GetCurrentScene();
+        return now && now != running ? now->GetSceneName() : std::string();
+    }
+
+    // A pickup the hero took: disabled, and out of sight.
+    static bool taken(const char* name)
+    {
+        const vyk_ActivePlace* place = placeNamed(name);
+        return place && place->IsDisabled() && place->baseNode && !place->baseNode->isVisible();
+    }
+};
+
+TEST_F(SampleLevelsPlayTest, TheHeroWalksOverThePickupsThroughThePricedDoorsBackToStart)
+{
+    struct Level
+    {
+        const char* name;
+        std::vector<const char*> pickups;
+        int bombs;
+        const char* next;
+        int moneyLeft;
+    };
+    // Each coin is 15; each door costs 20.
+    const Level levels[] = {
+        {"A1", {"coin1", "coin2", "bombs"}, 3, "A2", 10},
+        {"A2", {"coin", "bombs"}, 3 + 2, "start", 5},
+    };
+    ASSERT_NE(load("A1"), nullptr);
+    headless->frame();
+    for (const Level& level : levels) {
+        SCOPED_TRACE(level.name);
+        ASSERT_EQ(vykcom_GetCurrentScene()->GetSceneName(), level.name);
+        // The player looks around first: what falls in the level lands meanwhile, some of it
+        // through a pickup, which must wait for the hero.
+        headless->frames(90, 1.0f / 30.0f);
+        touchTheScene();
+        // Wait for the pickups before the door: the door's load forgets this scene's places.
+        for (int frame = 0; frame < 30 * 30 && vykcom_GetCurrentScene()->GetSceneName() == level.name; ++frame) {
+            bool allTaken = true;
+            for (const char* pickup : level.pickups)
+                allTaken = allTaken && taken(pickup);
+            if (allTaken) break;
+            headless->frame(1.0f / 30.0f);
+        }
+        for (const char* pickup : level.pickups)
+            EXPECT_TRUE(taken(pickup)) << pickup << " is taken on the way";
+        EXPECT_EQ(g_GameStateShell->GetArtefactRecord().count, level.bombs);
+        EXPECT_EQ(playUntilTheSceneChanges(), level.next) << "the door leads on";
+        EXPECT_EQ(g_Money, level.moneyLeft);
+        EXPECT_TRUE(g_GameStateShell->IsLevelOpened(level.name, 0));
+        headless->frame();
+    }
+}
+
+} // namespace

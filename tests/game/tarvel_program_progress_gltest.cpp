@@ -1,0 +1,232 @@
+// The game's progress and settings as a player keeps them across runs of the real program,
+// clicked through with xdotool: start -> A1 -> A2 -> start, with the state file looked at after
+// each step through the project's state_dump tool and the hooks' order in the log; after a
+// restart CONTINUE opens the level last entered with what the player had when it was entered.
+// The volumes of the settings file survive a level, the start scene and a restart.
+#include <gtest/gtest.h>
+
+#include "game/program_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/base/file_utils.h"
+#include "framework/base/value.h"
+
+namespace {
+
+using namespace vyktest;
+
+// Design points of the sample scenes' buttons and of a free spot of the levels to touch.
+constexpr float kStartButton[] = {900, 160};
+constexpr float kContinueButton[] = {900, 320};
+constexpr float kLevelExitButton[] = {80, 686};
+constexpr float kLevelExitConfirm[] = {240, 742};
+constexpr float kOpenGround[] = {640, 450};
+
+// What the state_dump tool prints for a state file ("key type" lines, sorted; with values
+// "key type value"); empty when the file cannot be read.
+std::string dumpState(const std::string& path, bool withValues)
+{
+    std::string text;
+    const std::string command = std::string(VYK_BUILD_DIR) + "/tools/state_dump " + (withValues ? "--values " : "") +
+                                "'" + path + "' 2>/dev/null";
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe))
+            text += buffer;
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+// The "key type" lines of the keys a level of the given index leaves in the state file.
+std::string levelKeys(int level)
+{
+    const std::string prefix = std::to_string(level) + "_";
+    std::string text;
+    for (const char* line : {"Art0 int", "DefenseLife float", "DefenseLife2 float", "Electro float", "Energy float",
+                             "Fireskin float", "Health float", "SuperShield float", "lifecount int", "money int",
+                             "opened bool"})
+        text += prefix + line + "\n";
+    return text;
+}
+
+// Whether the dump with values holds each of the lines.
+void expectValues(const std::string& dump, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        EXPECT_TRUE(ProgramRun::hasLine(dump, line)) << line << " in\n" << dump;
+}
+
+// The hook lines of the scene changes and the close, in order.
+std::vector<std::string> sceneHooks(const std::string& log)
+{
+    std::vector<std::string> seen;
+    for (const std::string& line : linesStartingWith(log, "Tarvel: hook "))
+        if (line.rfind("Tarvel: hook beforecene", 0) == 0 || line.rfind("Tarvel: hook sceneloaded", 0) == 0 ||
+            line == "Tarvel: hook appclose")
+            seen.push_back(line);
+    return seen;
+}
+
+// How often the start scene was loaded so far.
+std::size_t startLoads(const ProgramRun& run)
+{
+    return linesStartingWith(run.log(), "Tarvel: hook sceneloaded start").size();
+}
+
+bool click(ProgramRun& run, const float (&point)[2])
+{
+    return xdotoolClick(run.pid(), point[0], point[1]);
+}
+
+void closeAndExpectACleanEnd(ProgramRun& run)
+{
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] { return closeWindowOf(run.pid()); })) << "the window was not found";
+    EXPECT_EQ(run.waitForExit(kEndSeconds), 0) << run.log();
+}
+
+// A fresh user folder (XDG_DATA_HOME) for the runs of one test, removed at its end.
+class ProgramProgressTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
+        home = ::testing::TempDir() + "tarvel_home_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home + "/Tarvel");
+    }
+    void TearDown() override { std::filesystem::remove_all(home); }
+
+    std::unique_ptr<ProgramRun> launch()
+    {
+        auto run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true,
+                                                std::vector<std::string>{"XDG_DATA_HOME=" + home});
+        EXPECT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
+        return run;
+    }
+
+    // Clicks the level's ground once its opening camera pan is over: the hero walks over the
+    // pickups to the priced door, which leads to the next scene.
+    static void walkThroughTheLevel(ProgramRun& run)
+    {
+        ASSERT_TRUE(click(run, kOpenGround));
+    }
+
+    std::string stateFile() const { return home + "/Tarvel/Tarvel.st"; }
+    std::string settingsFile() const { return home + "/Tarvel/Tarvel.set"; }
+
+    std::string home;
+};
+
+TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARestart)
+{
+    {
+        std::unique_ptr<ProgramRun> run = launch();
+        EXPECT_FALSE(std::filesystem::exists(stateFile())) << "nothing is written at the first load";
+
+        // start -> A1: the level is recorded as the one last entered.
+        ASSERT_TRUE(click(*run, kStartButton));
+        ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
+        EXPECT_EQ(dumpState(stateFile(), false), "curscene text\n");
+        EXPECT_EQ(dumpState(stateFile(), true), "curscene text A1\n");
+
+        // A1 -> A2: two coins of 15 and three bombs are taken, the door takes 20 of the money.
+        ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
+        walkThroughTheLevel(*run);
+        ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A2", 60.0)) << run->log();
+        EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + "curscene text\n");
+        expectValues(dumpState(stateFile(), true),
+                     {"0_money int 10", "0_Art0 int 3", "0_opened bool true", "0_lifecount int 3", "curscene text A2"});
+
+        // A2 -> start: a coin and two bombs more, and the door's 20 again.
+        ASSERT_TRUE(pollFor(kEndSeconds, [&] { return !linesStartingWith(run->log(), "Loaded scene A2 ").empty(); }));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        walkThroughTheLevel(*run);
+        ASSERT_TRUE(pollFor(60.0, [&] { return startLoads(*run) == 2; })) << run->log();
+        EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + levelKeys(1) + "curscene text\n");
+        expectValues(dumpState(stateFile(), true),
+                     {"0_money int 10", "1_money int 5", "1_Art0 int 5", "1_opened bool true", "curscene text A2"});
+
+        closeAndExpectACleanEnd(*run);
+        const std::vector<std::string> hooks = {
+            "Tarvel: hook beforecene (none) -> start.rlub", "Tarvel: hook sceneloaded start",
+            "Tarvel: hook beforecene start -> A1.rlub",     "Tarvel: hook sceneloaded A1",
+            "Tarvel: hook beforecene A1 -> A2.rlub",        "Tarvel: hook sceneloaded A2",
+            "Tarvel: hook beforecene A2 -> start.rlub",     "Tarvel: hook sceneloaded start",
+            "Tarvel: hook appclose",
+        };
+        EXPECT_EQ(sceneHooks(run->log()), hooks);
+    }
+    {
+        // After a restart CONTINUE opens A2, with the money A1 left: 10.
+        std::unique_ptr<ProgramRun> run = launch();
+        ASSERT_TRUE(click(*run, kContinueButton));
+        ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A2", kEndSeconds)) << run->log();
+        EXPECT_TRUE(ProgramRun::hasLine(run->log(), "Tarvel: LoadLastPlayedScene A2")) << run->log();
+        EXPECT_TRUE(run->waitForLine("State get: 0_money=10", kEndSeconds)) << run->log();
+
+        // Leaving A2 by its EXIT button (confirmed) saves what the player has there: still 10.
+        ASSERT_TRUE(pollFor(kEndSeconds, [&] { return !linesStartingWith(run->log(), "Loaded scene A2 ").empty(); }));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(click(*run, kLevelExitButton));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(click(*run, kLevelExitConfirm));
+        ASSERT_TRUE(pollFor(kEndSeconds, [&] { return startLoads(*run) == 2; })) << run->log();
+        expectValues(dumpState(stateFile(), true), {"1_money int 10", "curscene text A2"});
+        closeAndExpectACleanEnd(*run);
+    }
+}
+
+// The sound and music volumes of the settings file, as the player's last session left them.
+fw::ValueMap readSettings(const std::string& path)
+{
+    return fw::FileUtils::getInstance()->getValueMapFromFile(path);
+}
+
+void expectVolumes(const fw::ValueMap& settings, float sound, float music)
+{
+    const auto soundValue = settings.find("SoundVolume");
+    const auto musicValue = settings.find("MusicVolume");
+    ASSERT_NE(soundValue, settings.end());
+    ASSERT_NE(musicValue, settings.end());
+    EXPECT_FLOAT_EQ(soundValue->second.asFloat(), sound);
+    EXPECT_FLOAT_EQ(musicValue->second.asFloat(), music);
+}
+
+TEST_F(ProgramProgressTest, TheVolumesSurviveALevelTheStartSceneAndARestart)
+{
+    // The file is written from the volumes each scene holds when it is left and at the close,
+    // so what it reads back is what the program applied to the scenes.
+    ASSERT_TRUE(fw::FileUtils::getInstance()->writeValueMapToFile(
+        fw::ValueMap{{"SoundVolume", fw::Value(0.25f)}, {"MusicVolume", fw::Value(0.5f)}}, settingsFile()));
+    {
+        std::unique_ptr<ProgramRun> run = launch();
+        ASSERT_TRUE(click(*run, kStartButton));
+        ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
+        ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
+        expectVolumes(readSettings(settingsFile()), 0.25f, 0.5f);
+
+        ASSERT_TRUE(click(*run, kLevelExitButton));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(click(*run, kLevelExitConfirm));
+        ASSERT_TRUE(pollFor(kEndSeconds, [&] { return startLoads(*run) == 2; })) << run->log();
+        closeAndExpectACleanEnd(*run);
+        expectVolumes(readSettings(settingsFile()), 0.25f, 0.5f);
+    }
+    {
+        // Quitting from the start scene at once keeps them too.
+        std::unique_ptr<ProgramRun> run = launch();
+        closeAndExpectACleanEnd(*run);
+        expectVolumes(readSettings(settingsFile()), 0.25f, 0.5f);
+    }
+}
+
+} // namespace
