@@ -97,6 +97,13 @@ TEST_F(ChestTest, SlidesOpenToTheMiddleAndCloseHomeSmallAndFaded)
     EXPECT_EQ(chest->getOpacity(), 0);
     EXPECT_EQ(chest->GetItem(0)->sprite->getDisplayedOpacity(), 0) << "the fade reaches the pictures";
 
+    // Closed again before the slide has moved it: hidden, and it stays home.
+    chest->Open();
+    chest->Close();
+    settle();
+    EXPECT_FALSE(chest->isVisible());
+    EXPECT_FALSE(chest->IsOpen());
+
     // Without items a chest only becomes visible.
     tvRightChest* empty = tvRightChest::create();
     layer->addChild(empty);
