@@ -103,7 +103,10 @@ protected:
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home + "/Tarvel");
     }
-    void TearDown() override { std::filesystem::remove_all(home); }
+    void TearDown() override
+    {
+        if (!home.empty()) std::filesystem::remove_all(home);
+    }
 
     std::unique_ptr<ProgramRun> launch()
     {
