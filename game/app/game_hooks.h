@@ -52,20 +52,13 @@ int32_t GameProcSceneLoaded(uint32_t code, void* argument, vyk_ActivePlace* plac
 int32_t GameProcScreenChanged(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                               intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 
-<<<<<<< HEAD
-// Forgets every per-scene pointer of the game: the version label, the respawn place, the
-// exit payment of the visit, the display's chests and their icons.
-void ResetGameGlobals();
-// Places the game's nodes for the current visible size: the closed chests at their homes, the
-// version label 20 points from the lower-left corner of the visible area.
-=======
 // Forgets every per-scene pointer of the game: the version label, the head-up display and its
-// money label, the menu
-// shell's display nodes and curtain, the respawn place, the exit payment of the visit.
+// money label, the menu shell's display nodes and curtain, the respawn place, the exit payment
+// of the visit, the display's chests and their icons.
 void ResetGameGlobals();
-// Places the game's nodes for the current visible size: the head-up display's, and the version
-// label 20 points from the lower-left corner of the visible area.
->>>>>>> i32w
+// Places the game's nodes for the current visible size: the head-up display's, the closed
+// chests at their homes, and the version label 20 points from the lower-left corner of the
+// visible area.
 void RelayoutGameUi();
 // The version label of the scene that is no level, or null.
 fw::ui::TextBMFont* GetVersionLabel();
