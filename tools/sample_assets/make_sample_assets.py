@@ -339,8 +339,8 @@ def hills(x, y):
 
 
 def write_level_pictures():
-    """The sky, the far hills, the ground strip, the coin, the bomb and the door of the sample
-    scenes."""
+    """The sky, the far hills, the ground strip, the coin, the bomb, the door and the plate of the
+    door's sign in the sample scenes."""
     def sky(x, y):
         t = y / 63.0
         return (int(90 + 80 * t), int(150 + 70 * t), int(235 - 10 * t), 255)
@@ -365,6 +365,7 @@ def write_level_pictures():
     write_png(os.path.join(RES, "img", "coin.png"), 40, 40, coin)
     write_png(os.path.join(RES, "img", "bomb.png"), 40, 40, bomb)
     write_png(os.path.join(RES, "img", "door.png"), 64, 128, door)
+    write_png(os.path.join(RES, "img", "plate.png"), 88, 30, framed((70, 45, 25, 255), (150, 100, 55, 255), 88, 30, 3))
 
 
 def main():
