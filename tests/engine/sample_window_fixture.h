@@ -101,6 +101,19 @@ protected:
         return Rgb{rgba[0], rgba[1], rgba[2]};
     }
 
+    // How many window pixels along the middle line of node's content rectangle are white: the
+    // sample fonts draw white letters.
+    int whitePixelsAcross(const fw::Node* node) const
+    {
+        const fw::Size size = node->getContentSize();
+        int white = 0;
+        for (float x = 0; x < size.width; x += 1.0f) {
+            const Rgb seen = pixel(pixelOf(node, fw::Vec2(x, size.height / 2)));
+            if (seen.r > 240 && seen.g > 240 && seen.b > 240) ++white;
+        }
+        return white;
+    }
+
     fw::GLViewSDL* view = nullptr;
     std::unique_ptr<vyk_Application> app;
     platform::MessageBoxHandler previousBox;

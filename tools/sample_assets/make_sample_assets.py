@@ -95,8 +95,10 @@ def write_font():
     ]
     for char in chars:
         x, y = cells[char]
+        # The quad stops one empty column short of the cell, so that a scaled, filtered draw
+        # takes in nothing of the glyph beside it on the sheet.
         lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15"
-                     % (ord(char), x, y, CELL_W, CELL_H, CELL_W))
+                     % (ord(char), x, y, CELL_W - 1, CELL_H, CELL_W))
     with open(os.path.join(RES, "fonts", "sample.fnt"), "w") as out:
         out.write("\n".join(lines) + "\n")
 
@@ -147,7 +149,7 @@ def write_system_font():
     for char in chars:
         x, y = cells[char]
         lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15"
-                     % (ord(char), x, y, cell_w, cell_h, cell_w))
+                     % (ord(char), x, y, cell_w - 1, cell_h, cell_w))
     with open(os.path.join(RES, "fonts", "sys.fnt"), "w") as out:
         out.write("\n".join(lines) + "\n")
 
@@ -227,9 +229,12 @@ def write_skeleton_page():
 
 
 def write_stick_figure():
-    """The page of the stick skeleton: one 16 x 32 little person (head, shirt, arms and legs),
-    drawn one texel to a point of its 16 x 32 body attachment."""
+    """The page of the stick skeleton: one 32 x 64 little person (head, shirt, arms and legs)
+    drawn in 2 x 2 blocks, one texel to a point of its 32 x 64 body attachment."""
     def person(x, y):
+        return person_block(x // 2, y // 2)
+
+    def person_block(x, y):
         if math.hypot(x - 7.5, y - 5.5) <= 5:
             return (240, 200, 150, 255)
         if 11 <= y < 22 and 3 <= x < 13:
@@ -240,7 +245,7 @@ def write_stick_figure():
             return (50, 60, 110, 255)
         return (0, 0, 0, 0)
 
-    write_png(os.path.join(RES, "armatures", "stick.png"), 16, 32, person)
+    write_png(os.path.join(RES, "armatures", "stick.png"), 32, 64, person)
 
 
 def write_movie_pictures():
@@ -321,8 +326,8 @@ def hills(x, y):
 
 
 def write_level_pictures():
-    """The sky, the far hills, the ground strip, the coin, the bomb and the door of the sample
-    scenes."""
+    """The sky, the far hills, the ground strip, the coin, the bomb, the door and the plate of the
+    door's sign in the sample scenes."""
     def sky(x, y):
         t = y / 63.0
         return (int(90 + 80 * t), int(150 + 70 * t), int(235 - 10 * t), 255)
@@ -347,6 +352,7 @@ def write_level_pictures():
     write_png(os.path.join(RES, "img", "coin.png"), 40, 40, coin)
     write_png(os.path.join(RES, "img", "bomb.png"), 40, 40, bomb)
     write_png(os.path.join(RES, "img", "door.png"), 64, 128, door)
+    write_png(os.path.join(RES, "img", "plate.png"), 88, 30, framed((70, 45, 25, 255), (150, 100, 55, 255), 88, 30, 3))
 
 
 # The chests' item pictures: 64 x 64, a flat fill inside a dark 4-point frame, one fill colour

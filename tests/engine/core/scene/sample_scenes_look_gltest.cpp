@@ -1,13 +1,15 @@
 // The look of the sample game's scenes in a real window (Xvfb, Mesa's software GL), 1280 x 800
 // pixels for 1280 x 800 design points: each of "start", "A1" and "A2" shows its sky and far
-// hills from the back parallax and a strip of ground under the places that stand on it. The
-// frame is drawn right after the load, before the first frame moves the camera or the bodies,
-// and written to sample_look_<scene>.png in the build folder for a look by eye.
+// hills from the back parallax, a strip of ground under the places that stand on it and the
+// white letters on its buttons and signs. The frame is drawn right after the load, before the
+// first frame moves the camera or the bodies, and written to sample_look_<scene>.png in the
+// build folder for a look by eye.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/sample_window_fixture.h"
@@ -48,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsAndGroundWhereNothingElseIs)
+TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsGroundAndLabels)
 {
     // The colours of the sample pictures: the sky's gradient near the top of the screen, the
     // far hills, the two greens of the grass and the two browns of the soil.
@@ -72,18 +74,34 @@ TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsAndGroundWhereNothingElseIs)
         {"soil on the left", fw::Vec2(40, 60), {soil, soilStripe}},
         {"soil on the right", fw::Vec2(1240, 60), {soil, soilStripe}},
     };
-    for (const char* name : {"start", "A1", "A2"}) {
-        SCOPED_TRACE(name);
-        vyk_Scene* scene = vykcom_LoadScene(name, "rlub", false, nullptr, nullptr);
-        ASSERT_NE(scene, nullptr);
-        expectOnBackParallax(scene, "sky");
-        expectOnBackParallax(scene, "hills");
+    struct Sample
+    {
+        const char* name;
+        std::vector<const char*> labelled;
+    };
+    const Sample samples[] = {
+        {"start", {"sign", "movie", "continue", "menu", "quit"}},
+        {"A1", {"quit", "exitsign"}},
+        {"A2", {"quit", "exitsign"}},
+    };
+    for (const Sample& scene : samples) {
+        SCOPED_TRACE(scene.name);
+        vyk_Scene* loaded = vykcom_LoadScene(scene.name, "rlub", false, nullptr, nullptr);
+        ASSERT_NE(loaded, nullptr);
+        expectOnBackParallax(loaded, "sky");
+        expectOnBackParallax(loaded, "hills");
         render();
-        fw::utils::captureScreen(std::string(VYK_BUILD_DIR) + "/sample_look_" + name + ".png");
+        fw::utils::captureScreen(std::string(VYK_BUILD_DIR) + "/sample_look_" + scene.name + ".png");
         for (const Point& point : points) {
-            const Rgb seen = pixel(pixelOf(scene, point.at));
+            const Rgb seen = pixel(pixelOf(loaded, point.at));
             EXPECT_TRUE(nearAny(seen, point.colours))
                 << point.what << " at " << point.at.x << "," << point.at.y << ": " << describe(seen);
+        }
+        // Every button and the exit's sign show the white letters of their lettering.
+        for (const char* labelled : scene.labelled) {
+            const vyk_ActivePlace* place = vykcom_GetActivePlace(vykcom_FindActivePlaceByName(labelled));
+            ASSERT_TRUE(place && place->lettering) << labelled;
+            EXPECT_GT(whitePixelsAcross(place->lettering), 5) << labelled;
         }
     }
 }

@@ -53,13 +53,7 @@ TEST_F(SampleSceneGL, StartSceneShowsItsSpritesTextureButtonAndLettering)
     expectNear(pixel(pixelOf(door->texture, fw::Vec2(1, 40))), Rgb{255, 255, 255}, "atlas frame");
     // sign: the green button, and white letters of "START" inside it.
     expectNear(pixel(pixelOf(sign->widget, fw::Vec2(150, 8))), Rgb{60, 160, 90}, "button face");
-    const fw::Size letters = sign->lettering->getContentSize();
-    int white = 0;
-    for (float x = 0; x < letters.width; x += 1.0f) {
-        const Rgb seen = pixel(pixelOf(sign->lettering, fw::Vec2(x, letters.height / 2)));
-        if (seen.r > 240 && seen.g > 240 && seen.b > 240) ++white;
-    }
-    EXPECT_GT(white, 10) << "the letters cross the middle line of the lettering";
+    EXPECT_GT(whitePixelsAcross(sign->lettering), 10) << "the letters cross the middle line of the lettering";
     // Where no content is, the sky of the back parallax shows.
     expectNear(pixel(fw::Vec2(1200, 700)), Rgb{100, 159, 233}, "the sky above the buttons");
 }
