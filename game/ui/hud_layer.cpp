@@ -7,7 +7,9 @@
 #include "engine/core/app/engine_log.h"
 #include "framework/base/file_utils.h"
 #include "game/state/game_state_shell.h"
+#include "game/state/game_values.h"
 #include "game/ui/button_conf_rot.h"
+#include "game/ui/button_continue.h"
 #include "game/ui/game_buttons.h"
 #include "game/ui/hud_refresh.h"
 #include "game/ui/menu_shell.h"
@@ -134,6 +136,66 @@ void buildButtons(fw::Layer* layer, MissingPictures& missing)
     }
 }
 
+fw::ui::Widget* makeRepeatingButton(MissingPictures& missing, const std::string& file, float interval)
+{
+    if (!missing.exists(file)) return nullptr;
+    vyk_ButtonContinue* button = vyk_ButtonContinue::create(file, "", "", interval);
+    if (button == nullptr) missing.note(file);
+    return button;
+}
+
+// The artefact buttons refresh the display when pressed and while held.
+void onArtButtonTouch(fw::Ref*, fw::ui::Widget::TouchEventType type)
+{
+    if (type == fw::ui::Widget::TouchEventType::BEGAN && g_GameStateShell) g_GameStateShell->UpdateHud();
+}
+
+void buildArtefactButtons(fw::Layer* layer, MissingPictures& missing, HudNodes& hud)
+{
+    const std::string picture =
+        g_GameStateShell ? g_GameStateShell->GetArtefactRecord().iconFile : ArtefactRecord().iconFile;
+    // No chest icon stands under button 1 yet: it keeps to the bottom.
+    hud.artButton1 = makeRepeatingButton(missing, picture, 0.2f);
+    if (!hud.artButton1) return;
+    add(layer, hud.artButton1, fw::Vec2(0, 0), 10);
+    hud.artButton1->setPosition(fw::Vec2(15, 0));
+    hud.artButton1->addTouchEventListener(onArtButtonTouch);
+    hud.artButton2 = makeRepeatingButton(missing, picture, 0.2f);
+    add(layer, hud.artButton2, fw::Vec2(0, 0), 10);
+    if (hud.artButton2) hud.artButton2->addTouchEventListener(onArtButtonTouch);
+    hud.artCount = makeNumberLabel("000", "tarvel.fnt");
+    const fw::Size button = hud.artButton1->getContentSize();
+    const fw::Size label = hud.artCount->getLayoutSize();
+    add(hud.artButton1, hud.artCount, fw::Vec2(0, 0), 20);
+    hud.artCount->setPosition(fw::Vec2(button.width - label.width, button.height - label.height));
+}
+
+// With touch controls the four move buttons; without, the count moves to the bottom left and
+// the artefact buttons and the pause button hide (the keys do their work).
+void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hud)
+{
+    if (g_TouchControls) {
+        const char* pictures[] = {"ui/mov_l.png", "ui/mov_r.png", "ui/mov_u.png", "ui/mov_d.png"};
+        for (std::size_t i = 0; i < hud.moveButtons.size(); ++i) {
+            hud.moveButtons[i] = makeRepeatingButton(missing, pictures[i], 0.1f);
+            if (!hud.moveButtons[i]) continue;
+            hud.moveButtons[i]->setOpacity(80);
+            add(layer, hud.moveButtons[i], fw::Vec2(0, 0), 0);
+        }
+        return;
+    }
+    if (hud.artCount) {
+        const fw::RefPtr<fw::ui::TextBMFont> count = hud.artCount; // alive while it changes parent
+        count->removeFromParent();
+        add(layer, count, fw::Vec2(0, 0), 20);
+        count->setPosition(fw::Vec2(10, 0));
+    }
+    for (fw::Node* hidden : {static_cast<fw::Node*>(hud.artButton1.get()), static_cast<fw::Node*>(hud.artButton2.get())})
+        if (hidden) hidden->setVisible(false);
+    if (g_pMenuShell && g_pMenuShell->GetDisplayNodes().pauseButton)
+        g_pMenuShell->GetDisplayNodes().pauseButton->setVisible(false);
+}
+
 const MenuShellNodes* shellNodes()
 {
     return g_pMenuShell != nullptr ? &g_pMenuShell->GetDisplayNodes() : nullptr;
@@ -142,6 +204,17 @@ const MenuShellNodes* shellNodes()
 fw::Size sizeOf(const fw::Node* node)
 {
     return node != nullptr ? node->getContentSize() : fw::Size::ZERO;
+}
+
+// The move buttons in the two bottom corners, above the artefact buttons.
+void relayoutMoveButtons(const HudNodes& hud, float w)
+{
+    const float b = sizeOf(hud.artButton1).height;
+    const auto& [left, right, up, down] = hud.moveButtons;
+    if (left) left->setPosition(fw::Vec2(5, b + 5));
+    if (up && left) up->setPosition(fw::Vec2(5, sizeOf(left).height + b + 10));
+    if (right) right->setPosition(fw::Vec2(w - sizeOf(right).width - 5, b + 5));
+    if (down && right) down->setPosition(fw::Vec2(w - sizeOf(down).width - 5, sizeOf(right).height + b + 10));
 }
 
 } // namespace
@@ -193,6 +266,8 @@ fw::Layer* CreateUILayer()
     add(layer, hud.lifeCountBar, fw::Vec2(1, 1), 1);
 
     buildButtons(layer, missing);
+    buildArtefactButtons(layer, missing, hud);
+    buildTouchControls(layer, missing, hud);
     missing.report();
     StartHudRefresh();
     return layer;
@@ -208,6 +283,9 @@ void RelayoutHud(float w, float h)
         money->setPosition(fw::Vec2(w - 30 - sizeOf(hud.lifeBar).width, h - 5));
     if (hud.energyBarFrame && hud.energyBar) hud.energyBarFrame->setPosition(fw::Vec2(w - 15, 10));
     if (hud.lifeCountBar) hud.lifeCountBar->setPosition(fw::Vec2(w - 10, h - 50));
+    if (hud.artButton1 && hud.artButton2)
+        hud.artButton2->setPosition(fw::Vec2(w - sizeOf(hud.artButton2).width, 5));
+    relayoutMoveButtons(hud, w);
 
     const MenuShellNodes* buttons = shellNodes();
     if (buttons == nullptr) return;

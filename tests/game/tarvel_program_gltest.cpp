@@ -405,7 +405,7 @@ protected:
     }
 };
 
-TEST_P(ProgramHud, TheLevelShowsItsBarsAndPauseButtonAtTheirCorners)
+TEST_P(ProgramHud, TheLevelShowsItsBarsAtTheirCorners)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
     const auto [w, h] = GetParam();
@@ -417,14 +417,15 @@ TEST_P(ProgramHud, TheLevelShowsItsBarsAndPauseButtonAtTheirCorners)
 
     // Design points of a 1280 x 800 view: the life bar (red, full) at the top right, the
     // life-count bar (yellow, three lives of ten) under it, the energy bar (blue, 20 of 100,
-    // filled from its right end) at the bottom right, the pause button (blue-grey) top left.
+    // filled from its right end) at the bottom right; without touch controls no pause button
+    // (blue-grey) at the top left.
     EXPECT_TRUE(pollFor(kEndSeconds, [&] { return shareOf(run.pid(), 1080, 760, 170, 10, 220, 30, 30) > 0.9; }))
         << "life bar";
     EXPECT_GT(shareOf(run.pid(), 1222, 742, 40, 6, 240, 200, 20), 0.9) << "life-count bar";
     EXPECT_LT(shareOf(run.pid(), 1080, 742, 100, 6, 240, 200, 20), 0.1) << "no more than three lives";
     EXPECT_GT(shareOf(run.pid(), 1235, 20, 25, 10, 30, 90, 230), 0.9) << "energy bar";
     EXPECT_LT(shareOf(run.pid(), 1080, 20, 100, 10, 30, 90, 230), 0.1) << "a fifth of the energy bar";
-    EXPECT_GT(shareOf(run.pid(), 25, 735, 35, 35, 90, 90, 200), 0.9) << "pause button";
+    EXPECT_LT(shareOf(run.pid(), 25, 735, 35, 35, 90, 90, 200), 0.1) << "no pause button";
     ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
     EXPECT_EQ(run.waitForExit(kEndSeconds), 0);
     EXPECT_EQ(run.log().find("Cannot load"), std::string::npos) << run.log();

@@ -25,6 +25,7 @@ protected:
         GameUiTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_NE(g_pMenuShell, nullptr) << "made by the launch";
+        g_TouchControls = true; // the pause button shows with the touch controls
         ASSERT_NE(load("A1"), nullptr);
         headless->frame();
         nodes = g_pMenuShell->GetDisplayNodes();
