@@ -426,6 +426,9 @@ TEST_P(ProgramHud, TheLevelShowsItsBarsAtTheirCorners)
     EXPECT_GT(shareOf(run.pid(), 1235, 20, 25, 10, 30, 90, 230), 0.9) << "energy bar";
     EXPECT_LT(shareOf(run.pid(), 1080, 20, 100, 10, 30, 90, 230), 0.1) << "a fifth of the energy bar";
     EXPECT_LT(shareOf(run.pid(), 25, 735, 35, 35, 90, 90, 200), 0.1) << "no pause button";
+    // The money counter's white digits ("0000$") end 30 points left of the life bar.
+    EXPECT_GT(shareOf(run.pid(), 995, 778, 53, 15, 255, 255, 255), 0.1) << "money digits";
+    EXPECT_LT(shareOf(run.pid(), 900, 778, 60, 15, 255, 255, 255), 0.02) << "nothing left of the money";
     ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
     EXPECT_EQ(run.waitForExit(kEndSeconds), 0);
     EXPECT_EQ(run.log().find("Cannot load"), std::string::npos) << run.log();
