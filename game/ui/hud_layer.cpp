@@ -1,7 +1,6 @@
 // Building and placing the head-up display.
 #include "game/ui/hud_layer.h"
 
-#include <functional>
 #include <string>
 
 #include "engine/core/app/engine_log.h"
@@ -96,20 +95,30 @@ void add(fw::Node* parent, fw::Node* child, const fw::Vec2& anchor, int z)
     parent->addChild(child, z);
 }
 
+// A touch handler that calls handler on the menu shell of the moment, when there is one.
+void callMenuShellOnTouch(fw::ui::Widget* button,
+                          void (MenuShellClass::*handler)(fw::Ref*, fw::ui::Widget::TouchEventType))
+{
+    if (button == nullptr) return;
+    button->addTouchEventListener([handler](fw::Ref* sender, fw::ui::Widget::TouchEventType type) {
+        if (g_pMenuShell) (g_pMenuShell->*handler)(sender, type);
+    });
+}
+
 // The pause group and the pause button, handed to the menu shell.
 void buildButtons(fw::Layer* layer, MissingPictures& missing)
 {
-    using std::placeholders::_1;
-    using std::placeholders::_2;
     MenuShellNodes buttons;
     buttons.hudLayer = layer;
     buttons.pauseButton = makeButton(missing, "ui/pause.png");
     buttons.playButton = makeButton(missing, "ui/play.png");
     vyk_Button* menu = makeButton(missing, "ui/menu.png");
     if (buttons.playButton != nullptr) buttons.menuButton = menu;
-    auto* giveUp = missing.exists("ui/seppuku.png")
-                       ? vyk_ButtonConfRot::create("ui/confbtn.png", "ui/seppuku.png", "", "")
-                       : nullptr;
+    vyk_ButtonConfRot* giveUp = nullptr;
+    if (missing.exists("ui/seppuku.png")) {
+        giveUp = vyk_ButtonConfRot::create("ui/confbtn.png", "ui/seppuku.png", "", "");
+        if (giveUp == nullptr) missing.note("ui/seppuku.png");
+    }
     if (giveUp != nullptr) {
         giveUp->SetParams(90.0f, "btnconfrot.mp3", "btnconfrotbk.mp3", 1.0f, 5.0f);
         buttons.giveUpButton = giveUp;
@@ -117,7 +126,6 @@ void buildButtons(fw::Layer* layer, MissingPictures& missing)
     buttons.keyboardGuideButton = makeButton(missing, "ui/keyboard.png");
     buttons.padGuideButton = makeButton(missing, "ui/gamepad.png");
 
-    MenuShellClass* shell = g_pMenuShell;
     add(layer, buttons.pauseButton, fw::Vec2(0, 1), 1);
     add(layer, buttons.playButton, fw::Vec2(0, 1), 10);
     add(layer, buttons.menuButton, fw::Vec2(0, 1), 13);
@@ -127,13 +135,10 @@ void buildButtons(fw::Layer* layer, MissingPictures& missing)
     for (fw::ui::Widget* hidden : {buttons.playButton, buttons.menuButton, buttons.giveUpButton,
                                    buttons.keyboardGuideButton, buttons.padGuideButton})
         if (hidden != nullptr) hidden->setVisible(false);
-    if (shell != nullptr) {
-        if (buttons.pauseButton) buttons.pauseButton->addTouchEventListener(std::bind(&MenuShellClass::Pause, shell, _1, _2));
-        if (buttons.playButton) buttons.playButton->addTouchEventListener(std::bind(&MenuShellClass::Resume, shell, _1, _2));
-        if (buttons.giveUpButton)
-            buttons.giveUpButton->addTouchEventListener(std::bind(&MenuShellClass::OnGiveUpButton, shell, _1, _2));
-        shell->HoldDisplayNodes(buttons);
-    }
+    callMenuShellOnTouch(buttons.pauseButton, &MenuShellClass::Pause);
+    callMenuShellOnTouch(buttons.playButton, &MenuShellClass::Resume);
+    callMenuShellOnTouch(buttons.giveUpButton, &MenuShellClass::OnGiveUpButton);
+    if (g_pMenuShell) g_pMenuShell->HoldDisplayNodes(buttons);
 }
 
 fw::ui::Widget* makeRepeatingButton(MissingPictures& missing, const std::string& file, float interval)
@@ -190,7 +195,8 @@ void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hu
         add(layer, count, fw::Vec2(0, 0), 20);
         count->setPosition(fw::Vec2(10, 0));
     }
-    for (fw::Node* hidden : {static_cast<fw::Node*>(hud.artButton1.get()), static_cast<fw::Node*>(hud.artButton2.get())})
+    for (fw::Node* hidden :
+         {static_cast<fw::Node*>(hud.artButton1.get()), static_cast<fw::Node*>(hud.artButton2.get())})
         if (hidden) hidden->setVisible(false);
     if (g_pMenuShell && g_pMenuShell->GetDisplayNodes().pauseButton)
         g_pMenuShell->GetDisplayNodes().pauseButton->setVisible(false);
@@ -277,7 +283,8 @@ void RelayoutHud(float w, float h)
 {
     const HudNodes& hud = hudNodes();
     if (hud.lifeBarFrame) hud.lifeBarFrame->setPosition(fw::Vec2(w - 10, h - 20));
-    if (hud.lifeBar && hud.lifeBarFrame) hud.lifeBar->setPosition(hud.lifeBarFrame->getPosition() + fw::Vec2(-5, -5));
+    if (hud.lifeBar && hud.lifeBarFrame)
+        hud.lifeBar->setPosition(hud.lifeBarFrame->getPosition() + fw::Vec2(-5, -5));
     // The money counter stands left of the life bar; without the bar, at its own corner.
     if (fw::ui::TextBMFont* money = GetMoneyLabel())
         money->setPosition(fw::Vec2(w - 30 - sizeOf(hud.lifeBar).width, h - 5));
@@ -296,7 +303,8 @@ void RelayoutHud(float w, float h)
     const fw::Size playSize = sizeOf(play);
     if (buttons->giveUpButton)
         buttons->giveUpButton->setPosition(
-            play->getPosition() + fw::Vec2(playSize.width + 200, sizeOf(buttons->giveUpButton).height * -0.5f));
+            play->getPosition() +
+            fw::Vec2(playSize.width + 200, sizeOf(buttons->giveUpButton).height * -0.5f));
     fw::ui::Widget* menu = buttons->menuButton;
     if (menu == nullptr) return;
     menu->setPosition(play->getPosition() + fw::Vec2(0, -playSize.height - 50));
@@ -304,5 +312,6 @@ void RelayoutHud(float w, float h)
     if (keyboard == nullptr) return;
     keyboard->setPosition(menu->getPosition() + fw::Vec2(0, -sizeOf(menu).height - 50));
     if (buttons->padGuideButton)
-        buttons->padGuideButton->setPosition(keyboard->getPosition() + fw::Vec2(0, -sizeOf(keyboard).height - 50));
+        buttons->padGuideButton->setPosition(keyboard->getPosition() +
+                                             fw::Vec2(0, -sizeOf(keyboard).height - 50));
 }

@@ -41,7 +41,8 @@ float percent(float value)
 void blink(fw::Node* frame, int tag, bool fell)
 {
     if (frame->getActionByTag(tag) != nullptr) return;
-    fw::TintBy* tint = fell ? fw::TintBy::create(0.1f, 256, -160, -160) : fw::TintBy::create(0.1f, -127, 256, -127);
+    fw::TintBy* tint =
+        fell ? fw::TintBy::create(0.1f, 256, -160, -160) : fw::TintBy::create(0.1f, -127, 256, -127);
     auto* sequence = fw::Sequence::create(tint, fw::Blink::create(1.0f, 3), tint->reverse());
     sequence->setTag(tag);
     frame->runAction(sequence);

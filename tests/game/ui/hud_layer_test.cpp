@@ -54,7 +54,8 @@ protected:
         const HudNodes& hud = Hud();
         EXPECT_EQ(hud.lifeBarFrame->getPosition(), fw::Vec2(w - 10, h - 20));
         EXPECT_EQ(hud.lifeBar->getPosition(), fw::Vec2(w - 15, h - 25));
-        EXPECT_EQ(GetMoneyLabel()->getPosition(), fw::Vec2(w - 30 - hud.lifeBar->getContentSize().width, h - 5));
+        EXPECT_EQ(GetMoneyLabel()->getPosition(),
+                  fw::Vec2(w - 30 - hud.lifeBar->getContentSize().width, h - 5));
         EXPECT_EQ(hud.energyBarFrame->getPosition(), fw::Vec2(w - 15, 10));
         EXPECT_EQ(hud.lifeCountBar->getPosition(), fw::Vec2(w - 10, h - 50));
         const MenuShellNodes& b = buttons();
@@ -67,7 +68,8 @@ protected:
         EXPECT_EQ(b.keyboardGuideButton->getPosition(),
                   b.menuButton->getPosition() - fw::Vec2(0, b.menuButton->getContentSize().height + 50));
         EXPECT_EQ(b.padGuideButton->getPosition(),
-                  b.keyboardGuideButton->getPosition() - fw::Vec2(0, b.keyboardGuideButton->getContentSize().height + 50));
+                  b.keyboardGuideButton->getPosition() -
+                      fw::Vec2(0, b.keyboardGuideButton->getContentSize().height + 50));
         EXPECT_EQ(hud.artButton1->getPosition(), fw::Vec2(15, 0));
         EXPECT_EQ(hud.artButton2->getPosition(), fw::Vec2(w - hud.artButton2->getContentSize().width, 5));
     }
@@ -80,11 +82,11 @@ TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
     EXPECT_EQ(hud.layer->getName(), kHudLayerName);
     EXPECT_EQ(hud.layer->getParent(), vykcom_GetCurrentScene()->GetTopLayer());
     EXPECT_EQ(hud.layer->getLocalZOrder(), 11);
-    for (fw::Node* node : {static_cast<fw::Node*>(hud.lifeBarFrame.get()), static_cast<fw::Node*>(hud.lifeBar.get()),
-                           static_cast<fw::Node*>(hud.lifeCountBar.get()),
-                           static_cast<fw::Node*>(hud.energyBarFrame.get()),
-                           static_cast<fw::Node*>(hud.energyBar.get()), static_cast<fw::Node*>(hud.energyLabel.get()),
-                           static_cast<fw::Node*>(GetMoneyLabel())})
+    for (fw::Node* node :
+         {static_cast<fw::Node*>(hud.lifeBarFrame.get()), static_cast<fw::Node*>(hud.lifeBar.get()),
+          static_cast<fw::Node*>(hud.lifeCountBar.get()), static_cast<fw::Node*>(hud.energyBarFrame.get()),
+          static_cast<fw::Node*>(hud.energyBar.get()), static_cast<fw::Node*>(hud.energyLabel.get()),
+          static_cast<fw::Node*>(GetMoneyLabel())})
         ASSERT_NE(node, nullptr);
     EXPECT_EQ(GetMoneyLabel()->getParent(), hud.layer.get());
     EXPECT_TRUE(boxes.empty());
@@ -105,7 +107,8 @@ TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
     EXPECT_EQ(hud.artCount->getString(), "7");
     expectLayout(visible().width, visible().height);
 
-    fw::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1920, 1080, fw::ResolutionPolicy::SHOW_ALL);
+    fw::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1920, 1080,
+                                                                          fw::ResolutionPolicy::SHOW_ALL);
     RelayoutGameUi();
     EXPECT_EQ(visible().width, 1920.0f);
     expectLayout(1920, 1080);
@@ -168,8 +171,8 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         {{"EnergyBarWrap"}, "Cannot load ui/EnergyBarWrap.png"},
         {{"play", "confbtn"}, "Cannot load ui/play.png"},
         {{"ArtB"}, "Cannot load ui/ArtB.png"},
-        {{"LifeBarWrap", "LifeBar", "LifeCountBar", "EnergyBarWrap", "EnergyBar", "pause", "play", "menu", "seppuku",
-          "confbtn", "keyboard", "gamepad", "ArtB"},
+        {{"LifeBarWrap", "LifeBar", "LifeCountBar", "EnergyBarWrap", "EnergyBar", "pause", "play", "menu",
+          "seppuku", "confbtn", "keyboard", "gamepad", "ArtB"},
          "Cannot load ui/LifeBarWrap.png\nCannot load ui/LifeBar.png\nCannot load ui/EnergyBarWrap.png\n"
          "Cannot load ui/LifeCountBar.png\nCannot load ui/pause.png\nCannot load ui/play.png\n"
          "Cannot load ui/menu.png\nCannot load ui/seppuku.png\nCannot load ui/keyboard.png\n"
@@ -203,13 +206,15 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         EXPECT_EQ(!hud.energyBar, isMissing("EnergyBarWrap") || isMissing("EnergyBar"));
         EXPECT_EQ(!hud.energyLabel, !hud.energyBar);
         EXPECT_EQ(buttons().playButton == nullptr, isMissing("play"));
-        EXPECT_EQ(buttons().menuButton == nullptr, isMissing("play") || isMissing("menu")) << "menu only with play";
+        EXPECT_EQ(buttons().menuButton == nullptr, isMissing("play") || isMissing("menu"))
+            << "menu only with play";
         EXPECT_EQ(buttons().giveUpButton == nullptr, isMissing("seppuku"));
         EXPECT_EQ(!hud.artButton1, isMissing("ArtB"));
         EXPECT_EQ(!hud.artCount, isMissing("ArtB")) << "the count hangs on the artefact button";
         ASSERT_NE(GetMoneyLabel(), nullptr) << "the money label needs no picture";
         if (!hud.lifeBar) {
-            EXPECT_EQ(GetMoneyLabel()->getPosition().x, visible().width - 30) << "no life bar: no width to leave";
+            EXPECT_EQ(GetMoneyLabel()->getPosition().x, visible().width - 30)
+                << "no life bar: no width to leave";
         }
         g_GameStateShell->UpdateHud();
         layer->removeFromParent();
