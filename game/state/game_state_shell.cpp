@@ -254,6 +254,7 @@ void GameStateShellClass::GetChestState(ChestState* chest, const std::string& pr
 
 void GameStateShellClass::UpdateHud()
 {
+    RefreshArtefactButtons(_artefact.count);
     if (g_LeftChest) g_LeftChest->Refresh();
     if (g_RightChest) g_RightChest->Refresh();
     AnimateMoneyChange(0, 0.0f);

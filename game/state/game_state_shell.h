@@ -64,8 +64,8 @@ public:
     static void LoadSettings();
     static void SaveSettings();
 
-    // Refreshes what the display shows of the state: the chests, the money through the money
-    // counter, the life and energy bars.
+    // Refreshes what the display shows of the state: the artefact buttons and count, the
+    // chests, the money through the money counter, the life and energy bars.
     void UpdateHud();
 
     // The full path of the state file.

@@ -27,8 +27,8 @@ vyk_ButtonConfRot* vyk_ButtonConfRot::create(const std::string& spriteImage, con
     return button;
 }
 
-void vyk_ButtonConfRot::SetParams(float targetAngle, const std::string& turnSound, const std::string& backSound,
-                                  float turnTime, float holdTime)
+void vyk_ButtonConfRot::SetParams(float targetAngle, const std::string& turnSound,
+                                  const std::string& backSound, float turnTime, float holdTime)
 {
     _targetAngle = targetAngle;
     _turnSound = turnSound;
@@ -45,12 +45,13 @@ void vyk_ButtonConfRot::releaseUpEvent()
     }
     if (_sprite->getActionByTag(kTurnActionTag) != nullptr) return; // still turning
     // The back sound is played by whichever button holds the sprite when the hold ends.
-    auto* turn = fw::Sequence::create(
-        fw::RotateTo::create(_turnTime, _targetAngle), fw::DelayTime::create(_holdTime),
-        fw::CallFuncN::create([](fw::Node* sprite) {
-            if (auto* button = dynamic_cast<vyk_ButtonConfRot*>(sprite->getParent())) button->PlayBackSound();
-        }),
-        fw::RotateTo::create(kTurnBackTime, 0.0f));
+    auto* turn =
+        fw::Sequence::create(fw::RotateTo::create(_turnTime, _targetAngle), fw::DelayTime::create(_holdTime),
+                             fw::CallFuncN::create([](fw::Node* sprite) {
+                                 if (auto* button = dynamic_cast<vyk_ButtonConfRot*>(sprite->getParent()))
+                                     button->PlayBackSound();
+                             }),
+                             fw::RotateTo::create(kTurnBackTime, 0.0f));
     turn->setTag(kTurnActionTag);
     _sprite->runAction(turn);
     playSound(_turnSound);

@@ -30,8 +30,8 @@ public:
     static vyk_ButtonConfRot* create(const std::string& spriteImage, const std::string& normal,
                                      const std::string& selected, const std::string& disabled);
 
-    void SetParams(float targetAngle, const std::string& turnSound, const std::string& backSound, float turnTime,
-                   float holdTime);
+    void SetParams(float targetAngle, const std::string& turnSound, const std::string& backSound,
+                   float turnTime, float holdTime);
     fw::Sprite* GetTurningSprite() const { return _sprite; }
 
 protected:

@@ -1,13 +1,14 @@
 // Building and placing the head-up display.
 #include "game/ui/hud_layer.h"
 
-#include <functional>
 #include <string>
 
 #include "engine/core/app/engine_log.h"
 #include "framework/base/file_utils.h"
 #include "game/state/game_state_shell.h"
+#include "game/state/game_values.h"
 #include "game/ui/button_conf_rot.h"
+#include "game/ui/button_continue.h"
 #include "game/ui/game_buttons.h"
 #include "game/ui/hud_refresh.h"
 #include "game/ui/menu_shell.h"
@@ -94,20 +95,30 @@ void add(fw::Node* parent, fw::Node* child, const fw::Vec2& anchor, int z)
     parent->addChild(child, z);
 }
 
+// A touch handler that calls handler on the menu shell of the moment, when there is one.
+void callMenuShellOnTouch(fw::ui::Widget* button,
+                          void (MenuShellClass::*handler)(fw::Ref*, fw::ui::Widget::TouchEventType))
+{
+    if (button == nullptr) return;
+    button->addTouchEventListener([handler](fw::Ref* sender, fw::ui::Widget::TouchEventType type) {
+        if (g_pMenuShell) (g_pMenuShell->*handler)(sender, type);
+    });
+}
+
 // The pause group and the pause button, handed to the menu shell.
 void buildButtons(fw::Layer* layer, MissingPictures& missing)
 {
-    using std::placeholders::_1;
-    using std::placeholders::_2;
     MenuShellNodes buttons;
     buttons.hudLayer = layer;
     buttons.pauseButton = makeButton(missing, "ui/pause.png");
     buttons.playButton = makeButton(missing, "ui/play.png");
     vyk_Button* menu = makeButton(missing, "ui/menu.png");
     if (buttons.playButton != nullptr) buttons.menuButton = menu;
-    auto* giveUp = missing.exists("ui/seppuku.png")
-                       ? vyk_ButtonConfRot::create("ui/confbtn.png", "ui/seppuku.png", "", "")
-                       : nullptr;
+    vyk_ButtonConfRot* giveUp = nullptr;
+    if (missing.exists("ui/seppuku.png")) {
+        giveUp = vyk_ButtonConfRot::create("ui/confbtn.png", "ui/seppuku.png", "", "");
+        if (giveUp == nullptr) missing.note("ui/seppuku.png");
+    }
     if (giveUp != nullptr) {
         giveUp->SetParams(90.0f, "btnconfrot.mp3", "btnconfrotbk.mp3", 1.0f, 5.0f);
         buttons.giveUpButton = giveUp;
@@ -115,7 +126,6 @@ void buildButtons(fw::Layer* layer, MissingPictures& missing)
     buttons.keyboardGuideButton = makeButton(missing, "ui/keyboard.png");
     buttons.padGuideButton = makeButton(missing, "ui/gamepad.png");
 
-    MenuShellClass* shell = g_pMenuShell;
     add(layer, buttons.pauseButton, fw::Vec2(0, 1), 1);
     add(layer, buttons.playButton, fw::Vec2(0, 1), 10);
     add(layer, buttons.menuButton, fw::Vec2(0, 1), 13);
@@ -125,13 +135,71 @@ void buildButtons(fw::Layer* layer, MissingPictures& missing)
     for (fw::ui::Widget* hidden : {buttons.playButton, buttons.menuButton, buttons.giveUpButton,
                                    buttons.keyboardGuideButton, buttons.padGuideButton})
         if (hidden != nullptr) hidden->setVisible(false);
-    if (shell != nullptr) {
-        if (buttons.pauseButton) buttons.pauseButton->addTouchEventListener(std::bind(&MenuShellClass::Pause, shell, _1, _2));
-        if (buttons.playButton) buttons.playButton->addTouchEventListener(std::bind(&MenuShellClass::Resume, shell, _1, _2));
-        if (buttons.giveUpButton)
-            buttons.giveUpButton->addTouchEventListener(std::bind(&MenuShellClass::OnGiveUpButton, shell, _1, _2));
-        shell->HoldDisplayNodes(buttons);
+    callMenuShellOnTouch(buttons.pauseButton, &MenuShellClass::Pause);
+    callMenuShellOnTouch(buttons.playButton, &MenuShellClass::Resume);
+    callMenuShellOnTouch(buttons.giveUpButton, &MenuShellClass::OnGiveUpButton);
+    if (g_pMenuShell) g_pMenuShell->HoldDisplayNodes(buttons);
+}
+
+fw::ui::Widget* makeRepeatingButton(MissingPictures& missing, const std::string& file, float interval)
+{
+    if (!missing.exists(file)) return nullptr;
+    vyk_ButtonContinue* button = vyk_ButtonContinue::create(file, "", "", interval);
+    if (button == nullptr) missing.note(file);
+    return button;
+}
+
+// The artefact buttons refresh the display when pressed and while held.
+void onArtButtonTouch(fw::Ref*, fw::ui::Widget::TouchEventType type)
+{
+    if (type == fw::ui::Widget::TouchEventType::BEGAN && g_GameStateShell) g_GameStateShell->UpdateHud();
+}
+
+void buildArtefactButtons(fw::Layer* layer, MissingPictures& missing, HudNodes& hud)
+{
+    const std::string picture =
+        g_GameStateShell ? g_GameStateShell->GetArtefactRecord().iconFile : ArtefactRecord().iconFile;
+    // No chest icon stands under button 1 yet: it keeps to the bottom.
+    hud.artButton1 = makeRepeatingButton(missing, picture, 0.2f);
+    if (!hud.artButton1) return;
+    add(layer, hud.artButton1, fw::Vec2(0, 0), 10);
+    hud.artButton1->setPosition(fw::Vec2(15, 0));
+    hud.artButton1->addTouchEventListener(onArtButtonTouch);
+    hud.artButton2 = makeRepeatingButton(missing, picture, 0.2f);
+    add(layer, hud.artButton2, fw::Vec2(0, 0), 10);
+    if (hud.artButton2) hud.artButton2->addTouchEventListener(onArtButtonTouch);
+    hud.artCount = makeNumberLabel("000", "tarvel.fnt");
+    const fw::Size button = hud.artButton1->getContentSize();
+    const fw::Size label = hud.artCount->getLayoutSize();
+    add(hud.artButton1, hud.artCount, fw::Vec2(0, 0), 20);
+    hud.artCount->setPosition(fw::Vec2(button.width - label.width, button.height - label.height));
+}
+
+// With touch controls the four move buttons; without, the count moves to the bottom left and
+// the artefact buttons and the pause button hide (the keys do their work).
+void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hud)
+{
+    if (g_TouchControls) {
+        const char* pictures[] = {"ui/mov_l.png", "ui/mov_r.png", "ui/mov_u.png", "ui/mov_d.png"};
+        for (std::size_t i = 0; i < hud.moveButtons.size(); ++i) {
+            hud.moveButtons[i] = makeRepeatingButton(missing, pictures[i], 0.1f);
+            if (!hud.moveButtons[i]) continue;
+            hud.moveButtons[i]->setOpacity(80);
+            add(layer, hud.moveButtons[i], fw::Vec2(0, 0), 0);
+        }
+        return;
     }
+    if (hud.artCount) {
+        const fw::RefPtr<fw::ui::TextBMFont> count = hud.artCount; // alive while it changes parent
+        count->removeFromParent();
+        add(layer, count, fw::Vec2(0, 0), 20);
+        count->setPosition(fw::Vec2(10, 0));
+    }
+    for (fw::Node* hidden :
+         {static_cast<fw::Node*>(hud.artButton1.get()), static_cast<fw::Node*>(hud.artButton2.get())})
+        if (hidden) hidden->setVisible(false);
+    if (g_pMenuShell && g_pMenuShell->GetDisplayNodes().pauseButton)
+        g_pMenuShell->GetDisplayNodes().pauseButton->setVisible(false);
 }
 
 const MenuShellNodes* shellNodes()
@@ -142,6 +210,17 @@ const MenuShellNodes* shellNodes()
 fw::Size sizeOf(const fw::Node* node)
 {
     return node != nullptr ? node->getContentSize() : fw::Size::ZERO;
+}
+
+// The move buttons in the two bottom corners, above the artefact buttons.
+void relayoutMoveButtons(const HudNodes& hud, float w)
+{
+    const float b = sizeOf(hud.artButton1).height;
+    const auto& [left, right, up, down] = hud.moveButtons;
+    if (left) left->setPosition(fw::Vec2(5, b + 5));
+    if (up && left) up->setPosition(fw::Vec2(5, sizeOf(left).height + b + 10));
+    if (right) right->setPosition(fw::Vec2(w - sizeOf(right).width - 5, b + 5));
+    if (down && right) down->setPosition(fw::Vec2(w - sizeOf(down).width - 5, sizeOf(right).height + b + 10));
 }
 
 } // namespace
@@ -193,6 +272,8 @@ fw::Layer* CreateUILayer()
     add(layer, hud.lifeCountBar, fw::Vec2(1, 1), 1);
 
     buildButtons(layer, missing);
+    buildArtefactButtons(layer, missing, hud);
+    buildTouchControls(layer, missing, hud);
     missing.report();
     StartHudRefresh();
     return layer;
@@ -202,12 +283,16 @@ void RelayoutHud(float w, float h)
 {
     const HudNodes& hud = hudNodes();
     if (hud.lifeBarFrame) hud.lifeBarFrame->setPosition(fw::Vec2(w - 10, h - 20));
-    if (hud.lifeBar && hud.lifeBarFrame) hud.lifeBar->setPosition(hud.lifeBarFrame->getPosition() + fw::Vec2(-5, -5));
+    if (hud.lifeBar && hud.lifeBarFrame)
+        hud.lifeBar->setPosition(hud.lifeBarFrame->getPosition() + fw::Vec2(-5, -5));
     // The money counter stands left of the life bar; without the bar, at its own corner.
     if (fw::ui::TextBMFont* money = GetMoneyLabel())
         money->setPosition(fw::Vec2(w - 30 - sizeOf(hud.lifeBar).width, h - 5));
     if (hud.energyBarFrame && hud.energyBar) hud.energyBarFrame->setPosition(fw::Vec2(w - 15, 10));
     if (hud.lifeCountBar) hud.lifeCountBar->setPosition(fw::Vec2(w - 10, h - 50));
+    if (hud.artButton1 && hud.artButton2)
+        hud.artButton2->setPosition(fw::Vec2(w - sizeOf(hud.artButton2).width, 5));
+    relayoutMoveButtons(hud, w);
 
     const MenuShellNodes* buttons = shellNodes();
     if (buttons == nullptr) return;
@@ -218,7 +303,8 @@ void RelayoutHud(float w, float h)
     const fw::Size playSize = sizeOf(play);
     if (buttons->giveUpButton)
         buttons->giveUpButton->setPosition(
-            play->getPosition() + fw::Vec2(playSize.width + 200, sizeOf(buttons->giveUpButton).height * -0.5f));
+            play->getPosition() +
+            fw::Vec2(playSize.width + 200, sizeOf(buttons->giveUpButton).height * -0.5f));
     fw::ui::Widget* menu = buttons->menuButton;
     if (menu == nullptr) return;
     menu->setPosition(play->getPosition() + fw::Vec2(0, -playSize.height - 50));
@@ -226,5 +312,6 @@ void RelayoutHud(float w, float h)
     if (keyboard == nullptr) return;
     keyboard->setPosition(menu->getPosition() + fw::Vec2(0, -sizeOf(menu).height - 50));
     if (buttons->padGuideButton)
-        buttons->padGuideButton->setPosition(keyboard->getPosition() + fw::Vec2(0, -sizeOf(keyboard).height - 50));
+        buttons->padGuideButton->setPosition(keyboard->getPosition() +
+                                             fw::Vec2(0, -sizeOf(keyboard).height - 50));
 }

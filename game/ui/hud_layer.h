@@ -1,10 +1,13 @@
-// The head-up display of a level: the life, life-count and energy bars, the money counter and
-// the pause group of buttons, on a layer named "UILayer" that the "sceneloaded" hook puts on a
+// The head-up display of a level: the life, life-count and energy bars, the money counter, the
+// pause group of buttons, the artefact buttons and count and, with touch controls, the move
+// buttons, on a layer named "UILayer" that the "sceneloaded" hook puts on a
 // level's top layer. Its nodes are held here until the next scene change forgets them. A
 // picture that cannot be loaded leaves its element out; all of them are named in one message
 // box ("Cannot load ...", titled "Error") when the display is built. A missing number font is
 // logged and the game's system font stands in.
 #pragma once
+
+#include <array>
 
 #include "framework/base/ref_ptr.h"
 #include "framework/scene/layer.h"
@@ -22,6 +25,13 @@ struct HudNodes
     fw::RefPtr<fw::Sprite> energyBarFrame;
     fw::RefPtr<fw::ui::LoadingBar> energyBar;
     fw::RefPtr<fw::ui::TextBMFont> energyLabel;
+    // The artefact (fire) buttons and the artefact count: on button 1 with touch controls, else
+    // at the bottom left with both buttons hidden.
+    fw::RefPtr<fw::ui::Widget> artButton1;
+    fw::RefPtr<fw::ui::Widget> artButton2;
+    fw::RefPtr<fw::ui::TextBMFont> artCount;
+    // The on-screen move buttons, with touch controls only: left, right, up, down.
+    std::array<fw::RefPtr<fw::ui::Widget>, 4> moveButtons;
 };
 
 // The display's names: the layer, and the font that stands in for a missing number font.

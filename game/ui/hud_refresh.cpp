@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
@@ -12,6 +13,7 @@
 #include "framework/actions/action_look.h"
 #include "game/state/game_values.h"
 #include "game/ui/hud_layer.h"
+#include "game/ui/menu_shell.h"
 
 namespace {
 
@@ -39,13 +41,32 @@ float percent(float value)
 void blink(fw::Node* frame, int tag, bool fell)
 {
     if (frame->getActionByTag(tag) != nullptr) return;
-    fw::TintBy* tint = fell ? fw::TintBy::create(0.1f, 256, -160, -160) : fw::TintBy::create(0.1f, -127, 256, -127);
+    fw::TintBy* tint =
+        fell ? fw::TintBy::create(0.1f, 256, -160, -160) : fw::TintBy::create(0.1f, -127, 256, -127);
     auto* sequence = fw::Sequence::create(tint, fw::Blink::create(1.0f, 3), tint->reverse());
     sequence->setTag(tag);
     frame->runAction(sequence);
 }
 
 } // namespace
+
+void RefreshArtefactButtons(int count)
+{
+    const HudNodes& hud = Hud();
+    const fw::ui::Widget* pause = g_pMenuShell ? g_pMenuShell->GetDisplayNodes().pauseButton : nullptr;
+    const bool running = pause != nullptr && pause->isVisible();
+    if (hud.artCount) {
+        hud.artCount->setVisible(count >= 1);
+        if (count >= 1) hud.artCount->setString(std::to_string(count));
+    }
+    for (fw::ui::Widget* button : {hud.artButton1.get(), hud.artButton2.get()}) {
+        if (button == nullptr) continue;
+        button->setBright(true);
+        button->setEnabled(running);
+        if (hud.artCount) button->setOpacity(count >= 1 ? 130 : 35);
+        if (running && count > 0) button->setOpacity(200);
+    }
+}
 
 void StartHudRefresh()
 {

@@ -10,6 +10,11 @@
 constexpr int kLifeBlinkTag = 223;
 constexpr int kEnergyBlinkTag = 230;
 
+// The artefact buttons and count for count artefacts: below 1 the buttons are dimmed and the
+// count hidden; the buttons work only while the game runs (the pause button shows), and then,
+// with artefacts left, stand out.
+void RefreshArtefactButtons(int count);
+
 // A new display: nothing shown yet.
 void StartHudRefresh();
 // Each needs the hero and its bar and frame; false (nothing done) without them.

@@ -30,11 +30,11 @@ void MenuShellClass::HoldDisplayNodes(const MenuShellNodes& nodes)
 {
     _nodes = nodes;
     _held.clear();
-    for (fw::Node* node : {nodes.hudLayer, static_cast<fw::Node*>(nodes.pauseButton),
-                           static_cast<fw::Node*>(nodes.playButton), static_cast<fw::Node*>(nodes.menuStrip),
-                           static_cast<fw::Node*>(nodes.menuButton), static_cast<fw::Node*>(nodes.giveUpButton),
-                           static_cast<fw::Node*>(nodes.keyboardGuideButton),
-                           static_cast<fw::Node*>(nodes.padGuideButton)})
+    for (fw::Node* node :
+         {nodes.hudLayer, static_cast<fw::Node*>(nodes.pauseButton), static_cast<fw::Node*>(nodes.playButton),
+          static_cast<fw::Node*>(nodes.menuStrip), static_cast<fw::Node*>(nodes.menuButton),
+          static_cast<fw::Node*>(nodes.giveUpButton), static_cast<fw::Node*>(nodes.keyboardGuideButton),
+          static_cast<fw::Node*>(nodes.padGuideButton)})
         if (node != nullptr) _held.emplace_back(node);
 }
 
@@ -48,8 +48,8 @@ void MenuShellClass::ForgetSceneNodes()
 void MenuShellClass::ShowPauseGroup(bool paused)
 {
     setShown(_nodes.pauseButton, !paused);
-    for (fw::Node* node : {_nodes.playButton, _nodes.menuButton, _nodes.giveUpButton, _nodes.keyboardGuideButton,
-                           _nodes.padGuideButton})
+    for (fw::Node* node : {_nodes.playButton, _nodes.menuButton, _nodes.giveUpButton,
+                           _nodes.keyboardGuideButton, _nodes.padGuideButton})
         setShown(node, paused);
 }
 
@@ -59,7 +59,8 @@ void MenuShellClass::Pause(fw::Ref*, fw::ui::Widget::TouchEventType type)
     vykcom_PauseApplication(kPausedFrameRate);
     ShowPauseGroup(true);
     vyk_Scene* scene = vykcom_GetCurrentScene();
-    if (scene != nullptr && _curtain.get() == nullptr) _curtain = scene->CreateCurtain(kCurtainColor, kCurtainZ);
+    if (scene != nullptr && _curtain.get() == nullptr)
+        _curtain = scene->CreateCurtain(kCurtainColor, kCurtainZ);
     refreshDisplay();
 }
 

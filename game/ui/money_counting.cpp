@@ -37,7 +37,8 @@ int shownAsInt(double shown)
 void writeMoneyLabel(fw::Node* target, double shown)
 {
     shownMoney() = shown;
-    if (auto* label = dynamic_cast<fw::ui::TextBMFont*>(target)) label->setString(FormatMoney(shownAsInt(shown)));
+    if (auto* label = dynamic_cast<fw::ui::TextBMFont*>(target))
+        label->setString(FormatMoney(shownAsInt(shown)));
 }
 
 } // namespace

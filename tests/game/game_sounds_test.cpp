@@ -11,8 +11,8 @@
 
 namespace {
 
-using gametest::GameSceneTest;
 using fw::experimental::AudioEngine;
+using gametest::GameSceneTest;
 
 bool startsAsMp3(const fw::Data& bytes)
 {
@@ -25,10 +25,11 @@ bool startsAsMp3(const fw::Data& bytes)
 
 TEST_F(GameSceneTest, TheGameSoundsAreMp3FilesTheAudioDecodes)
 {
-    const char* names[] = {"sounds/uibtn_dn.mp3", "sounds/uibtn_up.mp3", "sounds/uibtn_cl.mp3",
-                           "btn.mp3", "btnconfrot.mp3", "btnconfrotbk.mp3", "chest.mp3", "no.mp3",
-                           "noenergy.mp3", "shield.mp3", "misfire.mp3", "gg_boom_1.mp3", "gg_boom_2.mp3",
-                           "gg_boom_3.mp3", "footsteps_run_01.mp3"};
+    const char* names[] = {
+        "sounds/uibtn_dn.mp3", "sounds/uibtn_up.mp3", "sounds/uibtn_cl.mp3", "btn.mp3",
+        "btnconfrot.mp3",      "btnconfrotbk.mp3",    "chest.mp3",           "no.mp3",
+        "noenergy.mp3",        "shield.mp3",          "misfire.mp3",         "gg_boom_1.mp3",
+        "gg_boom_2.mp3",       "gg_boom_3.mp3",       "footsteps_run_01.mp3"};
     fw::FileUtils* files = fw::FileUtils::getInstance();
     for (const char* name : names) {
         ASSERT_TRUE(files->isFileExist(name)) << name;

@@ -348,4 +348,61 @@ TEST_F(RunningProgram, TheSampleLevelsTurretAndMortarHitTheirTargets)
         EXPECT_EQ(log.find(refused), std::string::npos) << refused << "\n" << log;
 }
 
+// A1's head-up display in the program's window at a window size: the design's 1280 x 800
+// points shown whole (scale s, centred), so each bar stands at the same design points.
+class ProgramHud : public ::testing::TestWithParam<std::pair<int, int>>
+{
+protected:
+    // The window rectangle (left, top, width, height) of a design rectangle.
+    std::vector<int> windowRect(float left, float bottom, float width, float height) const
+    {
+        const auto [w, h] = GetParam();
+        const float s = std::min(w / 1280.0f, h / 800.0f);
+        const float ox = (w - 1280.0f * s) / 2;
+        const float oy = (h - 800.0f * s) / 2;
+        return {static_cast<int>(ox + left * s), static_cast<int>(h - (oy + (bottom + height) * s)),
+                static_cast<int>(width * s), static_cast<int>(height * s)};
+    }
+
+    // How much of a design rectangle shows a colour, 0 to 1.
+    double shareOf(pid_t pid, float left, float bottom, float width, float height, int r, int g, int b) const
+    {
+        const std::vector<int> rect = windowRect(left, bottom, width, height);
+        const double all = static_cast<double>(rect[2]) * rect[3];
+        return pixelsNearColour(pid, rect[0], rect[1], rect[2], rect[3], r, g, b) / all;
+    }
+};
+
+TEST_P(ProgramHud, TheLevelShowsItsBarsAtTheirCorners)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    const auto [w, h] = GetParam();
+    ProgramRun run({"@f" + std::to_string(w) + "x" + std::to_string(h)}, true);
+    ASSERT_TRUE(run.waitForLine("text=start scene in r1280x800", kStartSeconds)) << run.log();
+    const std::vector<int> start = windowRect(900, 160, 0, 0);
+    ASSERT_TRUE(clickAt(run.pid(), start[0], start[1]));
+    ASSERT_TRUE(run.waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run.log();
+
+    // Design points of a 1280 x 800 view: the life bar (red, full) at the top right, the
+    // life-count bar (yellow, three lives of ten) under it, the energy bar (blue, 20 of 100,
+    // filled from its right end) at the bottom right; without touch controls no pause button
+    // (blue-grey) at the top left.
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] { return shareOf(run.pid(), 1080, 760, 170, 10, 220, 30, 30) > 0.9; }))
+        << "life bar";
+    EXPECT_GT(shareOf(run.pid(), 1222, 742, 40, 6, 240, 200, 20), 0.9) << "life-count bar";
+    EXPECT_LT(shareOf(run.pid(), 1080, 742, 100, 6, 240, 200, 20), 0.1) << "no more than three lives";
+    EXPECT_GT(shareOf(run.pid(), 1235, 20, 25, 10, 30, 90, 230), 0.9) << "energy bar";
+    EXPECT_LT(shareOf(run.pid(), 1080, 20, 100, 10, 30, 90, 230), 0.1) << "a fifth of the energy bar";
+    EXPECT_LT(shareOf(run.pid(), 25, 735, 35, 35, 90, 90, 200), 0.1) << "no pause button";
+    // The money counter's white digits ("0000$") end 30 points left of the life bar.
+    EXPECT_GT(shareOf(run.pid(), 995, 778, 53, 15, 255, 255, 255), 0.1) << "money digits";
+    EXPECT_LT(shareOf(run.pid(), 900, 778, 60, 15, 255, 255, 255), 0.02) << "nothing left of the money";
+    ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+    EXPECT_EQ(run.waitForExit(kEndSeconds), 0);
+    EXPECT_EQ(run.log().find("Cannot load"), std::string::npos) << run.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoWindowSizes, ProgramHud,
+                         ::testing::Values(std::make_pair(1280, 720), std::make_pair(1920, 1080)));
+
 } // namespace

@@ -12,7 +12,8 @@ inline fw::Vec2 windowPointOf(const fw::GLView* view, const fw::Vec2& world)
 {
     const fw::Rect& viewport = view->getViewPortRect();
     return fw::Vec2(world.x * view->getScaleX() + viewport.origin.x,
-                    (view->getDesignResolutionSize().height - world.y) * view->getScaleY() + viewport.origin.y);
+                    (view->getDesignResolutionSize().height - world.y) * view->getScaleY() +
+                        viewport.origin.y);
 }
 
 // The window point at (share of width, share of height) of node.

@@ -9,8 +9,8 @@
 
 #include "framework/audio/audio_engine.h"
 #include "framework/runtime/director.h"
-#include "game/ui/menu_shell.h"
 #include "game/game_scene_fixture.h"
+#include "game/ui/menu_shell.h"
 #include "support/window_touches.h"
 
 namespace gametest {
@@ -55,10 +55,7 @@ protected:
     }
 
     // Adds node to the current scene's top layer, as the display and the menu put theirs.
-    static void addToScreen(fw::Node* node, int z = 12)
-    {
-        vykcom_GetCurrentScene()->AddToTopLayer(node, z);
-    }
+    static void addToScreen(fw::Node* node, int z = 12) { vykcom_GetCurrentScene()->AddToTopLayer(node, z); }
 
     std::string firstScene;
 };

@@ -17,11 +17,11 @@
 
 namespace {
 
+using fw::experimental::AudioEngine;
 using gametest::GameUiTest;
 using gametest::kCancelSound;
 using gametest::kPressSound;
 using gametest::kReleaseSound;
-using fw::experimental::AudioEngine;
 using Touch = fw::ui::Widget::TouchEventType;
 using Sounds = std::vector<std::string>;
 
@@ -47,8 +47,7 @@ struct EventLog
 class GameWidgetsTest : public GameUiTest
 {
 protected:
-    template <class Button>
-    Button* onScreen(Button* button)
+    template <class Button> Button* onScreen(Button* button)
     {
         EXPECT_NE(button, nullptr);
         if (button == nullptr) return nullptr;
@@ -94,7 +93,8 @@ TEST_F(GameWidgetsTest, PlainButtonPlaysTheInterfaceSoundsOneAtATime)
     ASSERT_EQ(pressed.size(), 1u);
     EXPECT_EQ(AudioEngine::getState(pressed[0].audioID), AudioEngine::AudioState::PLAYING);
     first.up();
-    EXPECT_EQ(AudioEngine::getState(pressed[0].audioID), AudioEngine::AudioState::ERROR) << "cut by the release";
+    EXPECT_EQ(AudioEngine::getState(pressed[0].audioID), AudioEngine::AudioState::ERROR)
+        << "cut by the release";
     EXPECT_EQ(soundsPlayed(), Sounds{kReleaseSound});
 
     // Sounds of the button's own replace the defaults.

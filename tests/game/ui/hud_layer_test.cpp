@@ -22,8 +22,10 @@ namespace {
 
 using gametest::GameSceneTest;
 
-const char* const kHudPictures[] = {"LifeBarWrap", "LifeBar", "LifeCountBar", "EnergyBarWrap", "EnergyBar", "pause",
-                                    "play",        "menu",    "seppuku",      "confbtn",       "keyboard",  "gamepad"};
+const char* const kHudPictures[] = {"LifeBarWrap", "LifeBar", "LifeCountBar", "EnergyBarWrap", "EnergyBar",
+                                    "pause",       "play",    "menu",         "seppuku",       "confbtn",
+                                    "keyboard",    "gamepad", "ArtB",         "mov_l",         "mov_r",
+                                    "mov_u",       "mov_d"};
 
 class HudLayerTest : public GameSceneTest
 {
@@ -52,7 +54,8 @@ protected:
         const HudNodes& hud = Hud();
         EXPECT_EQ(hud.lifeBarFrame->getPosition(), fw::Vec2(w - 10, h - 20));
         EXPECT_EQ(hud.lifeBar->getPosition(), fw::Vec2(w - 15, h - 25));
-        EXPECT_EQ(GetMoneyLabel()->getPosition(), fw::Vec2(w - 30 - hud.lifeBar->getContentSize().width, h - 5));
+        EXPECT_EQ(GetMoneyLabel()->getPosition(),
+                  fw::Vec2(w - 30 - hud.lifeBar->getContentSize().width, h - 5));
         EXPECT_EQ(hud.energyBarFrame->getPosition(), fw::Vec2(w - 15, 10));
         EXPECT_EQ(hud.lifeCountBar->getPosition(), fw::Vec2(w - 10, h - 50));
         const MenuShellNodes& b = buttons();
@@ -65,7 +68,10 @@ protected:
         EXPECT_EQ(b.keyboardGuideButton->getPosition(),
                   b.menuButton->getPosition() - fw::Vec2(0, b.menuButton->getContentSize().height + 50));
         EXPECT_EQ(b.padGuideButton->getPosition(),
-                  b.keyboardGuideButton->getPosition() - fw::Vec2(0, b.keyboardGuideButton->getContentSize().height + 50));
+                  b.keyboardGuideButton->getPosition() -
+                      fw::Vec2(0, b.keyboardGuideButton->getContentSize().height + 50));
+        EXPECT_EQ(hud.artButton1->getPosition(), fw::Vec2(15, 0));
+        EXPECT_EQ(hud.artButton2->getPosition(), fw::Vec2(w - hud.artButton2->getContentSize().width, 5));
     }
 };
 
@@ -76,19 +82,33 @@ TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
     EXPECT_EQ(hud.layer->getName(), kHudLayerName);
     EXPECT_EQ(hud.layer->getParent(), vykcom_GetCurrentScene()->GetTopLayer());
     EXPECT_EQ(hud.layer->getLocalZOrder(), 11);
-    for (fw::Node* node : {static_cast<fw::Node*>(hud.lifeBarFrame.get()), static_cast<fw::Node*>(hud.lifeBar.get()),
-                           static_cast<fw::Node*>(hud.lifeCountBar.get()),
-                           static_cast<fw::Node*>(hud.energyBarFrame.get()),
-                           static_cast<fw::Node*>(hud.energyBar.get()), static_cast<fw::Node*>(hud.energyLabel.get()),
-                           static_cast<fw::Node*>(GetMoneyLabel())})
+    for (fw::Node* node :
+         {static_cast<fw::Node*>(hud.lifeBarFrame.get()), static_cast<fw::Node*>(hud.lifeBar.get()),
+          static_cast<fw::Node*>(hud.lifeCountBar.get()), static_cast<fw::Node*>(hud.energyBarFrame.get()),
+          static_cast<fw::Node*>(hud.energyBar.get()), static_cast<fw::Node*>(hud.energyLabel.get()),
+          static_cast<fw::Node*>(GetMoneyLabel())})
         ASSERT_NE(node, nullptr);
     EXPECT_EQ(GetMoneyLabel()->getParent(), hud.layer.get());
     EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(buttons().pauseButton->isVisible());
     EXPECT_FALSE(buttons().playButton->isVisible());
+    // Without touch controls: no move buttons, the pause and artefact buttons hidden, the
+    // artefact count at the bottom left (hidden while there are no artefacts).
+    EXPECT_FALSE(buttons().pauseButton->isVisible());
+    EXPECT_FALSE(hud.artButton1->isVisible());
+    EXPECT_FALSE(hud.artButton2->isVisible());
+    for (const auto& move : hud.moveButtons)
+        EXPECT_FALSE(move);
+    EXPECT_EQ(hud.artCount->getParent(), hud.layer.get());
+    EXPECT_EQ(hud.artCount->getPosition(), fw::Vec2(10, 0));
+    EXPECT_FALSE(hud.artCount->isVisible());
+    g_GameStateShell->GetArtefactRecord().count = 7;
+    g_GameStateShell->UpdateHud();
+    EXPECT_TRUE(hud.artCount->isVisible());
+    EXPECT_EQ(hud.artCount->getString(), "7");
     expectLayout(visible().width, visible().height);
 
-    fw::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1920, 1080, fw::ResolutionPolicy::SHOW_ALL);
+    fw::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1920, 1080,
+                                                                          fw::ResolutionPolicy::SHOW_ALL);
     RelayoutGameUi();
     EXPECT_EQ(visible().width, 1920.0f);
     expectLayout(1920, 1080);
@@ -97,6 +117,42 @@ TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
     EXPECT_FALSE(Hud().layer) << "no display outside levels";
     EXPECT_EQ(GetMoneyLabel(), nullptr);
     RelayoutGameUi();
+}
+
+TEST_F(HudLayerTest, TouchControlsShowTheMoveButtonsAndPutTheCountOnTheArtefactButton)
+{
+    g_TouchControls = true;
+    ASSERT_NE(load("A2"), nullptr);
+    const HudNodes& hud = Hud();
+    ASSERT_TRUE(hud.artButton1);
+    EXPECT_TRUE(buttons().pauseButton->isVisible());
+    EXPECT_TRUE(hud.artButton1->isVisible());
+    EXPECT_TRUE(hud.artButton2->isVisible());
+    EXPECT_EQ(hud.artCount->getParent(), hud.artButton1.get());
+    const auto& [left, right, up, down] = hud.moveButtons;
+    ASSERT_TRUE(left && right && up && down);
+    const float w = visible().width;
+    const float b = hud.artButton1->getContentSize().height;
+    EXPECT_EQ(left->getPosition(), fw::Vec2(5, b + 5));
+    EXPECT_EQ(up->getPosition(), fw::Vec2(5, left->getContentSize().height + b + 10));
+    EXPECT_EQ(right->getPosition(), fw::Vec2(w - right->getContentSize().width - 5, b + 5));
+    EXPECT_EQ(down->getPosition(),
+              fw::Vec2(w - down->getContentSize().width - 5, right->getContentSize().height + b + 10));
+    EXPECT_EQ(left->getOpacity(), 80);
+
+    // The artefact buttons work while the game runs, and stand out with artefacts left.
+    g_GameStateShell->GetArtefactRecord().count = 2;
+    g_GameStateShell->UpdateHud();
+    EXPECT_TRUE(hud.artButton1->isEnabled());
+    EXPECT_EQ(hud.artButton1->getOpacity(), 200);
+    g_pMenuShell->Pause(nullptr, fw::ui::Widget::TouchEventType::ENDED);
+    EXPECT_FALSE(hud.artButton1->isEnabled()) << "paused";
+    EXPECT_EQ(hud.artButton2->getOpacity(), 130);
+    g_pMenuShell->Resume(nullptr, fw::ui::Widget::TouchEventType::ENDED);
+    g_GameStateShell->GetArtefactRecord().count = 0;
+    g_GameStateShell->UpdateHud();
+    EXPECT_EQ(hud.artButton1->getOpacity(), 35);
+    EXPECT_FALSE(hud.artCount->isVisible());
 }
 
 struct MissingCase
@@ -114,12 +170,13 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         {{"LifeBar"}, "Cannot load ui/LifeBar.png"},
         {{"EnergyBarWrap"}, "Cannot load ui/EnergyBarWrap.png"},
         {{"play", "confbtn"}, "Cannot load ui/play.png"},
-        {{"LifeBarWrap", "LifeBar", "LifeCountBar", "EnergyBarWrap", "EnergyBar", "pause", "play", "menu", "seppuku",
-          "confbtn", "keyboard", "gamepad"},
+        {{"ArtB"}, "Cannot load ui/ArtB.png"},
+        {{"LifeBarWrap", "LifeBar", "LifeCountBar", "EnergyBarWrap", "EnergyBar", "pause", "play", "menu",
+          "seppuku", "confbtn", "keyboard", "gamepad", "ArtB"},
          "Cannot load ui/LifeBarWrap.png\nCannot load ui/LifeBar.png\nCannot load ui/EnergyBarWrap.png\n"
          "Cannot load ui/LifeCountBar.png\nCannot load ui/pause.png\nCannot load ui/play.png\n"
          "Cannot load ui/menu.png\nCannot load ui/seppuku.png\nCannot load ui/keyboard.png\n"
-         "Cannot load ui/gamepad.png"},
+         "Cannot load ui/gamepad.png\nCannot load ui/ArtB.png"},
     };
     for (const MissingCase& c : cases) {
         SCOPED_TRACE(c.box);
@@ -149,11 +206,15 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         EXPECT_EQ(!hud.energyBar, isMissing("EnergyBarWrap") || isMissing("EnergyBar"));
         EXPECT_EQ(!hud.energyLabel, !hud.energyBar);
         EXPECT_EQ(buttons().playButton == nullptr, isMissing("play"));
-        EXPECT_EQ(buttons().menuButton == nullptr, isMissing("play") || isMissing("menu")) << "menu only with play";
+        EXPECT_EQ(buttons().menuButton == nullptr, isMissing("play") || isMissing("menu"))
+            << "menu only with play";
         EXPECT_EQ(buttons().giveUpButton == nullptr, isMissing("seppuku"));
+        EXPECT_EQ(!hud.artButton1, isMissing("ArtB"));
+        EXPECT_EQ(!hud.artCount, isMissing("ArtB")) << "the count hangs on the artefact button";
         ASSERT_NE(GetMoneyLabel(), nullptr) << "the money label needs no picture";
         if (!hud.lifeBar) {
-            EXPECT_EQ(GetMoneyLabel()->getPosition().x, visible().width - 30) << "no life bar: no width to leave";
+            EXPECT_EQ(GetMoneyLabel()->getPosition().x, visible().width - 30)
+                << "no life bar: no width to leave";
         }
         g_GameStateShell->UpdateHud();
         layer->removeFromParent();

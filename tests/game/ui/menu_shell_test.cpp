@@ -25,22 +25,23 @@ protected:
         GameUiTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_NE(g_pMenuShell, nullptr) << "made by the launch";
+        g_TouchControls = true; // the pause button shows with the touch controls
         ASSERT_NE(load("A1"), nullptr);
         headless->frame();
         nodes = g_pMenuShell->GetDisplayNodes();
-        for (fw::Node* node : {nodes.hudLayer, static_cast<fw::Node*>(nodes.pauseButton),
-                               static_cast<fw::Node*>(nodes.playButton), static_cast<fw::Node*>(nodes.menuButton),
-                               static_cast<fw::Node*>(nodes.giveUpButton),
-                               static_cast<fw::Node*>(nodes.keyboardGuideButton),
-                               static_cast<fw::Node*>(nodes.padGuideButton)})
+        for (fw::Node* node :
+             {nodes.hudLayer, static_cast<fw::Node*>(nodes.pauseButton),
+              static_cast<fw::Node*>(nodes.playButton), static_cast<fw::Node*>(nodes.menuButton),
+              static_cast<fw::Node*>(nodes.giveUpButton), static_cast<fw::Node*>(nodes.keyboardGuideButton),
+              static_cast<fw::Node*>(nodes.padGuideButton)})
             ASSERT_NE(node, nullptr) << "the level's display hands its buttons to the shell";
     }
 
     bool pauseGroupShown() const
     {
         bool all = true;
-        for (fw::Node* node : {nodes.playButton, nodes.menuButton, nodes.giveUpButton, nodes.keyboardGuideButton,
-                               nodes.padGuideButton})
+        for (fw::Node* node : {nodes.playButton, nodes.menuButton, nodes.giveUpButton,
+                               nodes.keyboardGuideButton, nodes.padGuideButton})
             all = all && node->isVisible();
         return all && !nodes.pauseButton->isVisible();
     }
