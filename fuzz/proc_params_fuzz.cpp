@@ -2,7 +2,8 @@
 // "#" parameters alone), the rest is the parameter part of its call text. The call runs for a
 // plain place, a character's place and no place, under a touch code and under the radar code
 // with a radar list, and the scene then runs a few frames of its actions and timers. Any text
-// must be handled without a fault.
+// must be handled without a fault. The door's second use proc runs itself, so that a call can
+// reach a proc that recurses.
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -78,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     adjust["100_Touch_W"] = fw::Value(40);
     adjust["100_Touch_H"] = fw::Value(20);
     adjust["100_UseProc_1"] = fw::Value("log:{text=use1}");
+    // A use proc that runs itself: every call that reaches it nests until the runner stops it.
+    adjust["100_UseProc_2"] = fw::Value(":{#useproc=2}");
     adjust["100_InitProc"] = fw::Value("log:{text=init}");
     adjust["100_TrajectoryVertexArray"] = fw::Value("0,0;30,0;30,30");
     adjust["101_Name"] = fw::Value("hero");

@@ -41,7 +41,9 @@ inline void setUpOnce()
 }
 
 // Builds the tree of nodes, prepares the scene with adjust, runs whilePrepared on it when
-// given, then tears it all down.
+// given, then tears it all down. Nothing of one input may live on into the next, where a crash
+// it caused could not be reproduced from that input alone: the scene and its world layer must
+// be freed by the teardown, or the run aborts.
 inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
                             const std::function<void(vyk_Scene*)>& whilePrepared = {})
 {
@@ -51,6 +53,8 @@ inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
     vykcom_CreateSceneAndLayer(&layer, &scene, "fuzz", fw::ValueMap());
     if (scene) scene->SetWorldLayer(layer);
     if (!scene || !vykcom_CreateSceneRoot(scene, "/fuzz/scenes", "fuzz")) std::abort();
+    scene->retain();
+    layer->retain();
     scene->InitNodesList(nodes);
     scene->HandleNodeList();
     scene->FreeNodesList();
@@ -59,9 +63,16 @@ inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
     if (whilePrepared) whilePrepared(scene);
 
     vykcom_TeardownScene(scene);
+    // As the director does with a scene it replaced: whatever still runs actions or timers on
+    // the scene's nodes (the camera's follow action on the world layer) lets go of them.
+    scene->cleanup();
     vykcom_SetCurrentScene(nullptr);
     vykcom_ApplySearchPaths();
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    if (scene->getReferenceCount() != 1) std::abort();
+    scene->release();
+    if (layer->getReferenceCount() != 1) std::abort();
+    layer->release();
     // A frame after the scene is gone, as the program runs one: the scheduler drops the entries
     // of the released nodes, so that an input leaves the heap as it found it (and the leak
     // check, which runs whenever an input ends with more blocks than it began with, stays idle).

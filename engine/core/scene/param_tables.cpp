@@ -540,8 +540,9 @@ bool isParameterKey(const std::string& key, const RowsByFirstCharacter& sceneRow
 
 int vykcom_LogUnknownParamKeys(const fw::ValueMap& map)
 {
-    const RowsByFirstCharacter sceneRows(vykcom_SceneParams());
-    const RowsByFirstCharacter placeRows(vykcom_ActivePlaceParams());
+    // The tables never change once the program runs: their indexes are made once.
+    static const RowsByFirstCharacter sceneRows(vykcom_SceneParams());
+    static const RowsByFirstCharacter placeRows(vykcom_ActivePlaceParams());
     int unknown = 0;
     for (const auto& entry : map) {
         if (isParameterKey(entry.first, sceneRows, placeRows)) continue;
