@@ -704,13 +704,13 @@ TEST_F(SceneContactTest, BeginBindsTheOtherPlaceAsTargetAndSeparateUnbindsIt)
     // Only a place with an inner stream can become a target.
     placeOf(ground)->innerStream = fw::Vec2(1, 0);
     headless->frames(30);
-    EXPECT_EQ(placeOf(box)->targetPlace, placeOf(ground));
-    EXPECT_EQ(placeOf(ground)->targetPlace, nullptr);
+    EXPECT_EQ(placeOf(box)->GetTarget(), placeOf(ground));
+    EXPECT_EQ(placeOf(ground)->GetTarget(), nullptr);
 
     box->setPosition(fw::Vec2(0, 1000));
     box->getPhysicsBody()->setGravityEnable(false);
     headless->frames(3);
-    EXPECT_EQ(placeOf(box)->targetPlace, nullptr);
+    EXPECT_EQ(placeOf(box)->GetTarget(), nullptr);
 }
 
 TEST_F(SceneContactTest, TheCollisionFilterStopsTheDispatchForItsPlaceOnly)
