@@ -235,15 +235,17 @@ void checkExpectedName(const std::string& name, const char* expectedName, const 
 
 // Holds the new scene until the next event poll, then updates the design resolution and runs
 // the scene's init proc. The start runs before the work that the load's hooks and init procs
-// queued (a load asked for meanwhile follows it in the same poll).
+// queued (a load asked for meanwhile follows it in the same poll). A scene that another load
+// replaced before its start ran is not started: the places are the other scene's by then.
 void scheduleSceneStart(vyk_Scene* scene)
 {
     scene->retain();
     auto release = [](vyk_Scene* held) { held->release(); };
     std::shared_ptr<vyk_Scene> holder(scene, release);
     vykcom_InsertPollCallback(sceneStartPosition, [holder]() {
-        vykcom_UpdateDesignResolutionLambda();
         vyk_Scene* started = holder.get();
+        if (started != vykcom_GetCurrentScene()) return;
+        vykcom_UpdateDesignResolutionLambda();
         if (started->GetInitProc().handler) {
             vykcom_SceneLoadDeferScope scope;
             started->RunInitProc();

@@ -75,18 +75,26 @@ bool readBodies(fw::PhysicsContact& contact, ContactSides& sides)
     return true;
 }
 
-// Both bodies and nodes of a contact kept alive while its procs run, and the second place
-// named by a handle, since the first place's procs may release it.
+// Both bodies and nodes of a contact kept alive while its procs run, and both places named by
+// handles, since either place's procs may release either place.
 struct SidesHold
 {
     explicit SidesHold(const ContactSides& sides)
-        : bodyA(sides.bodyA), bodyB(sides.bodyB), nodeA(sides.nodeA), nodeB(sides.nodeB), placeB(sides.placeB)
+        : bodyA(sides.bodyA), bodyB(sides.bodyB), nodeA(sides.nodeA), nodeB(sides.nodeB), placeA(sides.placeA),
+          placeB(sides.placeB)
     {
     }
     fw::RefPtr<fw::PhysicsBody> bodyA, bodyB;
     fw::RefPtr<fw::Node> nodeA, nodeB;
-    vyk_PlaceHandle placeB;
+    vyk_PlaceHandle placeA, placeB;
 };
+
+// Binds the other place as the place's target while both are still attached: a released
+// record would otherwise hand the binding to the next place its slot serves.
+void bindTarget(const vyk_PlaceHandle& self, const vyk_PlaceHandle& other)
+{
+    if (vyk_ActivePlace* place = self.Get()) place->SetTarget(other.Get());
+}
 
 // Steps 3 to 5: the nodes, their types and places.
 void readNodes(ContactSides& sides)
@@ -197,14 +205,15 @@ bool vyk_Scene::OnContactBegin(fw::PhysicsContact& contact)
         if (refusedByOneWay(sides.placeA, normal)) return false;
         DispatchContact(this, contact, sides.bodyA, sides.bodyB, sides.collide, sides.placeA, sides.placeB,
                         sides.nodeA, sides.nodeB, true);
-        sides.placeA->SetTarget(sides.placeB);
+        bindTarget(hold.placeA, hold.placeB);
     }
+    sides.placeA = hold.placeA.Get();
     sides.placeB = hold.placeB.Get();
     if (sides.placeB) {
         if (refusedByOneWay(sides.placeB, normal)) return false;
         DispatchContact(this, contact, sides.bodyB, sides.bodyA, sides.collide, sides.placeB, sides.placeA,
                         sides.nodeB, sides.nodeA, true);
-        sides.placeB->SetTarget(sides.placeA);
+        bindTarget(hold.placeB, hold.placeA);
     }
 
     const auto& bulletContact = contactServices().bulletContact;
@@ -236,6 +245,7 @@ void vyk_Scene::OnContactSeparate(fw::PhysicsContact& contact)
                         sides.nodeA, sides.nodeB, false);
         sides.placeA->ClearTarget(sides.placeB);
     }
+    sides.placeA = hold.placeA.Get();
     sides.placeB = hold.placeB.Get();
     if (sides.placeB) {
         DispatchContact(this, contact, sides.bodyB, sides.bodyA, sides.collide, sides.placeB, sides.placeA,

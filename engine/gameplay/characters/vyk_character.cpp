@@ -123,7 +123,7 @@ void vyk_Character::visit(fw::Renderer* renderer, const fw::Mat4& parentTransfor
     }
     const vyk_ActivePlace* place = _place;
     if (place == nullptr) return;
-    const vyk_ActivePlace* conveyor = place->targetPlace;
+    const vyk_ActivePlace* conveyor = place->GetTarget();
     if (conveyor && !conveyor->IsDisabled()) ApplyVelocity(conveyor->innerStream);
     if (place->IsDisabled()) return;
     recoveryStep(dt);

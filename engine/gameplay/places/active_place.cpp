@@ -113,7 +113,7 @@ void vyk_ActivePlace::Clear(float globalScale)
     materialName.clear();
     requestedMaterialName.clear();
     innerStream = fw::Vec2();
-    targetPlace = nullptr;
+    targetPlace = vyk_PlaceHandle();
 
     touchMode = 1;
     for (vyk_PlaceProc& proc : touchProcs)
@@ -327,15 +327,15 @@ fw::Vec2 vyk_ActivePlace::GetTouchCorner() const
 
 void vyk_ActivePlace::SetTarget(vyk_ActivePlace* target)
 {
-    if (targetPlace != nullptr || target == nullptr) return;
+    if (GetTarget() != nullptr || target == nullptr) return;
     if (target->innerStream.x == 0.0f && target->innerStream.y == 0.0f) return;
-    targetPlace = target;
+    targetPlace = vyk_PlaceHandle(target);
 }
 
 bool vyk_ActivePlace::ClearTarget(vyk_ActivePlace* target)
 {
-    if (targetPlace == nullptr || targetPlace != target) return false;
-    targetPlace = nullptr;
+    if (target == nullptr || GetTarget() != target) return false;
+    targetPlace = vyk_PlaceHandle();
     return true;
 }
 

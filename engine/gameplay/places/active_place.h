@@ -19,6 +19,7 @@
 #include "engine/core/scene/content_physics.h"
 #include "engine/core/data/kind_filter.h"
 #include "engine/gameplay/effects/speech_player.h"
+#include "engine/gameplay/places/place_handle.h"
 #include "engine/gameplay/places/place_ray_cast.h"
 #include "engine/gameplay/procs/proc_registry.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -204,9 +205,11 @@ public:
     bool HasGGName() const { return !ggName.empty(); }
 
     // Binds target as this place's target: only when none is bound and target's inner stream
-    // is not (0, 0). ClearTarget unbinds only that same place and tells whether it did.
+    // is not (0, 0). ClearTarget unbinds only that same place and tells whether it did. A bound
+    // place that is released unbinds itself: GetTarget then answers null.
     void SetTarget(vyk_ActivePlace* target);
     bool ClearTarget(vyk_ActivePlace* target);
+    vyk_ActivePlace* GetTarget() const { return targetPlace.Get(); }
 
     // Whether point (scene coordinates) lies in the touch rectangle, edges included; false
     // for a null place or one without base node.
@@ -409,7 +412,7 @@ public:
     uint32_t flags = 0;
     // The place whose conveyed velocity this place's character takes; read with the flags on
     // every visit of the character, so kept beside them.
-    vyk_ActivePlace* targetPlace = nullptr;
+    vyk_PlaceHandle targetPlace;
     fw::Vec2 innerStream;
     uint32_t clearedWord0 = 0;
     uint32_t enableMask[2] = {0, 0};

@@ -651,6 +651,26 @@ TEST_F(SceneLoadingTest, LoadInsideADeferScopeRunsAtTheNextPoll)
     EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneFileName(), "level1");
 }
 
+TEST_F(SceneLoadingTest, TwoLoadsAskedInOneFrameStartOnlyTheSceneThatRemains)
+{
+    vyktest::ProcHook loaded("sceneloaded", recordSceneLoaded);
+    ASSERT_NE(vykcom_LoadScene("start", "rlub", false, nullptr, nullptr), nullptr);
+    headless->frame();
+    {
+        vykcom_SceneLoadDeferScope scope;
+        EXPECT_EQ(vykcom_LoadScene("level1", "rlu", false, nullptr, nullptr), nullptr);
+        EXPECT_EQ(vykcom_LoadScene("start", "rlub", false, nullptr, nullptr), nullptr);
+    }
+    // One poll runs both loads: level1 is replaced by start before either scene started.
+    headless->frame();
+    ASSERT_NE(vykcom_GetCurrentScene(), nullptr);
+    EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneFileName(), "start");
+    events.clear();
+    headless->frame();
+    // Level1's init proc must not run against the places of the scene that replaced it.
+    EXPECT_EQ(events, std::vector<std::string>{"scene InitProc"});
+}
+
 TEST_F(SceneLoadingTest, LoadFromAPlaceInitProcWaitsUntilEveryInitProcRan)
 {
     vyktest::ProcHook loaded("sceneloaded", setLoadingInit);

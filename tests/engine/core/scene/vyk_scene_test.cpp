@@ -704,13 +704,37 @@ TEST_F(SceneContactTest, BeginBindsTheOtherPlaceAsTargetAndSeparateUnbindsIt)
     // Only a place with an inner stream can become a target.
     placeOf(ground)->innerStream = fw::Vec2(1, 0);
     headless->frames(30);
-    EXPECT_EQ(placeOf(box)->targetPlace, placeOf(ground));
-    EXPECT_EQ(placeOf(ground)->targetPlace, nullptr);
+    EXPECT_EQ(placeOf(box)->GetTarget(), placeOf(ground));
+    EXPECT_EQ(placeOf(ground)->GetTarget(), nullptr);
 
     box->setPosition(fw::Vec2(0, 1000));
     box->getPhysicsBody()->setGravityEnable(false);
     headless->frames(3);
-    EXPECT_EQ(placeOf(box)->targetPlace, nullptr);
+    EXPECT_EQ(placeOf(box)->GetTarget(), nullptr);
+}
+
+TEST_F(SceneContactTest, APlaceReleasedByItsBeginProcsLeavesNoTargetOnItsSlot)
+{
+    vyk_Node* ground = addGround("ground");
+    vyk_Node* box = addBox("box", 15);
+    placeOf(ground)->innerStream = fw::Vec2(1, 0);
+    const int boxSlot = placeOf(box)->index;
+    vykcom_SceneContactServices services = vykcom_GetSceneContactServices();
+    services.onCollisionOnce = [](vyk_ActivePlace* self, vyk_Scene*, const fw::Vec2&, fw::PhysicsBody*,
+                                  fw::PhysicsBody*, fw::Node*, fw::Node*, int, bool begin) {
+        if (begin && std::string(self->name) == "box") vykcom_ReleaseActivePlace(self->index);
+    };
+    vykcom_SetSceneContactServices(std::move(services));
+    headless->frames(30);
+    ASSERT_EQ(vykcom_GetActivePlace(boxSlot), nullptr);
+
+    // The freed slot serves a new node: it starts with no target of its own.
+    vyk_Node* newcomer = vyk_Node::create();
+    scene->addChild(newcomer);
+    vyk_ActivePlace* place =
+        vykcom_GetActivePlace(vykcom_AttachActivePlace(newcomer, nullptr, boxSlot, vyk_NodeType::ActivePlace, true));
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->GetTarget(), nullptr);
 }
 
 TEST_F(SceneContactTest, TheCollisionFilterStopsTheDispatchForItsPlaceOnly)

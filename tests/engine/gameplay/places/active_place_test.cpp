@@ -113,7 +113,7 @@ void expectClearedValues(const vyk_ActivePlace& place, float globalScale)
     EXPECT_FLOAT_EQ(0.5f * globalScale, place.scale.scaledNear);
     EXPECT_FLOAT_EQ(globalScale, place.scale.scaledFar);
     EXPECT_EQ(0, place.contactCount);
-    EXPECT_EQ(nullptr, place.targetPlace);
+    EXPECT_EQ(nullptr, place.GetTarget());
     EXPECT_EQ(nullptr, place.trajectory);
     for (const vyk_PlaceProc& proc : place.touchProcs) {
         EXPECT_EQ(nullptr, proc.handler);
@@ -268,16 +268,39 @@ TEST_F(ActivePlaceTest, ATargetIsBoundOnceAndClearedOnlyByTheSamePlace)
     other->innerStream = fw::Vec2(0, -2);
 
     place->SetTarget(still);
-    EXPECT_EQ(nullptr, place->targetPlace) << "a target without inner stream is refused";
+    EXPECT_EQ(nullptr, place->GetTarget()) << "a target without inner stream is refused";
     place->SetTarget(stream);
-    EXPECT_EQ(stream, place->targetPlace);
+    EXPECT_EQ(stream, place->GetTarget());
     place->SetTarget(other);
-    EXPECT_EQ(stream, place->targetPlace);
+    EXPECT_EQ(stream, place->GetTarget());
     EXPECT_FALSE(place->ClearTarget(other));
-    EXPECT_EQ(stream, place->targetPlace);
+    EXPECT_EQ(stream, place->GetTarget());
     EXPECT_TRUE(place->ClearTarget(stream));
-    EXPECT_EQ(nullptr, place->targetPlace);
+    EXPECT_EQ(nullptr, place->GetTarget());
     EXPECT_FALSE(place->ClearTarget(stream));
+}
+
+TEST_F(ActivePlaceTest, AReleasedTargetIsNoTargetEvenWhenItsSlotServesANewPlace)
+{
+    vyk_ActivePlace* place = attach(5, holder);
+    vyk_ActivePlace* stream = attach(7, holder);
+    stream->innerStream = fw::Vec2(1, 0);
+    place->SetTarget(stream);
+    ASSERT_EQ(stream, place->GetTarget());
+
+    const int slot = stream->index;
+    vykcom_ReleaseActivePlace(slot);
+    EXPECT_EQ(nullptr, place->GetTarget());
+
+    vyk_Node* node = vyk_Node::create();
+    holder->addChild(node);
+    vyk_ActivePlace* newcomer =
+        vykcom_GetActivePlace(vykcom_AttachActivePlace(node, nullptr, slot, vyk_NodeType::ActivePlace, false));
+    ASSERT_NE(nullptr, newcomer);
+    newcomer->innerStream = fw::Vec2(0, -3);
+    EXPECT_EQ(nullptr, place->GetTarget()) << "the slot's new place would convey the old one's passengers";
+    place->SetTarget(newcomer);
+    EXPECT_EQ(newcomer, place->GetTarget()) << "a released target leaves the binding free";
 }
 
 TEST_F(ActivePlaceTest, TheTouchRectangleIncludesItsEdges)
