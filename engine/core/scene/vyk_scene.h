@@ -102,6 +102,14 @@ struct vykcom_SceneContactServices
                        fw::PhysicsBody* selfBody, fw::PhysicsBody* otherBody, fw::Node* selfNode,
                        fw::Node* otherNode, int otherId, bool begin, bool repeat)>
         onCollision;
+    // A contact of a character's place that still holds: reported every
+    // vyk_Scene::ContactHoldInterval seconds from its beginning to its end, whatever the
+    // place's collision interval, so that the character knows what it stands on. It carries
+    // no damage and runs no proc.
+    std::function<void(vyk_ActivePlace* self, vyk_Scene* scene, const fw::Vec2& direction,
+                       fw::PhysicsBody* selfBody, fw::PhysicsBody* otherBody, fw::Node* selfNode,
+                       fw::Node* otherNode)>
+        onContactHeld;
     // The collision begin or end proc of a place (once per contact side).
     std::function<void(vyk_ActivePlace* self, vyk_Scene* scene, const fw::Vec2& direction,
                        fw::PhysicsBody* selfBody, fw::PhysicsBody* otherBody, fw::Node* selfNode,
@@ -134,6 +142,8 @@ public:
     static constexpr int TouchProcCount = 5;
     // The application state in which contacts count.
     static constexpr int AppStateRunning = 2;
+    // Seconds between two reports of a character's contact that still holds.
+    static constexpr float ContactHoldInterval = 0.1f;
     // Pause stops the physics with this override.
     static constexpr float PauseSpeedOverride = -5.0f;
 
@@ -418,6 +428,9 @@ private:
     // Counts off what the begin of this contact counted and ends its repeats, without
     // dispatching anything.
     void ForgetCountedContact(fw::PhysicsContact& contact);
+    // Whether the place still has a counted contact with the other place: a body of several
+    // shapes may touch another place through more than one contact at a time.
+    bool StillTouches(const vyk_ActivePlace* place, int otherId) const;
 
     uint8_t _paused = 0;
     uint32_t _flags = 0;
@@ -483,7 +496,9 @@ private:
     float _resolutionHeight = 0.0f;
     fw::Ref* _materialProperties = nullptr;
     fw::EventListenerPhysicsContact* _contactListener = nullptr;
-    std::set<ContactKey> _countedContacts;
+    // One entry per counted contact: a shape of several pieces (a chain) touches another
+    // through as many contacts under one key.
+    std::multiset<ContactKey> _countedContacts;
 };
 
 // The follower's default target when a set names none: the current player character. The

@@ -2,6 +2,7 @@
 // the places' collision events (begin, repeat, end), one-way platforms refuse contacts from
 // the wrong side, and a bullet's contacts go to the bullet.
 #include <cmath>
+#include <functional>
 
 #include "engine/core/app/application.h"
 #include "engine/core/nodes/node_types.h"
@@ -32,6 +33,20 @@ constexpr uint32_t PlaceLookupMask = vyk_NodeType::ActivePlace | vyk_NodeType::C
 std::string repeatKey(int otherId)
 {
     return fw::StringUtils::format("contact_%d", otherId);
+}
+
+// Key of the schedule that reports a character's contact with the other place while it holds.
+std::string holdKey(int otherId)
+{
+    return fw::StringUtils::format("contact_held_%d", otherId);
+}
+
+// Ends both schedules of a place's contacts with the other place.
+void unscheduleContactReports(fw::Scheduler* scheduler, vyk_ActivePlace* place, int otherId)
+{
+    if (scheduler == nullptr || otherId < 0) return;
+    scheduler->unschedule(repeatKey(otherId), place);
+    scheduler->unschedule(holdKey(otherId), place);
 }
 
 // True when the contact normal points against the place's one-way direction on an axis where
@@ -125,6 +140,24 @@ struct ContactSide
     }
 };
 
+// Calls report every interval seconds (first after one interval) on the self side's place,
+// under key, while both sides hold; a schedule that outlived its contact's bodies or places
+// ends itself.
+void scheduleWhileHeld(fw::Scheduler* scheduler, const ContactSide& self, const ContactSide& other,
+                       float interval, const std::string& key, std::function<void()> report)
+{
+    scheduler->schedule(
+        [self, other, key, report](float) {
+            if (!self.Holds() || !other.Holds()) {
+                if (fw::Scheduler* owner = fw::Director::getInstance()->getScheduler())
+                    owner->unschedule(key, vykcom_GetActivePlaceRecord(self.place.GetIndex()));
+                return;
+            }
+            report();
+        },
+        self.place.Get(), interval, fw::CC_REPEAT_FOREVER, interval, false, key);
+}
+
 } // namespace
 
 bool vykcom_SceneAppRunning()
@@ -148,10 +181,8 @@ const vykcom_SceneContactServices& vykcom_GetSceneContactServices()
 void vyk_Scene::UnscheduleContactRepeats()
 {
     fw::Scheduler* scheduler = fw::Director::getInstance()->getScheduler();
-    for (const ContactKey& key : _countedContacts) {
-        if (scheduler && key.otherId >= 0)
-            scheduler->unschedule(repeatKey(key.otherId), key.place);
-    }
+    for (const ContactKey& key : _countedContacts)
+        unscheduleContactReports(scheduler, key.place, key.otherId);
     _countedContacts.clear();
 }
 
@@ -163,10 +194,22 @@ void vyk_Scene::ForgetCountedContact(fw::PhysicsContact& contact)
             ++key;
             continue;
         }
-        if (key->place->contactCount > 0) key->place->contactCount -= 1;
-        if (scheduler) scheduler->unschedule(repeatKey(key->otherId), key->place);
+        const ContactKey forgotten = *key;
+        if (forgotten.place->contactCount > 0) forgotten.place->contactCount -= 1;
         key = _countedContacts.erase(key);
+        // Another contact of the same pieces of shape stays counted.
+        while (key != _countedContacts.end() && !(forgotten < *key) && !(*key < forgotten))
+            ++key;
+        if (!StillTouches(forgotten.place, forgotten.otherId))
+            unscheduleContactReports(scheduler, forgotten.place, forgotten.otherId);
     }
+}
+
+bool vyk_Scene::StillTouches(const vyk_ActivePlace* place, int otherId) const
+{
+    for (const ContactKey& key : _countedContacts)
+        if (key.place == place && key.otherId == otherId) return true;
+    return false;
 }
 
 void vyk_Scene::RegisterContactListener()
@@ -264,8 +307,13 @@ void vyk_Scene::DispatchContact(vyk_Scene* scene, fw::PhysicsContact& contact, f
     const int otherId = otherPlace ? otherPlace->index : -1;
 
     fw::Vec2 direction;
-    if (selfPlace->character && contact.getShapeA()) {
-        const fw::Vec2 centre = selfBody->getPosition() + contact.getShapeA()->getCenter();
+    // From the centre of the self side's own shape towards the contact points: the self body
+    // may be either side of the contact, and its shape may sit off the body's origin.
+    fw::PhysicsShape* selfShape = contact.getShapeA() && contact.getShapeA()->getBody() == selfBody
+                                      ? contact.getShapeA()
+                                      : contact.getShapeB();
+    if (selfPlace->character && selfShape) {
+        const fw::Vec2 centre = selfBody->getPosition() + selfShape->getCenter();
         for (int i = 0; i < data->count && i < fw::PhysicsContactData::POINT_MAX; ++i)
             direction += data->points[i] - centre;
         direction.normalize();
@@ -280,9 +328,14 @@ void vyk_Scene::DispatchContact(vyk_Scene* scene, fw::PhysicsContact& contact, f
 
     if (!begin) {
         if (otherPlace) {
-            if (scene->_countedContacts.erase(key) != 0 && selfPlace->contactCount > 0)
-                selfPlace->contactCount -= 1;
-            scheduler->unschedule(repeatKey(otherId), selfPlace);
+            const auto counted = scene->_countedContacts.find(key);
+            if (counted != scene->_countedContacts.end()) {
+                scene->_countedContacts.erase(counted);
+                if (selfPlace->contactCount > 0) selfPlace->contactCount -= 1;
+            }
+            // The reports go on while another contact with the same place holds.
+            if (!scene->StillTouches(selfPlace, otherId))
+                unscheduleContactReports(scheduler, selfPlace, otherId);
         }
         if (selfBody->isEnabled()) {
             if (services.onCollision)
@@ -310,21 +363,23 @@ void vyk_Scene::DispatchContact(vyk_Scene* scene, fw::PhysicsContact& contact, f
     if (!self.Holds() || !other.Holds() || !selfBody->isDynamic() || otherPlace == nullptr) return;
     scene->_countedContacts.insert(key);
     selfPlace->contactCount += 1;
+    if (selfPlace->character) {
+        // A character learns that its contact holds, until it ends, at a pace of its own.
+        scheduleWhileHeld(scheduler, self, other, vyk_Scene::ContactHoldInterval, holdKey(otherId),
+                          [scene, direction, self, other] {
+                              const auto& onContactHeld = contactServices().onContactHeld;
+                              if (onContactHeld && self.body->isEnabled())
+                                  onContactHeld(self.place.Get(), scene, direction, self.body, other.body,
+                                                self.node, other.node);
+                          });
+    }
     const float interval = selfPlace->collisionInterval;
     if (interval < 0.0f) return;
-    const std::string repeat = repeatKey(otherId);
-    scheduler->schedule(
-        [scene, direction, self, other, otherId, repeat](float) {
-            // A repeat that outlived its contact's bodies or places ends itself.
-            if (!self.Holds() || !other.Holds()) {
-                if (fw::Scheduler* owner = fw::Director::getInstance()->getScheduler())
-                    owner->unschedule(repeat, vykcom_GetActivePlaceRecord(self.place.GetIndex()));
-                return;
-            }
-            const auto& onCollision = contactServices().onCollision;
-            if (onCollision)
-                onCollision(self.place.Get(), scene, direction, self.body, other.body, self.node, other.node,
-                            otherId, true, true);
-        },
-        selfPlace, interval, fw::CC_REPEAT_FOREVER, interval, false, repeat);
+    scheduleWhileHeld(scheduler, self, other, interval, repeatKey(otherId),
+                      [scene, direction, self, other, otherId] {
+                          const auto& onCollision = contactServices().onCollision;
+                          if (onCollision)
+                              onCollision(self.place.Get(), scene, direction, self.body, other.body,
+                                          self.node, other.node, otherId, true, true);
+                      });
 }

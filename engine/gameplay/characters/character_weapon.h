@@ -13,6 +13,16 @@ class Node;
 }
 class vyk_Character;
 
+// What became of a shot request.
+enum class vyk_ShotResult {
+    // Bullets were fired, or a shot animation started that fires them when it ends.
+    Made,
+    // Held back by the kind's shot pause: nothing was done, and no bullet comes of it.
+    HeldBack,
+    // Refused: a misfire during a running shot animation, or no bullet could be made.
+    Failed,
+};
+
 class vyk_CharacterWeapon
 {
 public:
@@ -30,8 +40,12 @@ public:
     virtual bool IsActive() const = 0;
     // Bullets count times the bullet cost of the current kind.
     virtual float GetBulletsCost() const = 0;
-    // Fires kind (CurrentKind: the current one); true when a shot started.
-    virtual bool Shot(int kind) = 0;
+    // Fires kind (CurrentKind: the current one) and tells whether a shot was made, held back
+    // by the shot pause or refused.
+    virtual vyk_ShotResult TryShot(int kind) = 0;
+    // TryShot answered as true or false: a shot held back by the pause counts as true, so a
+    // caller that pays per shot asks TryShot instead.
+    bool Shot(int kind) { return TryShot(kind) != vyk_ShotResult::Failed; }
     // Hangs the weapon's node under the character.
     virtual void Reparent(vyk_Character* character) = 0;
     // Takes the weapon out of the scene.

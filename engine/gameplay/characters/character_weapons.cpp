@@ -156,8 +156,13 @@ float vyk_Character::GetActiveWeaponsCost(int slot) const
 
 bool vyk_Character::FireActiveWeapon(int slot, int kind)
 {
+    return TryFireActiveWeapon(slot, kind) != vyk_ShotResult::Failed;
+}
+
+vyk_ShotResult vyk_Character::TryFireActiveWeapon(int slot, int kind)
+{
     const vyk_WeaponRecord* record = GetActiveWeaponParams(slot, nullptr);
-    return record != nullptr && record->weapon->Shot(kind);
+    return record != nullptr ? record->weapon->TryShot(kind) : vyk_ShotResult::Failed;
 }
 
 bool vyk_Character::SetCurrentWeaponSlot(vyk_CharacterWeapon* weapon, int kind)

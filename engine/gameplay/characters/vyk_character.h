@@ -28,6 +28,7 @@
 
 class vyk_Character;
 class vyk_CharacterWeapon;
+enum class vyk_ShotResult;
 class vyk_CharBlinking;
 class vyk_PoseArmature;
 
@@ -321,6 +322,9 @@ public:
     float GetActiveWeaponsCost(int slot) const;
     // Fires the first active weapon (kind -3: its current kind); false when none is active.
     bool FireActiveWeapon(int slot, int kind);
+    // The same, telling a shot made from one held back by the shot pause; Failed when no
+    // weapon is active.
+    vyk_ShotResult TryFireActiveWeapon(int slot, int kind);
     // Makes kind (0 to 15) the weapon's current kind; false for no weapon or another kind.
     bool SetCurrentWeaponSlot(vyk_CharacterWeapon* weapon, int kind);
     // The weapons of slot 0 by name.

@@ -387,6 +387,11 @@ public:
     // other place's LifeDamage. Only for the current scene.
     void OnCollision(vyk_Scene* scene, int phase, const fw::Vec2& direction, const vyk_PlaceContact& contact,
                      int otherId, fw::Node* otherNode, bool collide, bool damage);
+    // A contact that still holds, heard by the character's contact callback as a contact that
+    // goes on (phase 0) while it lasts, whatever the collision interval; no proc runs and no
+    // damage is dealt. Only for the current scene.
+    void OnContactHeld(vyk_Scene* scene, const fw::Vec2& direction, const vyk_PlaceContact& contact,
+                       fw::Node* otherNode, bool collide);
     // The begin or end proc of a contact, once per contact.
     void OnCollisionOnce(vyk_Scene* scene, const fw::Vec2& direction, const vyk_PlaceContact& contact,
                          int otherId, fw::Node* otherNode, bool begin);

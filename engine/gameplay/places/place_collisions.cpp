@@ -57,6 +57,14 @@ void vyk_ActivePlace::OnCollision(vyk_Scene* scene, int phase, const fw::Vec2& d
     callCollisionProc(collisionProc, this, other, otherNode);
 }
 
+void vyk_ActivePlace::OnContactHeld(vyk_Scene* scene, const fw::Vec2& direction,
+                                    const vyk_PlaceContact& contact, fw::Node* otherNode, bool collide)
+{
+    if (scene == nullptr || scene != vykcom_GetCurrentScene() || character == nullptr) return;
+    if (character->GetContactCallback())
+        character->GetContactCallback()(direction, character, otherNode, &contact, 0, collide);
+}
+
 void vyk_ActivePlace::OnCollisionOnce(vyk_Scene*, const fw::Vec2&, const vyk_PlaceContact&, int otherId,
                                       fw::Node* otherNode, bool begin)
 {
@@ -99,6 +107,12 @@ void vykcom_InstallPlaceContactServices()
                                   fw::Node* otherNode, int otherId, bool begin) {
         const vyk_PlaceContact contact{selfBody, otherBody, selfNode};
         self->OnCollisionOnce(scene, direction, contact, otherId, otherNode, begin);
+    };
+    services.onContactHeld = [](vyk_ActivePlace* self, vyk_Scene* scene, const fw::Vec2& direction,
+                                fw::PhysicsBody* selfBody, fw::PhysicsBody* otherBody, fw::Node* selfNode,
+                                fw::Node* otherNode) {
+        const vyk_PlaceContact contact{selfBody, otherBody, selfNode};
+        self->OnContactHeld(scene, direction, contact, otherNode, bodiesCollide(selfBody, otherBody));
     };
     services.collisionFilterAccepts = [](vyk_ActivePlace* self, fw::Node* otherNode) {
         return vykcom_MatchKindFilter(otherNode, &self->collisionFilter, -1);

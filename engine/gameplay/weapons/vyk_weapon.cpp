@@ -162,7 +162,7 @@ void vyk_Weapon::playShotSound(const vyk_BulletKind& kind, bool misfire)
     if (!sound.empty()) vykcom_PlaySound(&_soundId, sound, false, kind.soundShotVolume * _volumeFactor);
 }
 
-bool vyk_Weapon::Shot(int n)
+vyk_ShotResult vyk_Weapon::TryShot(int n)
 {
     if (n == CurrentKind) n = _currentKind;
     if (n < 0 || n >= vyk_BulletKind::Count) n = 0;
@@ -170,7 +170,7 @@ bool vyk_Weapon::Shot(int n)
     if (kind.shotPauseTime > smallValue) {
         const double now = shotClock()();
         // The first shot is never held back, however early the monotonic clock reads.
-        if (_hasShot && now - _lastShotTime < kind.shotPauseTime) return true;
+        if (_hasShot && now - _lastShotTime < kind.shotPauseTime) return vyk_ShotResult::HeldBack;
         _hasShot = true;
         _lastShotTime = now;
     }
@@ -179,7 +179,7 @@ bool vyk_Weapon::Shot(int n)
             fw::log("Weapon %s call shot when previous not finish", _weaponName.c_str());
             if (kind.shotAnimWait) {
                 playShotSound(kind, true);
-                return false;
+                return vyk_ShotResult::Failed;
             }
         }
         _pendingBullet = nullptr;
@@ -193,11 +193,11 @@ bool vyk_Weapon::Shot(int n)
                 kind.shotAnimMaxWait);
             wait->setTag(ShotWaitTag);
             runAction(wait);
-            return true;
+            return vyk_ShotResult::Made;
         }
     }
     _pendingBullet = Fire(n);
-    return _pendingBullet != nullptr;
+    return _pendingBullet != nullptr ? vyk_ShotResult::Made : vyk_ShotResult::Failed;
 }
 
 bool vyk_Weapon::OnShotAnimDone(int kind)

@@ -1,6 +1,6 @@
 // vyk_Weapon: the node that a character carries and fires. It is read from a ".wpn" weapon
 // file (weapon_file.cpp), hangs in its character's "Base" slot, may show a skeletal armature
-// with a static body outline, and holds 16 bullet kinds. Shot respects the kind's shot pause,
+// with a static body outline, and holds 16 bullet kinds. TryShot respects the kind's shot pause,
 // misfires or restarts while a shot animation runs, plays the shot animation and fires at its
 // end (or on the armature's "shot" event), or fires at once; Fire makes the kind's bullets,
 // adds them to the scene and launches them.
@@ -49,7 +49,7 @@ public:
     void SetActive(bool on) override;
     bool IsActive() const override { return _active; }
     float GetBulletsCost() const override;
-    bool Shot(int kind) override;
+    vyk_ShotResult TryShot(int kind) override;
     // Hangs the weapon in the character's "Base" slot.
     void Reparent(vyk_Character* character) override;
     void Remove() override;

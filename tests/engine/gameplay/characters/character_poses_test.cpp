@@ -79,10 +79,10 @@ public:
     void SetActive(bool on) override { _active = on; }
     bool IsActive() const override { return _active; }
     float GetBulletsCost() const override { return _cost; }
-    bool Shot(int kind) override
+    vyk_ShotResult TryShot(int kind) override
     {
         _log->push_back(_name + ":shot " + std::to_string(kind));
-        return true;
+        return vyk_ShotResult::Made;
     }
     void Reparent(vyk_Character* character) override { character->addChild(this); }
     void Remove() override { removeFromParent(); }

@@ -1,7 +1,8 @@
 // Collisions, rays and the radar of places on the physics fixture scene: collision calls for a
-// scene that is not current, contact damage by team, the sentry's rays (pairs of points, the
-// nearer of two places, its own nodes, a moved, turned and scaled parent, the one-off cast) and its radar (its
-// own tree, the filter, the nodes found, a negative interval).
+// scene that is not current, contact damage by team, a character's contact heard while it holds
+// (resting on damaging ground, moving on along a chain), the sentry's rays (pairs of points, the
+// nearer of two places, its own nodes, a moved, turned and scaled parent, the one-off cast) and
+// its radar (its own tree, the filter, the nodes found, a negative interval).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,6 +170,95 @@ TEST_F(PlaceCollisionsRaysTest, TheCharactersContactCallbackHearsBeginRepeatsAnd
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].first, 0);
     EXPECT_FLOAT_EQ(before - sentry->character->GetLife(), 2.0f);
+    sentry->character->SetContactCallback(nullptr);
+}
+
+TEST_F(PlaceCollisionsRaysTest, ACharacterRestingOnDamagingGroundHearsItHoldUntilItEndsAndIsHurtOnce)
+{
+    // The sentry falls onto the ground, which hurts, and rests there; its collision interval is
+    // the default -1, so the ground's damage and the collision proc come at the beginning only.
+    vyk_ActivePlace* ground = placeNamed("ground");
+    ground->team = "rocks";
+    ground->lifeDamage = 5;
+    set(sentry, "PhysicsDynamic", "1");
+    sentry->GetBodyNode()->setPosition(fw::Vec2(100, 140));
+    ASSERT_LT(sentry->collisionInterval, 0.0f);
+    struct Report
+    {
+        int event;
+        int frame;
+        fw::Vec2 direction;
+    };
+    std::vector<Report> reports;
+    int frame = 0;
+    sentry->character->SetContactCallback([&](const fw::Vec2& direction, vyk_Character*, fw::Node* other,
+                                              const vyk_PlaceContact* contact, int event, bool collide) {
+        ASSERT_NE(contact, nullptr);
+        EXPECT_TRUE(collide);
+        if (other == ground->baseNode) reports.push_back({event, frame, direction});
+    });
+    const float before = sentry->character->GetLife();
+    const int framesPerSecond = static_cast<int>(std::lround(1.0f / step));
+    for (; frame < 4 * framesPerSecond; ++frame)
+        headless->frame(step);
+
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front().event, 1);
+    const int landed = reports.front().frame;
+    ASSERT_LT(landed, 2 * framesPerSecond) << "the sentry rests at least two seconds";
+    EXPECT_LT(reports.front().direction.y, -0.5f) << "the ground lies below";
+    int last = landed;
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].event, 0) << "a contact that goes on, never an end";
+        EXPECT_LE(reports[i].frame - last, framesPerSecond / 8) << "no gap near the half second";
+        EXPECT_LT(reports[i].direction.y, -0.5f);
+        last = reports[i].frame;
+    }
+    EXPECT_GE(last, frame - framesPerSecond / 8) << "still heard at the end";
+    EXPECT_FLOAT_EQ(before - sentry->character->GetLife(), 5.0f) << "hurt once, at the landing";
+
+    // Lifted off, the contact ends and is heard no more.
+    reports.clear();
+    sentry->GetBodyNode()->setPosition(fw::Vec2(100, 700));
+    for (int end = frame + framesPerSecond / 2; frame < end; ++frame)
+        headless->frame(step);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].event, -1);
+    sentry->character->SetContactCallback(nullptr);
+}
+
+TEST_F(PlaceCollisionsRaysTest, ACharacterMovingOnToTheNextPieceOfAChainGroundStillHearsItHold)
+{
+    // The ground becomes a line of two pieces meeting at x = 200; the sentry lands on the joint,
+    // touching both pieces, and slides right until it has left the first one.
+    vyk_ActivePlace* ground = placeNamed("ground");
+    set(ground, "PhysicsBodyVertexArray", "-400,10;-200,10;400,10");
+    set(ground, "PhysicsBody", "Chain");
+    set(sentry, "PhysicsDynamic", "1");
+    sentry->GetBodyNode()->setPosition(fw::Vec2(200, 140));
+    std::vector<std::pair<int, int>> reports; // event, frame
+    int frame = 0;
+    sentry->character->SetContactCallback(
+        [&](const fw::Vec2&, vyk_Character*, fw::Node* other, const vyk_PlaceContact*, int event, bool) {
+            if (other == ground->baseNode) reports.emplace_back(event, frame);
+        });
+    const int framesPerSecond = static_cast<int>(std::lround(1.0f / step));
+    fw::PhysicsBody* body = sentry->GetBodyNode()->getPhysicsBody();
+    ASSERT_NE(body, nullptr);
+    for (; frame < 4 * framesPerSecond; ++frame) {
+        if (frame >= 2 * framesPerSecond && frame < 3 * framesPerSecond)
+            body->setVelocity(fw::Vec2(60.0f, body->getVelocity().y));
+        else if (frame == 3 * framesPerSecond)
+            body->setVelocity(fw::Vec2::ZERO);
+        headless->frame(step);
+    }
+    EXPECT_GT(sentry->GetBodyNode()->getPosition().x, 230.0f) << "off the first piece";
+    const auto firstEnd =
+        std::find_if(reports.begin(), reports.end(), [](const auto& r) { return r.first == -1; });
+    ASSERT_NE(firstEnd, reports.end()) << "the first piece was left";
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().first, 0);
+    EXPECT_GE(reports.back().second, frame - framesPerSecond / 8) << "the second piece is still heard";
     sentry->character->SetContactCallback(nullptr);
 }
 

@@ -65,6 +65,63 @@ TEST_F(WeaponTest, ShotPauseKindsAndCost)
     EXPECT_EQ(static_cast<fw::Node*>(bullets[0])->getName(), "gun->slug");
 }
 
+TEST_F(WeaponTest, TheShotTellsAShotMadeFromOneHeldBackOrRefused)
+{
+    // Through the character's weapon slot, as the game's fire key reaches the gun.
+    ASSERT_TRUE(gun->SelectBulletKind("slug")); // three bullets, a 0.5 s shot pause
+    vyk_BulletKind* unmakeable = gun->GetBulletKind(4);
+    unmakeable->bulletSprite = "no_such_picture.png";
+    struct Case
+    {
+        const char* name;
+        double clock;
+        int kind;
+        bool gunActive;
+        vyk_ShotResult result;
+        std::size_t newBullets;
+    };
+    const Case cases[] = {
+        {"ready", 10.0, vyk_CharacterWeapon::CurrentKind, true, vyk_ShotResult::Made, 3},
+        {"held back by the pause", 10.3, vyk_CharacterWeapon::CurrentKind, true, vyk_ShotResult::HeldBack, 0},
+        {"ready again after the pause", 10.6, vyk_CharacterWeapon::CurrentKind, true, vyk_ShotResult::Made,
+         3},
+        {"a kind whose bullet cannot be made", 10.7, 4, true, vyk_ShotResult::Failed, 0},
+        {"no active weapon", 20.0, vyk_CharacterWeapon::CurrentKind, false, vyk_ShotResult::Failed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gun->SetActive(c.gunActive);
+        shotClock = c.clock;
+        const std::size_t before = gun->GetBullets().size();
+        EXPECT_EQ(shooter->TryFireActiveWeapon(0, c.kind), c.result);
+        EXPECT_EQ(gun->GetBullets().size() - before, c.newBullets);
+    }
+    // The yes-or-no answer keeps its meaning: a shot held back by the pause is no failure.
+    gun->SetActive(true);
+    ASSERT_TRUE(gun->SetCurrentKind(2));
+    shotClock = 10.8; // 0.2 s after the last volley
+    const std::size_t beforeHeld = gun->GetBullets().size();
+    EXPECT_TRUE(shooter->FireActiveWeapon(0, vyk_CharacterWeapon::CurrentKind));
+    EXPECT_EQ(gun->GetBullets().size(), beforeHeld);
+
+    // A fire key held for two seconds, asked every frame: the shots made are exactly the
+    // volleys fired, whatever the pause held back.
+    gun->SetActive(true);
+    ASSERT_TRUE(gun->SetCurrentKind(2));
+    const std::size_t before = gun->GetBullets().size();
+    int made = 0;
+    int heldBack = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        shotClock = 30.0 + frame / 60.0;
+        const vyk_ShotResult result = shooter->TryFireActiveWeapon(0, vyk_CharacterWeapon::CurrentKind);
+        made += result == vyk_ShotResult::Made;
+        heldBack += result == vyk_ShotResult::HeldBack;
+    }
+    EXPECT_EQ(made, 4);
+    EXPECT_EQ(heldBack, 116);
+    EXPECT_EQ(gun->GetBullets().size() - before, 3u * static_cast<std::size_t>(made));
+}
+
 TEST_F(WeaponTest, ShotAnimationWaitsMisfiresOrRestarts)
 {
     ASSERT_EQ(shooter->SetActiveWeapon(0, "cannon", true), cannon);
