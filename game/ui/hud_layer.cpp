@@ -9,6 +9,8 @@
 #include "game/state/game_values.h"
 #include "game/ui/button_conf_rot.h"
 #include "game/ui/button_continue.h"
+#include "game/ui/chest.h"
+#include "game/ui/chest_creation.h"
 #include "game/ui/game_buttons.h"
 #include "game/ui/hud_refresh.h"
 #include "game/ui/menu_shell.h"
@@ -37,6 +39,11 @@ public:
     void note(const std::string& file)
     {
         vykutils_Log("Cannot load %s", file.c_str());
+        name(file);
+    }
+    // A picture whose loss was logged where it was loaded.
+    void name(const std::string& file)
+    {
         _text += (_text.empty() ? "" : "\n") + std::string("Cannot load ") + file;
     }
     // One box for the whole display.
@@ -48,6 +55,11 @@ public:
 private:
     std::string _text;
 };
+
+fw::Size sizeOf(const fw::Node* node)
+{
+    return node != nullptr ? node->getContentSize() : fw::Size::ZERO;
+}
 
 fw::Sprite* makeSprite(MissingPictures& missing, const std::string& file)
 {
@@ -159,11 +171,12 @@ void buildArtefactButtons(fw::Layer* layer, MissingPictures& missing, HudNodes& 
 {
     const std::string picture =
         g_GameStateShell ? g_GameStateShell->GetArtefactRecord().iconFile : ArtefactRecord().iconFile;
-    // No chest icon stands under button 1 yet: it keeps to the bottom.
     hud.artButton1 = makeRepeatingButton(missing, picture, 0.2f);
     if (!hud.artButton1) return;
     add(layer, hud.artButton1, fw::Vec2(0, 0), 10);
-    hud.artButton1->setPosition(fw::Vec2(15, 0));
+    // Button 1 stands above the left chest's icon.
+    const fw::Size leftIcon = sizeOf(g_LeftChestIcon);
+    hud.artButton1->setPosition(fw::Vec2(15, g_LeftChestIcon ? leftIcon.height + 10 : 0));
     hud.artButton1->addTouchEventListener(onArtButtonTouch);
     hud.artButton2 = makeRepeatingButton(missing, picture, 0.2f);
     add(layer, hud.artButton2, fw::Vec2(0, 0), 10);
@@ -172,7 +185,8 @@ void buildArtefactButtons(fw::Layer* layer, MissingPictures& missing, HudNodes& 
     const fw::Size button = hud.artButton1->getContentSize();
     const fw::Size label = hud.artCount->getLayoutSize();
     add(hud.artButton1, hud.artCount, fw::Vec2(0, 0), 20);
-    hud.artCount->setPosition(fw::Vec2(button.width - label.width, button.height - label.height));
+    hud.artCount->setPosition(
+        fw::Vec2(leftIcon.width + button.width - label.width, button.height - label.height));
 }
 
 // With touch controls the four move buttons; without, the count moves to the bottom left and
@@ -193,7 +207,8 @@ void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hu
         const fw::RefPtr<fw::ui::TextBMFont> count = hud.artCount; // alive while it changes parent
         count->removeFromParent();
         add(layer, count, fw::Vec2(0, 0), 20);
-        count->setPosition(fw::Vec2(10, 0));
+        // Beside the left chest's icon.
+        count->setPosition(fw::Vec2(g_LeftChestIcon ? 5 + sizeOf(g_LeftChestIcon).width + 5 : 5, 0));
     }
     for (fw::Node* hidden :
          {static_cast<fw::Node*>(hud.artButton1.get()), static_cast<fw::Node*>(hud.artButton2.get())})
@@ -205,11 +220,6 @@ void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hu
 const MenuShellNodes* shellNodes()
 {
     return g_pMenuShell != nullptr ? &g_pMenuShell->GetDisplayNodes() : nullptr;
-}
-
-fw::Size sizeOf(const fw::Node* node)
-{
-    return node != nullptr ? node->getContentSize() : fw::Size::ZERO;
 }
 
 // The move buttons in the two bottom corners, above the artefact buttons.
@@ -268,6 +278,9 @@ fw::Layer* CreateUILayer()
         }
     }
 
+    for (const std::string& picture : CreateDisplayChests(layer))
+        missing.name(picture);
+
     hud.lifeCountBar = makeBar(missing, "ui/LifeCountBar.png");
     add(layer, hud.lifeCountBar, fw::Vec2(1, 1), 1);
 
@@ -289,6 +302,15 @@ void RelayoutHud(float w, float h)
     if (fw::ui::TextBMFont* money = GetMoneyLabel())
         money->setPosition(fw::Vec2(w - 30 - sizeOf(hud.lifeBar).width, h - 5));
     if (hud.energyBarFrame && hud.energyBar) hud.energyBarFrame->setPosition(fw::Vec2(w - 15, 10));
+    // The right chest's icon and count above the energy bar.
+    if (g_RightChestIcon && hud.energyBar)
+        g_RightChestIcon->setPosition(fw::Vec2(w - 5, sizeOf(hud.energyBar).height + 20));
+    if (g_RightChestCount && g_RightChestIcon) {
+        const fw::Size icon = sizeOf(g_RightChestIcon);
+        g_RightChestCount->setPosition(g_RightChestIcon->getPosition() +
+                                       fw::Vec2(-icon.width - 10, icon.height * 0.5f));
+    }
+    RelayoutChests();
     if (hud.lifeCountBar) hud.lifeCountBar->setPosition(fw::Vec2(w - 10, h - 50));
     if (hud.artButton1 && hud.artButton2)
         hud.artButton2->setPosition(fw::Vec2(w - sizeOf(hud.artButton2).width, 5));
