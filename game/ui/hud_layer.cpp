@@ -89,17 +89,6 @@ vyk_Button* makeButton(MissingPictures& missing, const std::string& file)
     return button;
 }
 
-// A number label in font, or in the system font (logged) when font is missing.
-fw::ui::TextBMFont* makeNumberLabel(const std::string& text, const std::string& font)
-{
-    std::string used = font;
-    if (!fw::FileUtils::getInstance()->isFileExist(font)) {
-        vykutils_Log("Font %s not found", font.c_str());
-        used = kHudFallbackFont;
-    }
-    return fw::ui::TextBMFont::create(text, used);
-}
-
 void add(fw::Node* parent, fw::Node* child, const fw::Vec2& anchor, int z)
 {
     if (child == nullptr) return;
@@ -181,7 +170,7 @@ void buildArtefactButtons(fw::Layer* layer, MissingPictures& missing, HudNodes& 
     hud.artButton2 = makeRepeatingButton(missing, picture, 0.2f);
     add(layer, hud.artButton2, fw::Vec2(0, 0), 10);
     if (hud.artButton2) hud.artButton2->addTouchEventListener(onArtButtonTouch);
-    hud.artCount = makeNumberLabel("000", "tarvel.fnt");
+    hud.artCount = CreateHudNumberLabel("000", "tarvel.fnt");
     const fw::Size button = hud.artButton1->getContentSize();
     const fw::Size label = hud.artCount->getLayoutSize();
     add(hud.artButton1, hud.artCount, fw::Vec2(0, 0), 20);
@@ -245,6 +234,16 @@ void ForgetHud()
     hudNodes() = HudNodes();
 }
 
+fw::ui::TextBMFont* CreateHudNumberLabel(const std::string& text, const std::string& font)
+{
+    std::string used = font;
+    if (!fw::FileUtils::getInstance()->isFileExist(font)) {
+        vykutils_Log("Font %s not found", font.c_str());
+        used = kHudFallbackFont;
+    }
+    return fw::ui::TextBMFont::create(text, used);
+}
+
 fw::Layer* CreateUILayer()
 {
     ForgetHud();
@@ -260,7 +259,7 @@ fw::Layer* CreateUILayer()
     hud.lifeBar = makeBar(missing, "ui/LifeBar.png");
     add(layer, hud.lifeBar, fw::Vec2(1, 1), 2);
 
-    fw::ui::TextBMFont* money = makeNumberLabel("0000$", "number_count.fnt");
+    fw::ui::TextBMFont* money = CreateHudNumberLabel("0000$", "number_count.fnt");
     add(layer, money, fw::Vec2(1, 1), 2);
     SetMoneyLabel(money);
 
@@ -271,7 +270,7 @@ fw::Layer* CreateUILayer()
         if (hud.energyBar) {
             add(hud.energyBarFrame, hud.energyBar, fw::Vec2(1, 0), 2);
             hud.energyBar->setPosition(fw::Vec2(hud.energyBarFrame->getContentSize().width, 5));
-            hud.energyLabel = makeNumberLabel("0", "numbers_white.fnt");
+            hud.energyLabel = CreateHudNumberLabel("0", "numbers_white.fnt");
             add(hud.energyBar, hud.energyLabel, fw::Vec2(0.5f, 0.5f), 2);
             const fw::Size bar = hud.energyBar->getContentSize();
             if (hud.energyLabel) hud.energyLabel->setPosition(fw::Vec2(bar.width * 0.5f, bar.height * 0.5f));

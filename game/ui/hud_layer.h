@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "framework/base/ref_ptr.h"
 #include "framework/scene/layer.h"
@@ -43,6 +44,10 @@ const HudNodes& Hud();
 // Forgets the display (the money label and the menu shell's buttons are forgotten by their own
 // owners).
 void ForgetHud();
+
+// A number label of the display in font, or in kHudFallbackFont (logged "Font ... not found")
+// when font is missing. Autoreleased.
+fw::ui::TextBMFont* CreateHudNumberLabel(const std::string& text, const std::string& font);
 
 // Builds the display for the current scene, hands the money label to the money counter and
 // the pause group to the menu shell, places it for the visible size and refreshes it.

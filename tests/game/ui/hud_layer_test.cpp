@@ -11,6 +11,7 @@
 
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "framework/base/log_capture.h"
 #include "framework/runtime/director.h"
 #include "game/app/game_hooks.h"
 #include "game/game_scene_fixture.h"
@@ -304,6 +305,41 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         layer->removeFromParent();
     }
     fs::remove_all(folder);
+}
+
+TEST_F(HudLayerTest, MissingNumberFontsAreLoggedAndTheSystemFontStandsIn)
+{
+    namespace fs = std::filesystem;
+    // Every picture and the system font, but none of the display's number fonts.
+    const std::string folder = writable + "hud_fonts/";
+    const std::string data = std::string(VYK_DATA_DIR) + "/r1280x800/";
+    fs::create_directories(folder + "ui");
+    fs::create_directories(folder + "chest");
+    fs::create_directories(folder + "fonts");
+    for (const char* name : kHudPictures)
+        fs::copy_file(data + name + ".png", folder + name + ".png");
+    for (const char* file : {"fonts/sys.fnt", "fonts/sys.png"})
+        fs::copy_file(data + file, folder + file);
+    const std::vector<std::string> searchPaths = fw::FileUtils::getInstance()->getSearchPaths();
+    fw::FileUtils::getInstance()->setSearchPaths({folder, folder + "fonts"});
+    boxes.clear();
+    fw::LogCapture log;
+    fw::Layer* layer = CreateUILayer();
+    vykcom_GetCurrentScene()->AddToTopLayer(layer, 11);
+    fw::FileUtils::getInstance()->setSearchPaths(searchPaths);
+
+    for (const char* font : {"number_count.fnt", "numbers_white.fnt", "tarvel.fnt"})
+        EXPECT_TRUE(log.contains(std::string("Font ") + font + " not found")) << font;
+    EXPECT_TRUE(boxes.empty()) << "a missing font only logs";
+    // The stand-in font draws them: the money, the energy value, the artefact count and the
+    // right chest's count.
+    for (const fw::Node* label : {static_cast<const fw::Node*>(GetMoneyLabel()),
+                                  static_cast<const fw::Node*>(Hud().energyLabel.get()),
+                                  static_cast<const fw::Node*>(Hud().artCount.get()),
+                                  static_cast<const fw::Node*>(g_RightChestCount.get())}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->getContentSize().width, 0.0f);
+    }
 }
 
 TEST_F(HudLayerTest, MessageBoxesTurnedOffSilenceTheMissingPictures)
