@@ -228,7 +228,6 @@ void ResetGameGlobals()
 
 void RelayoutGameUi()
 {
-    RelayoutChests();
     fw::Director* director = fw::Director::getInstance();
     const fw::GLView* view = director ? director->getOpenGLView() : nullptr;
     if (!view) return;

@@ -7,6 +7,7 @@
 #include "framework/particles/particle_system.h"
 #include "game/hero/tv_character.h"
 #include "game/state/game_values.h"
+#include "game/ui/hud_refresh.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool SetHeroShield(vyk_TVCharacter* hero, float level, float price, bool check)
 {
     if (hero == nullptr) return false;
     if (price > g_Energy) {
-        hero->PlayAnimByName("needenergy");
+        ShowNotEnoughEnergy();
         return false;
     }
     if (check && level - MaxShieldLevel > 0.00001f) return false;

@@ -1,55 +1,19 @@
-// First aid, the shield and the energy it costs.
+// First aid and the shield.
 #include "game/ui/chest_consumables.h"
-
-#include <utility>
 
 #include "engine/core/scene/engine_sound.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
-#include "game/state/game_values.h"
-#include "game/state/hero_state.h"
+#include "game/hero/hero_shield.h"
+#include "game/hero/tv_character.h"
 #include "game/ui/chest.h"
+#include "game/ui/hud_refresh.h"
 
 namespace {
 
-constexpr float LimitTolerance = 0.00001f;
-constexpr float FullEnergy = 100.0f;
 const char* const ShieldSound = "shield.mp3";
 
-ShieldEnergyDisplay& energyDisplay()
-{
-    static ShieldEnergyDisplay display;
-    return display;
-}
-
-float heroDefence(vyk_Character* hero)
-{
-    return GetHeroEffectLevel(hero, HeroEffect::Defense) + GetHeroEffectLevel(hero, HeroEffect::Defense2) +
-           GetHeroSuperShield(hero);
-}
-
 } // namespace
-
-void SetShieldEnergyDisplay(ShieldEnergyDisplay display)
-{
-    energyDisplay() = std::move(display);
-}
-
-bool SetHeroShield(vyk_Character* hero, float level, float price, bool check)
-{
-    if (price > g_Energy) {
-        if (energyDisplay().notEnoughEnergy) energyDisplay().notEnoughEnergy();
-        return false;
-    }
-    if (check && level - ShieldLimit > LimitTolerance) return false;
-    const float before = g_Energy;
-    float energy = before - price;
-    if (energy < 0.0f) energy = 0.0f;
-    if (energy > FullEnergy && before >= FullEnergy) energy = FullEnergy;
-    g_Energy = energy;
-    SetHeroDefence(hero, level);
-    return true;
-}
 
 bool UseFirstAid(tvChest& chest, int, float amount)
 {
@@ -61,11 +25,11 @@ bool UseFirstAid(tvChest& chest, int, float amount)
 
 bool UseShield(tvChest& chest, int)
 {
-    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    vyk_TVCharacter* hero = vyk_TVCharacter::Of(vykcom_GetCharacterAt(-1));
     if (!hero) return false;
-    if (!SetHeroShield(hero, heroDefence(hero) + ShieldStep, ShieldPrice, true)) return false;
+    if (!SetHeroShield(hero, hero->GetDefence() + ShieldStep, ShieldPrice, true)) return false;
     chest.SpendCurrentItem();
-    if (energyDisplay().refreshEnergy) energyDisplay().refreshEnergy();
+    RefreshEnergyBar();
     vykcom_PlaySoundOnce(ShieldSound);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "game/state/chest_state.h"
 #include "game/ui/chest.h"
 #include "game/ui/chest_consumables.h"
+#include "game/ui/hud_layer.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ std::vector<std::string> CreateDisplayChests(fw::Node* layer)
         layer->addChild(icon);
         g_RightChestIcon = icon;
     }
-    if (fw::ui::TextBMFont* count = fw::ui::TextBMFont::create("0", RightCountFont)) {
+    if (fw::ui::TextBMFont* count = CreateHudNumberLabel("0", RightCountFont)) {
         count->setAnchorPoint(fw::Vec2(1.0f, 0.5f));
         layer->addChild(count);
         g_RightChestCount = count;

@@ -9,6 +9,8 @@
 #include "game/state/game_values.h"
 #include "game/ui/button_conf_rot.h"
 #include "game/ui/button_continue.h"
+#include "game/ui/chest.h"
+#include "game/ui/chest_creation.h"
 #include "game/ui/game_buttons.h"
 #include "game/ui/hud_refresh.h"
 #include "game/ui/menu_shell.h"
@@ -37,6 +39,11 @@ public:
     void note(const std::string& file)
     {
         vykutils_Log("Cannot load %s", file.c_str());
+        name(file);
+    }
+    // A picture whose loss was logged where it was loaded.
+    void name(const std::string& file)
+    {
         _text += (_text.empty() ? "" : "\n") + std::string("Cannot load ") + file;
     }
     // One box for the whole display.
@@ -48,6 +55,11 @@ public:
 private:
     std::string _text;
 };
+
+fw::Size sizeOf(const fw::Node* node)
+{
+    return node != nullptr ? node->getContentSize() : fw::Size::ZERO;
+}
 
 fw::Sprite* makeSprite(MissingPictures& missing, const std::string& file)
 {
@@ -75,17 +87,6 @@ vyk_Button* makeButton(MissingPictures& missing, const std::string& file)
     vyk_Button* button = vyk_Button::create(file, "", "", fw::ui::TextureResType::LOCAL);
     if (button == nullptr) missing.note(file);
     return button;
-}
-
-// A number label in font, or in the system font (logged) when font is missing.
-fw::ui::TextBMFont* makeNumberLabel(const std::string& text, const std::string& font)
-{
-    std::string used = font;
-    if (!fw::FileUtils::getInstance()->isFileExist(font)) {
-        vykutils_Log("Font %s not found", font.c_str());
-        used = kHudFallbackFont;
-    }
-    return fw::ui::TextBMFont::create(text, used);
 }
 
 void add(fw::Node* parent, fw::Node* child, const fw::Vec2& anchor, int z)
@@ -159,20 +160,22 @@ void buildArtefactButtons(fw::Layer* layer, MissingPictures& missing, HudNodes& 
 {
     const std::string picture =
         g_GameStateShell ? g_GameStateShell->GetArtefactRecord().iconFile : ArtefactRecord().iconFile;
-    // No chest icon stands under button 1 yet: it keeps to the bottom.
     hud.artButton1 = makeRepeatingButton(missing, picture, 0.2f);
     if (!hud.artButton1) return;
     add(layer, hud.artButton1, fw::Vec2(0, 0), 10);
-    hud.artButton1->setPosition(fw::Vec2(15, 0));
+    // Button 1 stands above the left chest's icon.
+    const fw::Size leftIcon = sizeOf(g_LeftChestIcon);
+    hud.artButton1->setPosition(fw::Vec2(15, g_LeftChestIcon ? leftIcon.height + 10 : 0));
     hud.artButton1->addTouchEventListener(onArtButtonTouch);
     hud.artButton2 = makeRepeatingButton(missing, picture, 0.2f);
     add(layer, hud.artButton2, fw::Vec2(0, 0), 10);
     if (hud.artButton2) hud.artButton2->addTouchEventListener(onArtButtonTouch);
-    hud.artCount = makeNumberLabel("000", "tarvel.fnt");
+    hud.artCount = CreateHudNumberLabel("000", "tarvel.fnt");
     const fw::Size button = hud.artButton1->getContentSize();
     const fw::Size label = hud.artCount->getLayoutSize();
     add(hud.artButton1, hud.artCount, fw::Vec2(0, 0), 20);
-    hud.artCount->setPosition(fw::Vec2(button.width - label.width, button.height - label.height));
+    hud.artCount->setPosition(
+        fw::Vec2(leftIcon.width + button.width - label.width, button.height - label.height));
 }
 
 // With touch controls the four move buttons; without, the count moves to the bottom left and
@@ -193,7 +196,8 @@ void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hu
         const fw::RefPtr<fw::ui::TextBMFont> count = hud.artCount; // alive while it changes parent
         count->removeFromParent();
         add(layer, count, fw::Vec2(0, 0), 20);
-        count->setPosition(fw::Vec2(10, 0));
+        // Beside the left chest's icon.
+        count->setPosition(fw::Vec2(g_LeftChestIcon ? 5 + sizeOf(g_LeftChestIcon).width + 5 : 5, 0));
     }
     for (fw::Node* hidden :
          {static_cast<fw::Node*>(hud.artButton1.get()), static_cast<fw::Node*>(hud.artButton2.get())})
@@ -205,11 +209,6 @@ void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hu
 const MenuShellNodes* shellNodes()
 {
     return g_pMenuShell != nullptr ? &g_pMenuShell->GetDisplayNodes() : nullptr;
-}
-
-fw::Size sizeOf(const fw::Node* node)
-{
-    return node != nullptr ? node->getContentSize() : fw::Size::ZERO;
 }
 
 // The move buttons in the two bottom corners, above the artefact buttons.
@@ -235,6 +234,16 @@ void ForgetHud()
     hudNodes() = HudNodes();
 }
 
+fw::ui::TextBMFont* CreateHudNumberLabel(const std::string& text, const std::string& font)
+{
+    std::string used = font;
+    if (!fw::FileUtils::getInstance()->isFileExist(font)) {
+        vykutils_Log("Font %s not found", font.c_str());
+        used = kHudFallbackFont;
+    }
+    return fw::ui::TextBMFont::create(text, used);
+}
+
 fw::Layer* CreateUILayer()
 {
     ForgetHud();
@@ -250,7 +259,7 @@ fw::Layer* CreateUILayer()
     hud.lifeBar = makeBar(missing, "ui/LifeBar.png");
     add(layer, hud.lifeBar, fw::Vec2(1, 1), 2);
 
-    fw::ui::TextBMFont* money = makeNumberLabel("0000$", "number_count.fnt");
+    fw::ui::TextBMFont* money = CreateHudNumberLabel("0000$", "number_count.fnt");
     add(layer, money, fw::Vec2(1, 1), 2);
     SetMoneyLabel(money);
 
@@ -261,12 +270,15 @@ fw::Layer* CreateUILayer()
         if (hud.energyBar) {
             add(hud.energyBarFrame, hud.energyBar, fw::Vec2(1, 0), 2);
             hud.energyBar->setPosition(fw::Vec2(hud.energyBarFrame->getContentSize().width, 5));
-            hud.energyLabel = makeNumberLabel("0", "numbers_white.fnt");
+            hud.energyLabel = CreateHudNumberLabel("0", "numbers_white.fnt");
             add(hud.energyBar, hud.energyLabel, fw::Vec2(0.5f, 0.5f), 2);
             const fw::Size bar = hud.energyBar->getContentSize();
             if (hud.energyLabel) hud.energyLabel->setPosition(fw::Vec2(bar.width * 0.5f, bar.height * 0.5f));
         }
     }
+
+    for (const std::string& picture : CreateDisplayChests(layer))
+        missing.name(picture);
 
     hud.lifeCountBar = makeBar(missing, "ui/LifeCountBar.png");
     add(layer, hud.lifeCountBar, fw::Vec2(1, 1), 1);
@@ -289,6 +301,15 @@ void RelayoutHud(float w, float h)
     if (fw::ui::TextBMFont* money = GetMoneyLabel())
         money->setPosition(fw::Vec2(w - 30 - sizeOf(hud.lifeBar).width, h - 5));
     if (hud.energyBarFrame && hud.energyBar) hud.energyBarFrame->setPosition(fw::Vec2(w - 15, 10));
+    // The right chest's icon and count above the energy bar.
+    if (g_RightChestIcon && hud.energyBar)
+        g_RightChestIcon->setPosition(fw::Vec2(w - 5, sizeOf(hud.energyBar).height + 20));
+    if (g_RightChestCount && g_RightChestIcon) {
+        const fw::Size icon = sizeOf(g_RightChestIcon);
+        g_RightChestCount->setPosition(g_RightChestIcon->getPosition() +
+                                       fw::Vec2(-icon.width - 10, icon.height * 0.5f));
+    }
+    RelayoutChests();
     if (hud.lifeCountBar) hud.lifeCountBar->setPosition(fw::Vec2(w - 10, h - 50));
     if (hud.artButton1 && hud.artButton2)
         hud.artButton2->setPosition(fw::Vec2(w - sizeOf(hud.artButton2).width, 5));

@@ -1,13 +1,15 @@
 // The head-up display of a level: the life, life-count and energy bars, the money counter, the
-// pause group of buttons, the artefact buttons and count and, with touch controls, the move
-// buttons, on a layer named "UILayer" that the "sceneloaded" hook puts on a
-// level's top layer. Its nodes are held here until the next scene change forgets them. A
-// picture that cannot be loaded leaves its element out; all of them are named in one message
-// box ("Cannot load ...", titled "Error") when the display is built. A missing number font is
-// logged and the game's system font stands in.
+// two chests with the icons of their current items (chest_creation.h), the pause group of
+// buttons, the artefact buttons and count and, with touch controls, the move buttons, on a
+// layer named "UILayer" that the "sceneloaded" hook puts on a level's top layer. Its nodes are
+// held here until the next scene change forgets them. A picture that cannot be loaded leaves
+// its element out; all of them, the chests' included, are named in one message box ("Cannot
+// load ...", titled "Error") when the display is built. A missing number font is logged and
+// the game's system font stands in.
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "framework/base/ref_ptr.h"
 #include "framework/scene/layer.h"
@@ -43,9 +45,13 @@ const HudNodes& Hud();
 // owners).
 void ForgetHud();
 
+// A number label of the display in font, or in kHudFallbackFont (logged "Font ... not found")
+// when font is missing. Autoreleased.
+fw::ui::TextBMFont* CreateHudNumberLabel(const std::string& text, const std::string& font);
+
 // Builds the display for the current scene, hands the money label to the money counter and
 // the pause group to the menu shell, places it for the visible size and refreshes it.
 // Autoreleased; the caller adds it to the scene.
 fw::Layer* CreateUILayer();
-// Places every node of the display that exists for the visible size w x h.
+// Places every node of the display that exists for the visible size w x h, and the chests.
 void RelayoutHud(float w, float h);

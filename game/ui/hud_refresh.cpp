@@ -7,10 +7,12 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/scene/engine_sound.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "framework/actions/action_composition.h"
 #include "framework/actions/action_look.h"
+#include "framework/actions/action_motion.h"
 #include "game/state/game_values.h"
 #include "game/ui/hud_layer.h"
 #include "game/ui/menu_shell.h"
@@ -106,4 +108,17 @@ bool RefreshEnergyBar()
     if (!std::isnan(shown) && g_Energy != shown) blink(hud.energyBarFrame, kEnergyBlinkTag, g_Energy < shown);
     shown = g_Energy;
     return true;
+}
+
+void ShowNotEnoughEnergy()
+{
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    if (hero == nullptr) return;
+    hero->PlayAnimByName("needenergy");
+    fw::Node* frame = Hud().energyBarFrame.get();
+    if (frame == nullptr || frame->getActionByTag(kNotEnoughEnergyTag) != nullptr) return;
+    auto* pulse = fw::Sequence::create(fw::ScaleTo::create(0.2f, 1.5f), fw::ScaleTo::create(0.2f, 1.0f));
+    pulse->setTag(kNotEnoughEnergyTag);
+    frame->runAction(pulse);
+    vykcom_PlaySoundOnce("noenergy.mp3");
 }

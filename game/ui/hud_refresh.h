@@ -6,9 +6,10 @@
 // display only shows.
 #pragma once
 
-// The tags of the life and energy blinks on their frames.
+// The tags of the life and energy blinks on their frames, and of the energy frame's pulse.
 constexpr int kLifeBlinkTag = 223;
 constexpr int kEnergyBlinkTag = 230;
+constexpr int kNotEnoughEnergyTag = 302;
 
 // The artefact buttons and count for count artefacts: below 1 the buttons are dimmed and the
 // count hidden; the buttons work only while the game runs (the pause button shows), and then,
@@ -20,3 +21,7 @@ void StartHudRefresh();
 // Each needs the hero and its bar and frame; false (nothing done) without them.
 bool RefreshLifeBars();
 bool RefreshEnergyBar();
+
+// Energy too short for a purchase: the hero plays "needenergy", and the energy bar's frame
+// swells to 1.5 and back in 0.4 s with "noenergy.mp3" (once; not again while it swells).
+void ShowNotEnoughEnergy();

@@ -23,6 +23,7 @@
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/sample_resources.h"
+#include "framework/audio/audio_engine.h"
 #include "framework/base/file_utils.h"
 #include "game/app/game_launch.h"
 #include "game/app/game_hooks.h"
@@ -87,6 +88,9 @@ protected:
 
     void TearDown() override
     {
+        // The silent output keeps a test's sounds live until stopped; the next test starts
+        // with none.
+        fw::experimental::AudioEngine::stopAll();
         g_LeftChest = nullptr;
         g_RightChest = nullptr;
         vykcom_SetPollCallback({});

@@ -394,12 +394,22 @@ TEST_P(ProgramHud, TheLevelShowsItsBarsAtTheirCorners)
     EXPECT_GT(shareOf(run.pid(), 1235, 20, 25, 10, 30, 90, 230), 0.9) << "energy bar";
     EXPECT_LT(shareOf(run.pid(), 1080, 20, 100, 10, 30, 90, 230), 0.1) << "a fifth of the energy bar";
     EXPECT_LT(shareOf(run.pid(), 25, 735, 35, 35, 90, 90, 200), 0.1) << "no pause button";
-    // The money counter's white digits ("0000$") end 30 points left of the life bar.
-    EXPECT_GT(shareOf(run.pid(), 995, 778, 53, 15, 255, 255, 255), 0.1) << "money digits";
-    EXPECT_LT(shareOf(run.pid(), 900, 778, 60, 15, 255, 255, 255), 0.02) << "nothing left of the money";
+    // The money counter's pink digits ("0000$", in its own font) end 30 points left of the
+    // life bar.
+    EXPECT_GT(shareOf(run.pid(), 995, 778, 53, 15, 255, 120, 220), 0.1) << "money digits";
+    EXPECT_LT(shareOf(run.pid(), 900, 778, 55, 15, 255, 120, 220), 0.02) << "nothing left of the money";
+    // The chests' icons show the first item of each chest, which the state reader made
+    // current: the first bullet kind (red) at the bottom left, the first first-aid kit (green)
+    // at the bottom right above the energy bar, its count "0" (light blue) to its left.
+    EXPECT_GT(shareOf(run.pid(), 15, 20, 44, 44, 200, 40, 40), 0.9) << "left chest icon";
+    EXPECT_GT(shareOf(run.pid(), 1221, 50, 44, 44, 60, 190, 70), 0.9) << "right chest icon";
+    EXPECT_GT(shareOf(run.pid(), 1189, 65, 12, 14, 140, 220, 255), 0.1) << "right chest count";
+    EXPECT_LT(shareOf(run.pid(), 1120, 40, 60, 64, 140, 220, 255), 0.02) << "nothing left of the count";
     ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
     EXPECT_EQ(run.waitForExit(kEndSeconds), 0);
     EXPECT_EQ(run.log().find("Cannot load"), std::string::npos) << run.log();
+    for (const char* font : {"number_count.fnt", "numbers_white.fnt", "tarvel.fnt"})
+        EXPECT_EQ(run.log().find(std::string("Font ") + font + " not found"), std::string::npos) << run.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoWindowSizes, ProgramHud,

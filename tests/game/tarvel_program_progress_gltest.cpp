@@ -2,6 +2,8 @@
 // clicked through with xdotool: start -> A1 -> A2 -> start, with the state file looked at after
 // each step through the project's state_dump tool and the hooks' order in the log; after a
 // restart CONTINUE opens the level last entered with what the player had when it was entered.
+// Money, energy, the counts of both chests and their current items go with the player from
+// level to level and across the restart.
 // The volumes of the settings file survive a level, the start scene and a restart.
 #include <gtest/gtest.h>
 
@@ -43,16 +45,44 @@ std::string dumpState(const std::string& path, bool withValues)
     return text;
 }
 
-// The "key type" lines of the keys a level of the given index leaves in the state file.
+// The "key type" lines of the keys a level of the given index leaves in the state file: the
+// hero's, the money and bombs, and both chests' items with their current ones.
 std::string levelKeys(int level)
 {
     const std::string prefix = std::to_string(level) + "_";
     std::string text;
-    for (const char* line : {"Art0 int", "DefenseLife float", "DefenseLife2 float", "Electro float", "Energy float",
-                             "Fireskin float", "Health float", "SuperShield float", "lifecount int", "money int",
-                             "opened bool"})
+    for (const char* line :
+         {"Art0 int", "ChestLeft_cur text", "ChestRight_cur text", "DefenseLife float", "DefenseLife2 float",
+          "Electro float", "Energy float", "Fireskin float", "Health float", "SuperShield float",
+          "black_gun;bomb1 text", "black_gun;bomb3 text", "black_gun;bomb5 text", "black_gun;bomb7 text",
+          "black_gun;bomb8 text", "firstaid30; text", "firstaid50; text", "lifecount int", "money int",
+          "opened bool", "shield; text"})
         text += prefix + line + "\n";
     return text;
+}
+
+// The lines of a level's keys for what A1's pickups put in the chests (a bomb7 bullet on the
+// left, a shield on the right) with the chests' current items, and its energy (20 to start,
+// 30 picked up).
+std::vector<std::string> carriedValues(int level)
+{
+    const std::string prefix = std::to_string(level) + "_";
+    std::vector<std::string> lines;
+    for (const char* line : {"black_gun;bomb7 text 1;0", "black_gun;bomb5 text 0;0", "shield; text 1;0",
+                             "firstaid30; text 0;0", "ChestLeft_cur text black_gun;bomb1",
+                             "ChestRight_cur text firstaid30;", "Energy float 50.0000000"})
+        lines.push_back(prefix + line);
+    return lines;
+}
+
+// The state reader's log lines as A2 reads what A1 left: the money, the energy, both chests'
+// counts and their current items.
+void expectA1sValuesRead(ProgramRun& run)
+{
+    for (const char* line : {"State get: 0_money=10", "State get: 0_Energy=50.000000", "State get: 0_black_gun;bomb7=1;0",
+                             "State get: 0_shield;=1;0", "State get: 0_ChestLeft_cur=black_gun;bomb1",
+                             "State get: 0_ChestRight_cur=firstaid30;"})
+        EXPECT_TRUE(run.waitForLine(line, kEndSeconds)) << line << " in\n" << run.log();
 }
 
 // Whether the dump with values holds each of the lines.
@@ -141,13 +171,16 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         EXPECT_EQ(dumpState(stateFile(), false), "curscene text\n");
         EXPECT_EQ(dumpState(stateFile(), true), "curscene text A1\n");
 
-        // A1 -> A2: two coins of 15 and three bombs are taken, the door takes 20 of the money.
+        // A1 -> A2: two coins of 15 and a box of three bombs, a bullet, a shield and 30 energy
+        // are taken, the door takes 20 of the money; A2 reads what A1 left.
         ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
         walkThroughTheLevel(*run);
         ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A2", 60.0)) << run->log();
         EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + "curscene text\n");
         expectValues(dumpState(stateFile(), true),
                      {"0_money int 10", "0_Art0 int 3", "0_opened bool true", "0_lifecount int 3", "curscene text A2"});
+        expectValues(dumpState(stateFile(), true), carriedValues(0));
+        expectA1sValuesRead(*run);
 
         // A2 -> start: a coin and two bombs more, and the door's 20 again.
         ASSERT_TRUE(pollFor(kEndSeconds, [&] { return !linesStartingWith(run->log(), "Loaded scene A2 ").empty(); }));
@@ -157,6 +190,7 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + levelKeys(1) + "curscene text\n");
         expectValues(dumpState(stateFile(), true),
                      {"0_money int 10", "1_money int 5", "1_Art0 int 5", "1_opened bool true", "curscene text A2"});
+        expectValues(dumpState(stateFile(), true), carriedValues(1));
 
         closeAndExpectACleanEnd(*run);
         const std::vector<std::string> hooks = {
@@ -169,14 +203,15 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         EXPECT_EQ(sceneHooks(run->log()), hooks);
     }
     {
-        // After a restart CONTINUE opens A2, with the money A1 left: 10.
+        // After a restart CONTINUE opens A2, with the money, energy and chests A1 left.
         std::unique_ptr<ProgramRun> run = launch();
         ASSERT_TRUE(click(*run, kContinueButton));
         ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A2", kEndSeconds)) << run->log();
         EXPECT_TRUE(ProgramRun::hasLine(run->log(), "Tarvel: LoadLastPlayedScene A2")) << run->log();
-        EXPECT_TRUE(run->waitForLine("State get: 0_money=10", kEndSeconds)) << run->log();
+        expectA1sValuesRead(*run);
 
-        // Leaving A2 by its EXIT button (confirmed) saves what the player has there: still 10.
+        // Leaving A2 by its EXIT button (confirmed) saves what the player has there: still 10,
+        // and the chests and energy as A1 left them.
         ASSERT_TRUE(pollFor(kEndSeconds, [&] { return !linesStartingWith(run->log(), "Loaded scene A2 ").empty(); }));
         std::this_thread::sleep_for(std::chrono::seconds(1));
         ASSERT_TRUE(click(*run, kLevelExitButton));
@@ -184,6 +219,7 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         ASSERT_TRUE(click(*run, kLevelExitConfirm));
         ASSERT_TRUE(pollFor(kEndSeconds, [&] { return startLoads(*run) == 2; })) << run->log();
         expectValues(dumpState(stateFile(), true), {"1_money int 10", "curscene text A2"});
+        expectValues(dumpState(stateFile(), true), carriedValues(1));
         closeAndExpectACleanEnd(*run);
     }
 }

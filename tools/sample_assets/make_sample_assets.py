@@ -111,16 +111,12 @@ SYSTEM_EXTRA_GLYPHS = {
 }
 
 
-def write_system_font():
-    """fonts/sys.fnt and sys.png: the font of the version label, its sheet as tall as its rows."""
-    glyphs = dict(GLYPHS)
-    glyphs.update(SYSTEM_EXTRA_GLYPHS)
-    for letter in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
-        glyphs[letter.lower()] = GLYPHS[letter]
-    scale = 2
+def write_glyph_font(name, glyphs, scale, per_row, colour):
+    """fonts/<name>.fnt and <name>.png: the glyphs drawn in one flat colour, scale pixels a
+    glyph pixel, per_row cells a row, the sheet as tall as its rows."""
     cell_w, cell_h = 6 * scale, 9 * scale
     chars = sorted(glyphs)
-    per_row = 32
+    per_row = min(per_row, len(chars))
     sheet_w = per_row * cell_w
     rows = (len(chars) + per_row - 1) // per_row
     sheet_h = rows * cell_h
@@ -135,23 +131,51 @@ def write_system_font():
         if cx <= x < cx + 5 * scale and cy + scale <= y < cy + 8 * scale:
             row = glyphs[char].split()[(y - cy - scale) // scale]
             if row[(x - cx) // scale] == "1":
-                return (255, 255, 255, 255)
+                return colour
         return (0, 0, 0, 0)
 
-    write_png(os.path.join(RES, "fonts", "sys.png"), sheet_w, sheet_h, pixel)
+    write_png(os.path.join(RES, "fonts", name + ".png"), sheet_w, sheet_h, pixel)
     lines = [
-        'info face="sys" size=%d bold=0 italic=0 charset="" unicode=1 stretchH=100 smooth=0 aa=1 '
-        'padding=0,0,0,0 spacing=1,1' % cell_h,
+        'info face="%s" size=%d bold=0 italic=0 charset="" unicode=1 stretchH=100 smooth=0 aa=1 '
+        'padding=0,0,0,0 spacing=1,1' % (name, cell_h),
         "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0" % (cell_h, 8 * scale, sheet_w, sheet_h),
-        'page id=0 file="sys.png"',
+        'page id=0 file="%s.png"' % name,
         "chars count=%d" % len(chars),
     ]
     for char in chars:
         x, y = cells[char]
         lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15"
                      % (ord(char), x, y, cell_w - 1, cell_h, cell_w))
-    with open(os.path.join(RES, "fonts", "sys.fnt"), "w") as out:
+    with open(os.path.join(RES, "fonts", name + ".fnt"), "w") as out:
         out.write("\n".join(lines) + "\n")
+
+
+def system_glyphs():
+    """The sample font's glyphs, small letters drawn as capitals, and the punctuation of texts."""
+    glyphs = dict(GLYPHS)
+    glyphs.update(SYSTEM_EXTRA_GLYPHS)
+    for letter in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
+        glyphs[letter.lower()] = GLYPHS[letter]
+    return glyphs
+
+
+def digits(extra=""):
+    glyphs = system_glyphs()
+    return {char: glyphs[char] for char in "0123456789" + extra}
+
+
+def write_system_font():
+    """fonts/sys.fnt: the font of the version label and of labels whose own font is missing."""
+    write_glyph_font("sys", system_glyphs(), 2, 32, (255, 255, 255, 255))
+
+
+# The head-up display's fonts, each in a colour of its own, so that a pixel check tells the
+# money digits (pink), the chest and artefact counts (light blue) and the energy value (white)
+# apart from each other and from the bars and chest pictures behind them.
+def write_display_fonts():
+    write_glyph_font("number_count", digits("$"), 3, 16, (255, 120, 220, 255))
+    write_glyph_font("numbers_white", digits(), 2, 16, (255, 255, 255, 255))
+    write_glyph_font("tarvel", system_glyphs(), 2, 32, (140, 220, 255, 255))
 
 
 PARTICLES = """<?xml version="1.0" encoding="UTF-8"?>
@@ -393,6 +417,7 @@ def main():
         out.write(PARTICLES)
     write_font()
     write_system_font()
+    write_display_fonts()
     write_level_pictures()
     write_skeleton_page()
     write_stick_figure()

@@ -11,6 +11,7 @@
 #include "game/app/deferred_loads.h"
 #include "game/game_scene_fixture.h"
 #include "game/state/level_table.h"
+#include "game/ui/chest_creation.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST_F(GameProcsTest, SeveralGiftsAreGivenInOrderAndAGiftOfNothingKeepsThePickup
     EXPECT_EQ(hero->Life().count, lives + 1);
     EXPECT_TRUE(pickup->IsDisabled());
 
-    // A kind that needs a chest (none in a scene without the display) and a health of 0.
+    // A kind that needs a chest (none once the display's chests are gone) and a health of 0.
+    ForgetDisplayChests();
     vyk_ActivePlace* other = placeNamed("coin2");
     ASSERT_NE(other, nullptr);
     other->collisionProc.params = fw::ValueMap{{"weapon", fw::Value("bomb5")}, {"health", fw::Value(0)}};

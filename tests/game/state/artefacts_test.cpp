@@ -8,6 +8,7 @@
 
 #include "engine/gameplay/characters/vyk_character.h"
 #include "game/game_scene_fixture.h"
+#include "game/ui/chest_creation.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ TEST_F(ArtefactsTest, HealthOfZeroAndChestKindsWithoutChestsGiveNothing)
     EXPECT_FLOAT_EQ(hero->Life().health, 75.0f);
     hero->Life().health = hero->Life().capacity;
     EXPECT_FALSE(give(ArtefactKind_Health, fw::Value(25))) << "nothing could be added";
+    // The level's display made both chests; without them the chest kinds give nothing.
+    ASSERT_NE(g_LeftChest, nullptr);
+    ForgetDisplayChests();
     EXPECT_FALSE(give(ArtefactKind_Weapon, fw::Value("bomb5")));
     EXPECT_FALSE(give(ArtefactKind_ChestItem, fw::Value("firstaid30")));
 }

@@ -1,17 +1,24 @@
 // A chest's items: stepping to the next item, choosing one by name, pictures that cannot be
-// loaded, first aid and the shield used through the right chest, and the energy they cost.
+// loaded, first aid and the shield used through the right chest, and the energy they cost
+// (shown on the display that the level load built: the energy bar, the no-energy pulse).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/gameplay/characters/character_weapon.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "framework/audio/audio_engine.h"
 #include "framework/base/log_capture.h"
+#include "game/hero/hero_shield.h"
+#include "game/hero/tv_character.h"
 #include "game/state/game_values.h"
 #include "game/ui/chest.h"
 #include "game/ui/chest_consumables.h"
 #include "game/ui/chest_creation.h"
 #include "game/ui/chest_fixture.h"
+#include "game/ui/hud_layer.h"
+#include "game/ui/hud_refresh.h"
 
 namespace {
 
@@ -20,10 +27,27 @@ using gametest::ChestSceneTest;
 class ChestItemsTest : public ChestSceneTest
 {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
-        SetShieldEnergyDisplay({});
-        ChestSceneTest::TearDown();
+        ChestSceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Hud().energyBarFrame) << "the level load built the display";
+        fw::experimental::AudioEngine::takeSilentlyPlayed();
+    }
+
+    // Whether the display warned of too little energy since the last look: the energy frame
+    // swells and "noenergy.mp3" plays. The swell is ended, so the next warning can start.
+    static bool warnedOfEnergy()
+    {
+        fw::Node* frame = Hud().energyBarFrame.get();
+        const bool pulsing = frame->getActionByTag(kNotEnoughEnergyTag) != nullptr;
+        frame->stopActionByTag(kNotEnoughEnergyTag);
+        frame->setScale(1.0f);
+        bool sounded = false;
+        for (const auto& sound : fw::experimental::AudioEngine::takeSilentlyPlayed())
+            sounded = sounded || sound.filePath.find("noenergy.mp3") != std::string::npos;
+        EXPECT_EQ(pulsing, sounded) << "the pulse and its sound go together";
+        return pulsing;
     }
 };
 
@@ -143,8 +167,8 @@ TEST_F(ChestItemsTest, FirstAidHealsTheHeroAndIsSpentOnlyWhenItHealed)
 
 TEST_F(ChestItemsTest, SetHeroShieldPaysTheEnergyOrRefuses)
 {
-    int warnings = 0;
-    SetShieldEnergyDisplay({nullptr, [&warnings] { ++warnings; }});
+    vyk_TVCharacter* tvHero = vyk_TVCharacter::Of(hero);
+    ASSERT_NE(tvHero, nullptr);
     const struct
     {
         const char* name;
@@ -168,10 +192,12 @@ TEST_F(ChestItemsTest, SetHeroShieldPaysTheEnergyOrRefuses)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_Energy = c.energy;
-        warnings = 0;
-        EXPECT_EQ(SetHeroShield(hero, c.level, c.price, c.check), c.accepted);
+        EXPECT_EQ(SetHeroShield(tvHero, c.level, c.price, c.check), c.accepted);
         EXPECT_FLOAT_EQ(g_Energy, c.energyAfter);
-        EXPECT_EQ(warnings, c.warned ? 1 : 0);
+        EXPECT_EQ(warnedOfEnergy(), c.warned);
+        if (c.warned) {
+            EXPECT_EQ(tvHero->GetLastAnimation(), "needenergy");
+        }
     }
 }
 
@@ -197,27 +223,33 @@ TEST_F(ChestItemsTest, SetEnergyNeverGoesBelowZeroAndRisesAbove100OnlyFromBelow)
 
 TEST_F(ChestItemsTest, TheShieldItemSpendsEnergyAndOneShieldAndRefreshesTheEnergyBar)
 {
-    int refreshes = 0;
-    int warnings = 0;
-    SetShieldEnergyDisplay({[&refreshes] { ++refreshes; }, [&warnings] { ++warnings; }});
-    ASSERT_TRUE(CreateDisplayChests(layer).empty());
     tvRightChest* chest = GetDisplayRightChest();
+    ASSERT_NE(chest, nullptr) << "the level load built the display's chests";
     chest->Items()[2].count = 2;
     chest->SetCurrentIndex(2);
+    const HudNodes& hud = Hud();
+    vyk_TVCharacter* tvHero = vyk_TVCharacter::Of(hero);
+    const float defence = tvHero->GetDefence();
 
-    // The hero's defence effects are missing: the shield starts at 0.2 and only the energy changes.
     g_Energy = 20.0f;
+    RefreshEnergyBar();
+    hud.energyBarFrame->stopActionByTag(kEnergyBlinkTag);
     EXPECT_TRUE(chest->UseItem(2));
     EXPECT_FLOAT_EQ(g_Energy, 12.0f);
+    EXPECT_NEAR(tvHero->GetDefence(), defence + 0.2f, 1e-5f);
     EXPECT_EQ(chest->GetItemCount(2), 1);
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_FLOAT_EQ(hud.energyBar->getPercent(), 12.0f) << "the energy bar shows the price paid";
+    EXPECT_EQ(hud.energyLabel->getString(), "12");
+    EXPECT_NE(hud.energyBarFrame->getActionByTag(kEnergyBlinkTag), nullptr);
+    EXPECT_FALSE(warnedOfEnergy());
 
     g_Energy = 5.0f;
     EXPECT_FALSE(chest->UseItem(2));
     EXPECT_EQ(chest->GetItemCount(2), 1) << "not spent";
     EXPECT_FLOAT_EQ(g_Energy, 5.0f);
-    EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_NEAR(tvHero->GetDefence(), defence + 0.2f, 1e-5f);
+    EXPECT_TRUE(warnedOfEnergy());
+    EXPECT_FLOAT_EQ(hud.energyBar->getPercent(), 12.0f) << "a refusal leaves the bar";
 }
 
 } // namespace

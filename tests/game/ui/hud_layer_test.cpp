@@ -11,9 +11,12 @@
 
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "framework/base/log_capture.h"
 #include "framework/runtime/director.h"
 #include "game/app/game_hooks.h"
 #include "game/game_scene_fixture.h"
+#include "game/ui/chest.h"
+#include "game/ui/chest_creation.h"
 #include "game/ui/hud_refresh.h"
 #include "game/ui/menu_shell.h"
 #include "game/ui/money_counting.h"
@@ -22,10 +25,13 @@ namespace {
 
 using gametest::GameSceneTest;
 
-const char* const kHudPictures[] = {"LifeBarWrap", "LifeBar", "LifeCountBar", "EnergyBarWrap", "EnergyBar",
-                                    "pause",       "play",    "menu",         "seppuku",       "confbtn",
-                                    "keyboard",    "gamepad", "ArtB",         "mov_l",         "mov_r",
-                                    "mov_u",       "mov_d"};
+// The display's pictures: its own under ui/, the chests' items and icons under chest/.
+const char* const kHudPictures[] = {
+    "ui/LifeBarWrap", "ui/LifeBar",  "ui/LifeCountBar",  "ui/EnergyBarWrap", "ui/EnergyBar",
+    "ui/pause",       "ui/play",     "ui/menu",          "ui/seppuku",       "ui/confbtn",
+    "ui/keyboard",    "ui/gamepad",  "ui/ArtB",          "ui/mov_l",         "ui/mov_r",
+    "ui/mov_u",       "ui/mov_d",    "chest/bomb1",      "chest/bomb3",      "chest/bomb5",
+    "chest/bomb7",    "chest/bomb8", "chest/firstaid30", "chest/firstaid50", "chest/shield"};
 
 class HudLayerTest : public GameSceneTest
 {
@@ -70,8 +76,17 @@ protected:
         EXPECT_EQ(b.padGuideButton->getPosition(),
                   b.keyboardGuideButton->getPosition() -
                       fw::Vec2(0, b.keyboardGuideButton->getContentSize().height + 50));
-        EXPECT_EQ(hud.artButton1->getPosition(), fw::Vec2(15, 0));
+        EXPECT_EQ(hud.artButton1->getPosition(), fw::Vec2(15, g_LeftChestIcon->getContentSize().height + 10));
         EXPECT_EQ(hud.artButton2->getPosition(), fw::Vec2(w - hud.artButton2->getContentSize().width, 5));
+        // The chests' icons: the left one at the bottom left, the right one with its count
+        // above the energy bar; the right chest closed at the right edge.
+        EXPECT_EQ(g_LeftChestIcon->getPosition(), fw::Vec2(5, 10));
+        const fw::Vec2 rightIcon(w - 5, hud.energyBar->getContentSize().height + 20);
+        EXPECT_EQ(g_RightChestIcon->getPosition(), rightIcon);
+        const fw::Size icon = g_RightChestIcon->getContentSize();
+        EXPECT_EQ(g_RightChestCount->getPosition(),
+                  rightIcon + fw::Vec2(-icon.width - 10, icon.height * 0.5f));
+        EXPECT_FALSE(GetDisplayRightChest()->IsOpen());
     }
 };
 
@@ -99,7 +114,9 @@ TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
     for (const auto& move : hud.moveButtons)
         EXPECT_FALSE(move);
     EXPECT_EQ(hud.artCount->getParent(), hud.layer.get());
-    EXPECT_EQ(hud.artCount->getPosition(), fw::Vec2(10, 0));
+    ASSERT_TRUE(g_LeftChestIcon);
+    EXPECT_EQ(hud.artCount->getPosition(), fw::Vec2(5 + g_LeftChestIcon->getContentSize().width + 5, 0))
+        << "beside the left chest's icon";
     EXPECT_FALSE(hud.artCount->isVisible());
     g_GameStateShell->GetArtefactRecord().count = 7;
     g_GameStateShell->UpdateHud();
@@ -117,6 +134,58 @@ TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
     EXPECT_FALSE(Hud().layer) << "no display outside levels";
     EXPECT_EQ(GetMoneyLabel(), nullptr);
     RelayoutGameUi();
+}
+
+TEST_F(HudLayerTest, EveryLevelShowsBothChestsAndTheNextLevelFillsThemFromTheState)
+{
+    const auto expectChestsOnTheDisplay = [] {
+        const HudNodes& hud = Hud();
+        ASSERT_TRUE(hud.layer);
+        ASSERT_NE(GetDisplayLeftChest(), nullptr);
+        ASSERT_NE(GetDisplayRightChest(), nullptr);
+        EXPECT_EQ(g_LeftChest, static_cast<ChestState*>(GetDisplayLeftChest()));
+        EXPECT_EQ(g_RightChest, static_cast<ChestState*>(GetDisplayRightChest()));
+        for (const fw::Node* node : {static_cast<const fw::Node*>(GetDisplayLeftChest()),
+                                     static_cast<const fw::Node*>(GetDisplayRightChest()),
+                                     static_cast<const fw::Node*>(g_LeftChestIcon.get()),
+                                     static_cast<const fw::Node*>(g_RightChestIcon.get()),
+                                     static_cast<const fw::Node*>(g_RightChestCount.get())}) {
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->getParent(), hud.layer.get());
+        }
+    };
+    expectChestsOnTheDisplay();
+    // The state reader made the first item of each chest current: the icons show them, the
+    // right one with its count 0.
+    EXPECT_EQ(GetDisplayLeftChest()->GetCurrentIndex(), 0);
+    EXPECT_TRUE(g_LeftChestIcon->isVisible());
+    EXPECT_TRUE(g_RightChestIcon->isVisible());
+    EXPECT_EQ(g_RightChestCount->getString(), "0");
+
+    GameStateShellClass* shell = g_GameStateShell;
+    ASSERT_TRUE(shell->GiveArtefact(ArtefactKind_Weapon, fw::Value("black_gun=bomb7"), -1));
+    ASSERT_TRUE(shell->GiveArtefact(ArtefactKind_ChestItem, fw::Value("firstaid50"), -1));
+    ASSERT_TRUE(shell->GiveArtefact(ArtefactKind_ChestItem, fw::Value("firstaid50"), -1));
+    ASSERT_TRUE(shell->GiveArtefact(ArtefactKind_ChestItem, fw::Value("shield"), -1));
+    // The player steps each chest to its first counted item.
+    EXPECT_EQ(GetDisplayLeftChest()->NextItem(), 3);
+    EXPECT_EQ(GetDisplayRightChest()->NextItem(), 1);
+
+    // Leaving A1 writes its state; A2's display gets new chests that the state reader fills.
+    ASSERT_NE(load("A2"), nullptr);
+    expectChestsOnTheDisplay();
+    tvLeftChest* left = GetDisplayLeftChest();
+    tvRightChest* right = GetDisplayRightChest();
+    EXPECT_EQ(left->GetItemCount(3), 1);
+    EXPECT_EQ(left->GetCurrentIndex(), 3);
+    EXPECT_EQ(right->GetItemCount(1), 2);
+    EXPECT_EQ(right->GetItemCount(2), 1);
+    EXPECT_EQ(right->GetCurrentIndex(), 1);
+    EXPECT_TRUE(g_LeftChestIcon->isVisible());
+    EXPECT_EQ(g_LeftChestIcon->getTexture(), left->GetItem(3)->sprite->getTexture());
+    EXPECT_TRUE(g_RightChestIcon->isVisible());
+    EXPECT_EQ(g_RightChestIcon->getTexture(), right->GetItem(1)->sprite->getTexture());
+    EXPECT_EQ(g_RightChestCount->getString(), "2");
 }
 
 TEST_F(HudLayerTest, TouchControlsShowTheMoveButtonsAndPutTheCountOnTheArtefactButton)
@@ -157,7 +226,7 @@ TEST_F(HudLayerTest, TouchControlsShowTheMoveButtonsAndPutTheCountOnTheArtefactB
 
 struct MissingCase
 {
-    std::vector<std::string> missing; // pictures of ui/ left out
+    std::vector<std::string> missing; // pictures left out
     const char* box;                  // the one box's text, "" for none
 };
 
@@ -167,21 +236,24 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
     const std::vector<std::string> searchPaths = fw::FileUtils::getInstance()->getSearchPaths();
     const std::string folder = writable + "hud_pictures/";
     const MissingCase cases[] = {
-        {{"LifeBar"}, "Cannot load ui/LifeBar.png"},
-        {{"EnergyBarWrap"}, "Cannot load ui/EnergyBarWrap.png"},
-        {{"play", "confbtn"}, "Cannot load ui/play.png"},
-        {{"ArtB"}, "Cannot load ui/ArtB.png"},
-        {{"LifeBarWrap", "LifeBar", "LifeCountBar", "EnergyBarWrap", "EnergyBar", "pause", "play", "menu",
-          "seppuku", "confbtn", "keyboard", "gamepad", "ArtB"},
+        {{"ui/LifeBar"}, "Cannot load ui/LifeBar.png"},
+        {{"ui/EnergyBarWrap"}, "Cannot load ui/EnergyBarWrap.png"},
+        {{"ui/play", "ui/confbtn"}, "Cannot load ui/play.png"},
+        {{"ui/ArtB"}, "Cannot load ui/ArtB.png"},
+        {{"chest/bomb1", "chest/shield"}, "Cannot load chest/bomb1.png\nCannot load chest/shield.png"},
+        {{"ui/LifeBarWrap", "ui/LifeBar", "ui/LifeCountBar", "ui/EnergyBarWrap", "ui/EnergyBar", "ui/pause",
+          "ui/play", "ui/menu", "ui/seppuku", "ui/confbtn", "ui/keyboard", "ui/gamepad", "ui/ArtB",
+          "chest/firstaid30"},
          "Cannot load ui/LifeBarWrap.png\nCannot load ui/LifeBar.png\nCannot load ui/EnergyBarWrap.png\n"
-         "Cannot load ui/LifeCountBar.png\nCannot load ui/pause.png\nCannot load ui/play.png\n"
-         "Cannot load ui/menu.png\nCannot load ui/seppuku.png\nCannot load ui/keyboard.png\n"
-         "Cannot load ui/gamepad.png\nCannot load ui/ArtB.png"},
+         "Cannot load chest/firstaid30.png\nCannot load ui/LifeCountBar.png\nCannot load ui/pause.png\n"
+         "Cannot load ui/play.png\nCannot load ui/menu.png\nCannot load ui/seppuku.png\n"
+         "Cannot load ui/keyboard.png\nCannot load ui/gamepad.png\nCannot load ui/ArtB.png"},
     };
     for (const MissingCase& c : cases) {
         SCOPED_TRACE(c.box);
         fs::remove_all(folder);
         fs::create_directories(folder + "ui");
+        fs::create_directories(folder + "chest");
         auto isMissing = [&c](const std::string& name) {
             for (const std::string& gone : c.missing)
                 if (gone == name) return true;
@@ -189,8 +261,8 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         };
         for (const char* name : kHudPictures)
             if (!isMissing(name))
-                fs::copy_file(std::string(VYK_DATA_DIR) + "/r1280x800/ui/" + name + ".png",
-                              folder + "ui/" + name + ".png");
+                fs::copy_file(std::string(VYK_DATA_DIR) + "/r1280x800/" + name + ".png",
+                              folder + name + ".png");
         fw::FileUtils::getInstance()->setSearchPaths({folder});
         boxes.clear();
         fw::Layer* layer = CreateUILayer();
@@ -201,16 +273,29 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], std::string("Error: ") + c.box);
         const HudNodes& hud = Hud();
-        EXPECT_EQ(!hud.lifeBar, isMissing("LifeBar"));
-        EXPECT_EQ(!hud.energyBarFrame, isMissing("EnergyBarWrap"));
-        EXPECT_EQ(!hud.energyBar, isMissing("EnergyBarWrap") || isMissing("EnergyBar"));
+        EXPECT_EQ(!hud.lifeBar, isMissing("ui/LifeBar"));
+        EXPECT_EQ(!hud.energyBarFrame, isMissing("ui/EnergyBarWrap"));
+        EXPECT_EQ(!hud.energyBar, isMissing("ui/EnergyBarWrap") || isMissing("ui/EnergyBar"));
         EXPECT_EQ(!hud.energyLabel, !hud.energyBar);
-        EXPECT_EQ(buttons().playButton == nullptr, isMissing("play"));
-        EXPECT_EQ(buttons().menuButton == nullptr, isMissing("play") || isMissing("menu"))
+        EXPECT_EQ(buttons().playButton == nullptr, isMissing("ui/play"));
+        EXPECT_EQ(buttons().menuButton == nullptr, isMissing("ui/play") || isMissing("ui/menu"))
             << "menu only with play";
-        EXPECT_EQ(buttons().giveUpButton == nullptr, isMissing("seppuku"));
-        EXPECT_EQ(!hud.artButton1, isMissing("ArtB"));
-        EXPECT_EQ(!hud.artCount, isMissing("ArtB")) << "the count hangs on the artefact button";
+        EXPECT_EQ(buttons().giveUpButton == nullptr, isMissing("ui/seppuku"));
+        EXPECT_EQ(!hud.artButton1, isMissing("ui/ArtB"));
+        EXPECT_EQ(!hud.artCount, isMissing("ui/ArtB")) << "the count hangs on the artefact button";
+        EXPECT_EQ(!g_LeftChestIcon, isMissing("chest/bomb1"));
+        EXPECT_EQ(!g_RightChestIcon, isMissing("chest/firstaid30"));
+        ASSERT_NE(GetDisplayLeftChest(), nullptr);
+        const auto itemsLeft = [&isMissing](std::initializer_list<const char*> pictures) {
+            std::size_t left = 0;
+            for (const char* picture : pictures)
+                left += isMissing(picture) ? 0 : 1;
+            return left;
+        };
+        EXPECT_EQ(GetDisplayLeftChest()->Items().size(),
+                  itemsLeft({"chest/bomb1", "chest/bomb3", "chest/bomb5", "chest/bomb7", "chest/bomb8"}));
+        EXPECT_EQ(GetDisplayRightChest()->Items().size(),
+                  itemsLeft({"chest/firstaid30", "chest/firstaid50", "chest/shield"}));
         ASSERT_NE(GetMoneyLabel(), nullptr) << "the money label needs no picture";
         if (!hud.lifeBar) {
             EXPECT_EQ(GetMoneyLabel()->getPosition().x, visible().width - 30)
@@ -220,6 +305,41 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         layer->removeFromParent();
     }
     fs::remove_all(folder);
+}
+
+TEST_F(HudLayerTest, MissingNumberFontsAreLoggedAndTheSystemFontStandsIn)
+{
+    namespace fs = std::filesystem;
+    // Every picture and the system font, but none of the display's number fonts.
+    const std::string folder = writable + "hud_fonts/";
+    const std::string data = std::string(VYK_DATA_DIR) + "/r1280x800/";
+    fs::create_directories(folder + "ui");
+    fs::create_directories(folder + "chest");
+    fs::create_directories(folder + "fonts");
+    for (const char* name : kHudPictures)
+        fs::copy_file(data + name + ".png", folder + name + ".png");
+    for (const char* file : {"fonts/sys.fnt", "fonts/sys.png"})
+        fs::copy_file(data + file, folder + file);
+    const std::vector<std::string> searchPaths = fw::FileUtils::getInstance()->getSearchPaths();
+    fw::FileUtils::getInstance()->setSearchPaths({folder, folder + "fonts"});
+    boxes.clear();
+    fw::LogCapture log;
+    fw::Layer* layer = CreateUILayer();
+    vykcom_GetCurrentScene()->AddToTopLayer(layer, 11);
+    fw::FileUtils::getInstance()->setSearchPaths(searchPaths);
+
+    for (const char* font : {"number_count.fnt", "numbers_white.fnt", "tarvel.fnt"})
+        EXPECT_TRUE(log.contains(std::string("Font ") + font + " not found")) << font;
+    EXPECT_TRUE(boxes.empty()) << "a missing font only logs";
+    // The stand-in font draws them: the money, the energy value, the artefact count and the
+    // right chest's count.
+    for (const fw::Node* label : {static_cast<const fw::Node*>(GetMoneyLabel()),
+                                  static_cast<const fw::Node*>(Hud().energyLabel.get()),
+                                  static_cast<const fw::Node*>(Hud().artCount.get()),
+                                  static_cast<const fw::Node*>(g_RightChestCount.get())}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->getContentSize().width, 0.0f);
+    }
 }
 
 TEST_F(HudLayerTest, MessageBoxesTurnedOffSilenceTheMissingPictures)
