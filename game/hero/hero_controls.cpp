@@ -10,6 +10,7 @@
 #include "framework/actions/action_motion.h"
 #include "framework/base/time_utils.h"
 #include "game/hero/tv_character.h"
+#include "game/ui/menu_shell.h"
 
 namespace {
 
@@ -196,4 +197,24 @@ bool LeftChestSelectAction(float, int, vyk_ConkeySocketHandler*) { return false;
 bool RightChestSelectAction(float, int, vyk_ConkeySocketHandler*) { return false; }
 bool MoveDownAction(float, int, vyk_ConkeySocketHandler*) { return false; }
 bool LookAction(float, int, vyk_ConkeySocketHandler*) { return false; }
-bool PauseAction(float, int, vyk_ConkeySocketHandler*) { return false; }
+
+bool PauseAction(float, int state, vyk_ConkeySocketHandler*)
+{
+    MenuShellClass* shell = g_pMenuShell;
+    if (!shell) return false;
+    const MenuShellNodes& nodes = shell->GetDisplayNodes();
+    fw::ui::Widget* pauseButton = nodes.pauseButton;
+    fw::ui::Widget* playButton = nodes.playButton;
+    if (!pauseButton || !playButton) return false;
+    if (state == 0) return true;
+    // Paused: resume with the pause button hidden, so the next press only brings it back.
+    if (playButton->isVisible()) {
+        shell->Resume(nullptr, fw::ui::Widget::TouchEventType::ENDED);
+        pauseButton->setVisible(false);
+    } else if (pauseButton->isVisible()) {
+        shell->Pause(nullptr, fw::ui::Widget::TouchEventType::ENDED);
+    } else {
+        pauseButton->setVisible(true);
+    }
+    return true;
+}

@@ -23,6 +23,8 @@ bool MoveDownAction(float interval, int state, vyk_ConkeySocketHandler* socket);
 bool MoveLeftAction(float interval, int state, vyk_ConkeySocketHandler* socket);
 bool MoveRightAction(float interval, int state, vyk_ConkeySocketHandler* socket);
 bool LookAction(float interval, int state, vyk_ConkeySocketHandler* socket);
+// Pauses or resumes through the menu shell's buttons: paused, a press resumes and hides the
+// pause button; a press then shows it again, and the press after that pauses.
 bool PauseAction(float interval, int state, vyk_ConkeySocketHandler* socket);
 
 // How a move step reads its direction.
