@@ -100,7 +100,10 @@ bool runAction(int state, vyk_ConkeySocketHandler* socket, int direction)
     }
     controls.brakeTimer = vyk_TVControls::RunBrakeSeconds;
     controls.moveDirection = direction;
-    const float speed = 0.3f + std::fabs(socket->value) * 0.7f;
+    // A pad's tilt; a value that is no number runs as a full tilt.
+    float tilt = std::fabs(socket->value);
+    if (!std::isfinite(tilt)) tilt = 1.0f;
+    const float speed = 0.3f + tilt * 0.7f;
     HeroMoveStep(HeroMoveMode::Run, hero, fw::Vec2(direction * speed, 0.0f), isRepeating(socket),
                  fw::Vec2(0.0f, NoUpwardLimit));
     return true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/core/app/resources.h"
@@ -234,7 +235,9 @@ TEST_F(HeroControlsTest, StickRunsAtItsTiltBeyondTheDeadZone)
         float tilt;
         float expectedX;
     };
-    const Case cases[] = {{0.01f, 0.0f}, {-0.01f, 0.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {0.5f, 0.65f}, {-0.5f, -0.65f}};
+    const Case cases[] = {{0.01f, 0.0f},  {-0.01f, 0.0f}, {1.0f, 1.0f},
+                          {-1.0f, -1.0f}, {0.5f, 0.65f},  {-0.5f, -0.65f},
+                          {std::numeric_limits<float>::infinity(), 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tilt);
         hero->ResetControls();
