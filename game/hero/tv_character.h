@@ -43,6 +43,8 @@ struct vyk_TVControls
     static constexpr int ContactSlotCount = 3;
     // Brake timer value that never runs out: the brake waits for the next move.
     static constexpr float BrakeParked = 2147483648.0f;
+    // Seconds a run goes on after the last call of its move control.
+    static constexpr float RunBrakeSeconds = 0.125f;
 
     // Seconds until sideways motion is stopped.
     float brakeTimer = 0.0f;
@@ -56,6 +58,8 @@ struct vyk_TVControls
     bool rightHeld = false;
     // Set by a move step in the air; the next supported sideways step jumps that much higher.
     int32_t jumpCharge = 0;
+    // The upward push given in the air since the hero last stood on ground.
+    float airLift = 0.0f;
     vyk_TVContactSlot contacts[ContactSlotCount];
 };
 

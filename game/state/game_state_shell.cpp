@@ -9,6 +9,7 @@
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "framework/base/file_utils.h"
+#include "game/hero/hero_key_bindings.h"
 #include "game/state/checked_numbers.h"
 #include "game/state/chest_state.h"
 #include "game/state/game_values.h"
@@ -98,7 +99,10 @@ const EffectKey effectKeys[] = {
 
 } // namespace
 
-GameStateShellClass::GameStateShellClass() : _stateFileName(StateFileName) {}
+GameStateShellClass::GameStateShellClass() : _stateFileName(StateFileName)
+{
+    RegisterHeroKeyBindings();
+}
 
 std::string GameStateShellClass::GetStateFilePath() const
 {

@@ -26,7 +26,8 @@ class ChestState;
 class GameStateShellClass : public fw::Ref
 {
 public:
-    // Copies StateFileName as the state file's name; the state map starts empty.
+    // Copies StateFileName as the state file's name; the state map starts empty. Registers the
+    // game's key and pad table (hero_key_bindings.h).
     GameStateShellClass();
     ~GameStateShellClass() override = default;
 

@@ -19,6 +19,7 @@ struct ConkeyTables
 {
     // Handlers in insertion order under each code.
     std::multimap<uint32_t, std::unique_ptr<vyk_ConkeyHandler>> handlers;
+    std::vector<vyk_ConkeyHandler*> registrationOrder;
     // Sockets ordered by device kind, device number, then code (the device key's order).
     std::map<SocketKey, std::unique_ptr<vyk_ConkeySocketHandler>> sockets;
     std::multimap<vyk_ConkeyCallback, vyk_ConkeySocketHandler*> socketsByCallback;
@@ -77,6 +78,7 @@ vyk_ConkeyHandler* vykcom_ConkeyRegisterHandler(uint32_t code, vyk_ConkeyCallbac
     handler->minInterval = minInterval;
     vyk_ConkeyHandler* raw = handler.get();
     tables().handlers.emplace(code, std::move(handler));
+    tables().registrationOrder.push_back(raw);
     return raw;
 }
 
@@ -224,6 +226,7 @@ void vykcom_ConkeyClearHandlers()
     ConkeyTables& t = tables();
     t.socketsByCallback.clear();
     t.sockets.clear();
+    t.registrationOrder.clear();
     t.handlers.clear();
 }
 
@@ -256,6 +259,8 @@ std::string vykcom_GetConkeyCharacterName(vyk_Character* character)
 }
 
 const std::map<vyk_DeviceKey, vyk_ConkeyBinding>& vykcom_GetConkeyBindings() { return tables().bindings; }
+
+const std::vector<vyk_ConkeyHandler*>& vykcom_GetConkeyHandlers() { return tables().registrationOrder; }
 
 vyk_ConkeySocketHandler* vykcom_FindConkeySocket(vyk_DeviceKey device, uint32_t code)
 {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class vyk_Character;
 struct vyk_ConkeySocketHandler;
@@ -131,6 +132,8 @@ std::string vykcom_GetConkeyCharacterName(vyk_Character* character);
 
 // Read access for diagnostics and tests.
 const std::map<vyk_DeviceKey, vyk_ConkeyBinding>& vykcom_GetConkeyBindings();
+// Every registered handler, in registration order.
+const std::vector<vyk_ConkeyHandler*>& vykcom_GetConkeyHandlers();
 vyk_ConkeySocketHandler* vykcom_FindConkeySocket(vyk_DeviceKey device, uint32_t code);
 
 // The clock the sockets read (the render clock unless replaced; a test installs its own).
