@@ -211,7 +211,7 @@ vyk_Character* vykcom_GetCharacterForKey(vyk_DeviceKey device)
 void vykcom_ConkeyResetValue(vyk_ConkeyCallback callback)
 {
     auto range = tables().socketsByCallback.equal_range(callback);
-    for (auto it = range.first; it != range.second; ++it) it->second->lastRelease = 0.0;
+    for (auto it = range.first; it != range.second; ++it) it->second->lastRelease = vykConkey_NeverReleased;
 }
 
 void vykcom_ConkeyClearPressed()

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ struct vyk_ConkeyHandler
     uint32_t codeModifier = 0;
 };
 
+// The release time of a socket never released (or reset): no press is held back by it, even
+// in the render clock's first moments.
+constexpr double vykConkey_NeverReleased = -std::numeric_limits<double>::infinity();
+
 struct vyk_ConkeySocketHandler
 {
     uint64_t flags = 0;
@@ -67,7 +72,7 @@ struct vyk_ConkeySocketHandler
     float timer = 10000.0f;
     vyk_DeviceKey device = 0;
     uint32_t code = 0;
-    double lastRelease = 0.0;
+    double lastRelease = vykConkey_NeverReleased;
 };
 
 struct vyk_ConkeyBinding

@@ -4,6 +4,7 @@
 
 #include "engine/core/input/key_sockets.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "game/state/game_values.h"
 #include "game/ui/game_ui_fixture.h"
 #include "game/ui/menu_shell.h"
 
@@ -16,6 +17,7 @@ protected:
     {
         GameUiTest::SetUp();
         if (HasFatalFailure()) return;
+        g_TouchControls = true; // the pause button shows with the touch controls
         ASSERT_NE(load("A1"), nullptr);
         headless->frame();
         nodes = g_pMenuShell->GetDisplayNodes();

@@ -154,6 +154,23 @@ TEST_F(KeySockets, ARePressWithinTheMinimumIntervalActivatesSilently)
     EXPECT_EQ(g_calls[5].state, 1);
 }
 
+TEST_F(KeySockets, TheFirstPressAndOneAfterAResetAreReportedInTheClocksFirstMoments)
+{
+    // The render clock starts at 0 with the program: a socket never released, or reset, has
+    // no release time within the interval to hold a press back.
+    vykcom_ConkeyRegisterHandler(KeyA, recordingCallback, 0, 0.2f, nullptr);
+    g_clock = 0.05;
+    press(keyboard0, KeyA, true);
+    g_clock = 0.06;
+    press(keyboard0, KeyA, false);
+    vykcom_ConkeyResetValue(recordingCallback);
+    g_clock = 0.07;
+    press(keyboard0, KeyA, true);
+    ASSERT_EQ(g_calls.size(), 3u);
+    EXPECT_EQ(g_calls[0].state, 1) << "the first press";
+    EXPECT_EQ(g_calls[2].state, 1) << "the press after the reset";
+}
+
 struct AnalogCase
 {
     float value;
