@@ -23,6 +23,7 @@
 #include "game/state/game_values.h"
 #include "game/state/level_table.h"
 #include "game/ui/chest_creation.h"
+#include "game/ui/game_over_layer.h"
 #include "game/ui/hud_layer.h"
 #include "game/ui/menu_shell.h"
 #include "game/ui/money_counting.h"
@@ -74,11 +75,12 @@ void showVersionLabel(vyk_Scene* scene)
 // The head-up display's order on a level's top layer.
 constexpr int kHudLayerZ = 11;
 
-// Entering a level: the head-up display built, camera look-ahead, "curscene" (saved when it changed), the state of the
+// Entering a level: the head-up display and the hidden game-over layer built, camera look-ahead, "curscene" (saved when it changed), the state of the
 // level before, and the warning when that level is not completed.
 void enterLevel(vyk_Scene* scene)
 {
     scene->AddToTopLayer(CreateUILayer(), kHudLayerZ);
+    CreateGameOverLayer(scene);
     const std::string& name = scene->GetSceneName();
     vyk_FollowerParams& follower = scene->GetDefaultFollowerParams();
     follower.flags = (follower.flags & ~static_cast<uint32_t>(vykFollow_AheadHor)) | vykFollow_AheadVer;
@@ -224,6 +226,7 @@ void ResetGameGlobals()
     g_RespawnPlaceIndex = -1;
     ForgetExitPayment();
     ForgetDisplayChests();
+    ForgetGameOverLayer();
 }
 
 void RelayoutGameUi()

@@ -54,7 +54,7 @@ int32_t GameProcScreenChanged(uint32_t code, void* argument, vyk_ActivePlace* pl
 
 // Forgets every per-scene pointer of the game: the version label, the head-up display and its
 // money label, the menu shell's display nodes and curtain, the respawn place, the exit payment
-// of the visit, the display's chests and their icons.
+// of the visit, the display's chests and their icons, the game-over layer and picture.
 void ResetGameGlobals();
 // Places the game's nodes for the current visible size: the head-up display's, the closed
 // chests at their homes, and the version label 20 points from the lower-left corner of the
