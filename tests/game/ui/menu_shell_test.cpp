@@ -68,7 +68,8 @@ TEST_F(MenuShellTest, PauseAndPlayButtonsPauseAndResumeTheGame)
     // Paused again (the pause key): one curtain.
     g_pMenuShell->Pause(nullptr, Touch::ENDED);
     EXPECT_EQ(g_pMenuShell->GetCurtain(), curtain);
-    EXPECT_EQ(scene->GetCurtainLayer()->getChildrenCount(), 1u);
+    // The pause curtain once, beside the level's game-over layer.
+    EXPECT_EQ(scene->GetCurtainLayer()->getChildrenCount(), 2u);
 
     fingerOn(nodes.playButton).tap();
     EXPECT_FLOAT_EQ(fw::Director::getInstance()->getAnimationInterval(), running);
@@ -77,7 +78,7 @@ TEST_F(MenuShellTest, PauseAndPlayButtonsPauseAndResumeTheGame)
     EXPECT_FALSE(nodes.playButton->isVisible());
     EXPECT_FALSE(nodes.padGuideButton->isVisible());
     EXPECT_EQ(g_pMenuShell->GetCurtain(), nullptr);
-    EXPECT_EQ(scene->GetCurtainLayer()->getChildrenCount(), 0u);
+    EXPECT_EQ(scene->GetCurtainLayer()->getChildrenCount(), 1u) << "the game-over layer alone";
 }
 
 TEST_F(MenuShellTest, HandlersActOnlyWhenATouchEnds)
