@@ -130,4 +130,23 @@ private:
     platform::MessageBoxHandler previousBoxHandler;
 };
 
+// A game scene test on level A1 as the launch loads it, with its hero and the game-state shell
+// at hand.
+class LevelA1Test : public GameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NE(load("A1"), nullptr);
+        hero = vykcom_GetCharacterAt(-1);
+        ASSERT_NE(hero, nullptr);
+        shell = g_GameStateShell;
+    }
+
+    vyk_Character* hero = nullptr;
+    GameStateShellClass* shell = nullptr;
+};
+
 } // namespace gametest

@@ -3,9 +3,9 @@
 the outputs are committed). Each is a flat colour inside a darker frame, so that a pixel check
 at a known point tells the bars and buttons apart."""
 import os
-import struct
 import sys
-import zlib
+
+from png_writer import write_png
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else "data"
 UI = os.path.join(ROOT, "r1280x800", "ui")
@@ -33,27 +33,17 @@ PICTURES = {
 }
 
 
-def png(width, height, fill, frame, border=3):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            inside = border <= x < width - border and border <= y < height - border
-            rows.extend(fill if inside else frame)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-            + chunk(b"IEND", b""))
+def framed(width, height, fill, frame, border=3):
+    """The pixel function of a flat fill inside a frame border pixels wide."""
+    def pixel(x, y):
+        inside = border <= x < width - border and border <= y < height - border
+        return fill if inside else frame
+    return pixel
 
 
 def main():
-    os.makedirs(UI, exist_ok=True)
     for name, (width, height, fill, frame) in PICTURES.items():
-        with open(os.path.join(UI, name + ".png"), "wb") as out:
-            out.write(png(width, height, fill, frame))
+        write_png(os.path.join(UI, name + ".png"), width, height, framed(width, height, fill, frame))
 
 
 main()

@@ -12,28 +12,15 @@
 
 namespace {
 
-using gametest::GameSceneTest;
 using gametest::StandInChest;
 
-class ArtefactsTest : public GameSceneTest
+class ArtefactsTest : public gametest::LevelA1Test
 {
 protected:
-    void SetUp() override
-    {
-        GameSceneTest::SetUp();
-        ASSERT_NE(load("A1"), nullptr);
-        hero = vykcom_GetCharacterAt(-1);
-        ASSERT_NE(hero, nullptr);
-        shell = g_GameStateShell;
-    }
-
     bool give(ArtefactKind kind, const fw::Value& value, int place = -1)
     {
         return shell->GiveArtefact(kind, value, place);
     }
-
-    vyk_Character* hero = nullptr;
-    GameStateShellClass* shell = nullptr;
 };
 
 TEST_F(ArtefactsTest, CountsLivesMoneyAndEnergy)

@@ -19,7 +19,6 @@
 
 namespace {
 
-using gametest::GameSceneTest;
 using gametest::StandInChest;
 
 std::map<std::string, fw::Value::Type> keyTypes(const fw::ValueMap& map)
@@ -30,18 +29,9 @@ std::map<std::string, fw::Value::Type> keyTypes(const fw::ValueMap& map)
     return types;
 }
 
-class GameStateShellTest : public GameSceneTest
+class GameStateShellTest : public gametest::LevelA1Test
 {
 protected:
-    void SetUp() override
-    {
-        GameSceneTest::SetUp();
-        ASSERT_NE(load("A1"), nullptr);
-        hero = vykcom_GetCharacterAt(-1);
-        ASSERT_NE(hero, nullptr);
-        shell = g_GameStateShell;
-    }
-
     void writeFile(const std::string& bytes)
     {
         std::ofstream out(shell->GetStateFilePath(), std::ios::binary);
@@ -54,9 +44,6 @@ protected:
         EXPECT_TRUE(vykutils_ValueMapToData(&map, data, true, true));
         return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
     }
-
-    vyk_Character* hero = nullptr;
-    GameStateShellClass* shell = nullptr;
 };
 
 TEST_F(GameStateShellTest, TheRunningGameRoundTripsThroughALevelsKeysAndTheFile)
