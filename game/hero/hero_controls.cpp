@@ -9,6 +9,7 @@
 #include "framework/actions/action_instants.h"
 #include "framework/actions/action_motion.h"
 #include "framework/base/time_utils.h"
+#include "game/hero/hero_socket.h"
 #include "game/hero/tv_character.h"
 #include "game/ui/menu_shell.h"
 
@@ -24,7 +25,7 @@ constexpr float AirPushDivisor = 5.0f;
 
 vyk_TVCharacter* heroOf(const vyk_ConkeySocketHandler* socket)
 {
-    return socket ? vyk_TVCharacter::Of(vykcom_GetCharacterForKey(socket->device)) : nullptr;
+    return HeroOfSocket(socket);
 }
 
 bool isRepeating(const vyk_ConkeySocketHandler* socket) { return (socket->flags & vykConkey_Ticking) != 0; }
@@ -194,12 +195,7 @@ bool MoveUpAction(float, int state, vyk_ConkeySocketHandler* socket)
 }
 
 // Controls whose actions the hero does not have yet: they leave the input unconsumed.
-bool FireAction(float, int, vyk_ConkeySocketHandler*) { return false; }
-bool UseChestItemAction(float, int, vyk_ConkeySocketHandler*) { return false; }
-bool LeftChestSelectAction(float, int, vyk_ConkeySocketHandler*) { return false; }
-bool RightChestSelectAction(float, int, vyk_ConkeySocketHandler*) { return false; }
 bool MoveDownAction(float, int, vyk_ConkeySocketHandler*) { return false; }
-bool LookAction(float, int, vyk_ConkeySocketHandler*) { return false; }
 
 bool PauseAction(float, int state, vyk_ConkeySocketHandler*)
 {

@@ -141,6 +141,9 @@ void tvChest::SlideOut(const fw::Vec2& target)
         setVisible(false);
         return;
     }
+    // A close asked again while the chest slides there (a held key) lets the slide run out:
+    // started anew each time it would only close in on the target, never reach it.
+    if (getActionByTag(CloseSlideTag) && target == _home) return;
     stopActionByTag(CloseSlideTag);
     fw::Action* slide =
         fw::Spawn::create(fw::MoveTo::create(SlideSeconds, target),

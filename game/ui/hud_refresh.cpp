@@ -122,3 +122,9 @@ void ShowNotEnoughEnergy()
     frame->runAction(pulse);
     vykcom_PlaySoundOnce("noenergy.mp3");
 }
+
+void PulseWidget(fw::Node* node)
+{
+    if (node == nullptr) return;
+    node->runAction(fw::Sequence::create(fw::ScaleTo::create(0.1f, 1.2f), fw::ScaleTo::create(0.1f, 1.0f)));
+}

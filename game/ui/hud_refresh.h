@@ -25,3 +25,10 @@ bool RefreshEnergyBar();
 // Energy too short for a purchase: the hero plays "needenergy", and the energy bar's frame
 // swells to 1.5 and back in 0.4 s with "noenergy.mp3" (once; not again while it swells).
 void ShowNotEnoughEnergy();
+
+namespace fw {
+class Node;
+}
+// A shot's mark on a button: node swells to 1.2 in 0.1 s and back to 1.0 in 0.1 s; nothing
+// without node.
+void PulseWidget(fw::Node* node);

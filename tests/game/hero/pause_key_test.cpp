@@ -1,9 +1,11 @@
 // The pause keys on level A1 through the key sockets and the table the game registered: ESCAPE
-// and the pad's pause button pause, resume, bring the pause button back and pause again.
+// and the pad's pause button pause, resume, bring the pause button back and pause again; ESCAPE
+// does so too as the window delivers it, also while the level is paused.
 #include <gtest/gtest.h>
 
 #include "engine/core/input/key_sockets.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "framework/runtime/event_keyboard.h"
 #include "game/state/game_values.h"
 #include "game/ui/game_ui_fixture.h"
 #include "game/ui/menu_shell.h"
@@ -66,6 +68,27 @@ TEST_F(PauseKeyTest, PausePressesCycleThroughPauseResumeAndTheHiddenButton)
         }
         g_pMenuShell->Resume(nullptr, fw::ui::Widget::TouchEventType::ENDED);
         headless->frame();
+    }
+}
+
+TEST_F(PauseKeyTest, EscapeFromTheWindowRunsTheSameCycle)
+{
+    struct Step
+    {
+        bool paused;
+        bool pauseButtonShown;
+    };
+    const Step steps[] = {{true, false}, {false, false}, {false, true}, {true, false}, {false, false}};
+    int i = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(i++);
+        headless->view()->queueKey(fw::EventKeyboard::KeyCode::KEY_ESCAPE, true);
+        headless->frame();
+        headless->view()->queueKey(fw::EventKeyboard::KeyCode::KEY_ESCAPE, false);
+        headless->frame();
+        EXPECT_EQ(vykcom_GetCurrentScene()->IsPaused(), step.paused);
+        EXPECT_EQ(nodes.pauseButton->isVisible(), step.pauseButtonShown);
+        EXPECT_EQ(nodes.playButton->isVisible(), step.paused);
     }
 }
 
