@@ -198,7 +198,6 @@ bool FireAction(float, int, vyk_ConkeySocketHandler*) { return false; }
 bool UseChestItemAction(float, int, vyk_ConkeySocketHandler*) { return false; }
 bool LeftChestSelectAction(float, int, vyk_ConkeySocketHandler*) { return false; }
 bool RightChestSelectAction(float, int, vyk_ConkeySocketHandler*) { return false; }
-bool MoveDownAction(float, int, vyk_ConkeySocketHandler*) { return false; }
 bool LookAction(float, int, vyk_ConkeySocketHandler*) { return false; }
 
 bool PauseAction(float, int state, vyk_ConkeySocketHandler*)
