@@ -195,7 +195,6 @@ bool MoveUpAction(float, int state, vyk_ConkeySocketHandler* socket)
 }
 
 // Controls whose actions the hero does not have yet: they leave the input unconsumed.
-bool MoveDownAction(float, int, vyk_ConkeySocketHandler*) { return false; }
 
 bool PauseAction(float, int state, vyk_ConkeySocketHandler*)
 {

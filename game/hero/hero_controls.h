@@ -17,6 +17,8 @@ bool LeftChestSelectAction(float interval, int state, vyk_ConkeySocketHandler* s
 bool RightChestSelectAction(float interval, int state, vyk_ConkeySocketHandler* socket);
 // Jump or climb while up is held; nothing while look or down is held.
 bool MoveUpAction(float interval, int state, vyk_ConkeySocketHandler* socket);
+// Crouch while down is held (nothing while look is held); a first press on a thin platform
+// (at most 10 points high) drops the hero through it (hero_drop.cpp).
 bool MoveDownAction(float interval, int state, vyk_ConkeySocketHandler* socket);
 // Run left / right at 0.3 + 0.7 x the control's analog value (1 for a key); letting go stops
 // the sideways motion through the hero's brake.

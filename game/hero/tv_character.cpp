@@ -9,6 +9,8 @@
 #include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
 #include "framework/particles/particle_system.h"
+#include "game/app/hero_death.h"
+#include "game/hero/hero_contacts.h"
 #include "game/hero/hero_shield.h"
 #include "game/state/game_values.h"
 
@@ -61,6 +63,8 @@ vyk_TVCharacter* vyk_TVCharacter::create(void* argument, void* procreator, vyk_A
     hero->SetOwnerId(place->index);
     hero->ResetControls();
     hero->scheduleUpdate();
+    hero->Life().hook = OnHeroLifeChanged;
+    hero->SetContactCallback(OnHeroContact);
     hero->autorelease();
     return hero;
 }

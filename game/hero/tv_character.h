@@ -10,6 +10,8 @@
 // - a blink whenever a life is lost;
 // - a brake that stops sideways motion shortly after the move controls let go;
 // - the control state that the input handlers and the contact handler keep.
+// Its contact callback is the contact handler (hero_contacts.h), its life callback the game's
+// death handling (game/app/hero_death.h).
 //
 // The engine hands the game plain characters (the registry, the life procs): the hero of such
 // a character is found with vyk_TVCharacter::Of, which knows every live hero, so code that
@@ -56,7 +58,8 @@ struct vyk_TVControls
     bool lookHeld = false;
     bool leftHeld = false;
     bool rightHeld = false;
-    // Set by a move step in the air; the next supported sideways step jumps that much higher.
+    // Set by a move step in the air and by every contact that begins; the next supported
+    // sideways step jumps that much higher.
     int32_t jumpCharge = 0;
     // The upward push given in the air since the hero last stood on ground.
     float airLift = 0.0f;

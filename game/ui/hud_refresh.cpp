@@ -23,7 +23,10 @@ constexpr float kNothingShown = std::numeric_limits<float>::quiet_NaN();
 
 struct LastShown
 {
+    // The life total of the last blink (or of the first refresh): what a change is told against.
     float life = kNothingShown;
+    // The life total the bars showed at their last refresh.
+    float lifeTotal = kNothingShown;
     float energy = kNothingShown;
 };
 
@@ -84,6 +87,7 @@ bool RefreshLifeBars()
     if (hud.lifeCountBar) hud.lifeCountBar->setPercent(percent(static_cast<float>(life.count) * 10.0f));
     hud.lifeBar->setPercent(percent(life.health));
     const float total = hero->GetLife();
+    lastShown().lifeTotal = total;
     float& shown = lastShown().life;
     if (std::isnan(shown)) {
         shown = total;
@@ -92,6 +96,11 @@ bool RefreshLifeBars()
         shown = total;
     }
     return true;
+}
+
+float LifeTotalLastShown()
+{
+    return lastShown().lifeTotal;
 }
 
 bool RefreshEnergyBar()

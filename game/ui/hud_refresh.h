@@ -21,6 +21,9 @@ void StartHudRefresh();
 // Each needs the hero and its bar and frame; false (nothing done) without them.
 bool RefreshLifeBars();
 bool RefreshEnergyBar();
+// The hero's life total that the life bars showed at their last refresh: what the player last
+// saw of the hero's life. Not a number while the display has shown none.
+float LifeTotalLastShown();
 
 // Energy too short for a purchase: the hero plays "needenergy", and the energy bar's frame
 // swells to 1.5 and back in 0.4 s with "noenergy.mp3" (once; not again while it swells).

@@ -360,6 +360,9 @@ TEST_F(HudLayerTest, LifeBarsBlinkOnAChangeOfAWholeUnitAndRestoreTheirColour)
     vyk_Character* hero = vykcom_GetCharacterAt(-1);
     ASSERT_NE(hero, nullptr);
     const HudNodes& hud = Hud();
+    // A1's hero heals 2 a second, and the hero's life callback refreshes the bars at every
+    // change: the recovery is stopped, so that only the changes below reach the bars.
+    hero->SetHealthRecovery(0.0f, 0.0f);
     hero->SetLife(3, 50.0f, 0.0f, true);
     ASSERT_TRUE(RefreshLifeBars());
     headless->frames(90, 1.0f / 60.0f); // any blink of the level's start is over

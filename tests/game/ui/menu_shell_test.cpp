@@ -120,14 +120,20 @@ TEST_F(MenuShellTest, TheGiveUpButtonResumesAndResetsTheHerosLifeOnceConfirmed)
     vyk_Character* hero = vykcom_GetCharacterAt(-1);
     ASSERT_NE(hero, nullptr);
     fingerOn(nodes.pauseButton).tap();
-    const float life = hero->GetLife();
     fingerOn(nodes.giveUpButton).tap();
     EXPECT_TRUE(vykcom_GetCurrentScene()->IsPaused()) << "the first tap only turns the sprite";
+    EXPECT_GT(hero->GetLife(), 0.0f);
     headless->frames(70, 1.0f / 60.0f);
+    vyk_Scene* level = vykcom_GetCurrentScene();
     fingerOn(nodes.giveUpButton).tap();
-    EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
-    EXPECT_TRUE(nodes.pauseButton->isVisible());
-    EXPECT_LT(hero->GetLife(), life) << "the hero's life reset by the engine";
+    // The engine's reset of the hero's life is its death, and without a respawn point the
+    // level starts again, running.
+    vyk_Scene* again = vykcom_GetCurrentScene();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, level);
+    EXPECT_EQ(again->GetSceneName(), "A1");
+    EXPECT_FALSE(again->IsPaused());
+    EXPECT_TRUE(g_pMenuShell->GetDisplayNodes().pauseButton->isVisible());
 }
 
 TEST_F(MenuShellTest, TheCloseReleasesTheShell)

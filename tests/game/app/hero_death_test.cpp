@@ -1,0 +1,218 @@
+// The hero's death on level A2's real physics world: the spikes kill it, the game-over layer
+// shows at once, and the rest waits for the next poll, which either brings the hero back at the
+// "prolife" flag (once) or loads the level again. The poll is run by hand here, so that the
+// state between the two halves can be looked at.
+#include "game/app/hero_death.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/app/game_window.h"
+#include "engine/core/input/input_enabling.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/character_blinking.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "framework/particles/particle_system.h"
+#include "framework/runtime/director.h"
+#include "framework/scene/layer_color.h"
+#include "framework/scene/sprite.h"
+#include "game/level_a2_fixture.h"
+#include "game/state/game_values.h"
+#include "game/ui/game_over_layer.h"
+
+namespace {
+
+using gametest::LevelA2Test;
+
+class HeroDeathTest : public LevelA2Test
+{
+protected:
+    void SetUp() override
+    {
+        LevelA2Test::SetUp();
+        if (HasFatalFailure()) return;
+        // The frames below leave the queued halves of a death to the test.
+        headless->view()->setPollHook({});
+        // The animations a death waits for move on with the frames the wait draws.
+        vykcom_SetSleepTillClock([this] {
+            headless->advanceClock(WaitStep);
+            return waitClock += WaitStep;
+        });
+    }
+
+    void TearDown() override
+    {
+        HeroDeathGuard = false;
+        LevelA2Test::TearDown();
+    }
+
+    // Drops the hero onto the spikes and lets it land there.
+    void intoTheSpikes() { dropHeroAt(placeNamed("spikes")->baseNode->getPosition().x, 170.0f, 20); }
+
+    // The hero walks into the respawn flag.
+    void takeTheFlag() { dropHeroAt(placeNamed("respawn")->baseNode->getPosition().x, 145.0f, 10); }
+
+    static bool gameOverShown() { return GetGameOverLayer()->isVisible(); }
+    static bool pictureShown() { return GetGameOverPicture()->isVisible(); }
+
+    bool isDead() const { return hero->Life().count == 0 && hero->Life().health <= 0.0f; }
+
+    // A lost life makes the hero blink, and a blinking hero takes no damage: ended at once
+    // here, so that one test can hurt the hero again.
+    void endBlink()
+    {
+        if (vyk_CharBlinking* blink = hero->GetBlinking()) blink->ForgetCharacter();
+    }
+
+    static constexpr double WaitStep = 0.05;
+    double waitClock = 0.0;
+};
+
+TEST_F(HeroDeathTest, OnlyTheLastLifeEndsInDeath)
+{
+    struct Case
+    {
+        int32_t count;
+        float health;
+        float hit;
+        bool dies;
+    };
+    // With a life to spare the engine carries the health into the next life first.
+    const Case cases[] = {
+        {1, 10.0f, 10.0f, false}, {0, 10.0f, 5.0f, false}, {0, 10.0f, 10.0f, true}, {2, 50.0f, 300.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " lives, health " << c.health << ", hit " << c.hit);
+        endBlink();
+        hero->SetState(true, vyk_Character::StatePlace);
+        GetGameOverLayer()->setVisible(false);
+        hero->SetLife(c.count, c.health, 0.0f, true);
+        vykcom_SetPollCallback({});
+        hero->SetLifeTotal(hero->GetLife() - c.hit, -c.hit, false);
+        EXPECT_EQ(isDead(), c.dies);
+        EXPECT_EQ(gameOverShown(), c.dies);
+        EXPECT_EQ(hero->IsPlaceEnabled(), !c.dies);
+        EXPECT_EQ(vykcom_PollCallbackCount(), c.dies ? 1u : 0u);
+    }
+}
+
+TEST_F(HeroDeathTest, TheGuardKeepsTheHandlingFromRunningInsideItself)
+{
+    HeroDeathGuard = true;
+    hero->SetLifeTotal(0.0f, -400.0f, false);
+    ASSERT_TRUE(isDead());
+    EXPECT_FALSE(gameOverShown());
+    EXPECT_EQ(vykcom_PollCallbackCount(), 0u);
+    EXPECT_TRUE(HeroDeathGuard) << "a call that found the guard set leaves it set";
+
+    HeroDeathGuard = false;
+    endBlink();
+    hero->SetLife(0, 5.0f, 0.0f, true);
+    hero->SetLifeTotal(0.0f, -5.0f, false);
+    EXPECT_TRUE(gameOverShown());
+    EXPECT_EQ(vykcom_PollCallbackCount(), 1u);
+    EXPECT_FALSE(HeroDeathGuard);
+}
+
+TEST_F(HeroDeathTest, WithoutARespawnPointTheSpikesEndInTheGameOverPictureAndTheLevelAgain)
+{
+    intoTheSpikes();
+    ASSERT_TRUE(isDead());
+    EXPECT_TRUE(gameOverShown());
+    ASSERT_TRUE(pictureShown());
+    EXPECT_FALSE(hero->IsPlaceEnabled());
+    // The picture stands at the centre of the visible area.
+    const fw::Director* director = fw::Director::getInstance();
+    const fw::Vec2 centre =
+        director->getVisibleOrigin() +
+        fw::Vec2(director->getVisibleSize().width, director->getVisibleSize().height) * 0.5f;
+    fw::Sprite* picture = GetGameOverPicture();
+    const fw::Vec2 shownAt = picture->getParent()->convertToWorldSpace(picture->getPosition());
+    EXPECT_NEAR(shownAt.x, centre.x, 0.5f);
+    EXPECT_NEAR(shownAt.y, centre.y, 0.5f);
+    ASSERT_EQ(vykcom_PollCallbackCount(), 1u);
+
+    vykcom_RunPollCallback();
+    vyk_Scene* again = vykcom_GetCurrentScene();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, scene);
+    EXPECT_EQ(again->GetSceneName(), "A2");
+    vyk_Character* fresh = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FLOAT_EQ(fresh->GetLife(), 400.0f);
+    EXPECT_FALSE(GetGameOverLayer()->isVisible()) << "the new level's layer";
+    for (const std::string& box : boxes)
+        EXPECT_EQ(box.find("Cannot load"), std::string::npos) << box;
+}
+
+TEST_F(HeroDeathTest, TheProlifeFlagBringsTheHeroBackOnceAndTheDisplayTellsABigBlow)
+{
+    struct Case
+    {
+        const char* name;
+        bool spikes; // else a last small hit of a hero that the display showed nearly dead
+        const char* animation;
+    };
+    const Case cases[] = {{"spikes take every life at once", true, "tarvel_bigdamage"},
+                          {"a last small hit", false, "tarvel_again"}};
+    const vyk_ActivePlace* flag = placeNamed("respawn");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A taken flag switches its body off: for the second case it is put back.
+        vykcom_EnableActivePlace(flag->index, false, 35);
+        endBlink();
+        takeTheFlag();
+        ASSERT_EQ(g_RespawnPlaceIndex, flag->index);
+        fw::ParticleSystem* portal = hero->GetEffect(vyk_TVEffect::TeleportPortal);
+        ASSERT_NE(portal, nullptr);
+        EXPECT_TRUE(portal->isActive()) << "the portal runs while the point waits";
+
+        if (c.spikes) {
+            intoTheSpikes();
+        } else {
+            hero->SetLife(0, 0.5f, 0.0f, true);
+            endBlink();
+            hero->SetLifeTotal(0.0f, -0.5f, false);
+        }
+        ASSERT_TRUE(isDead());
+        EXPECT_TRUE(gameOverShown());
+        EXPECT_FALSE(pictureShown()) << "a respawn point waits";
+        ASSERT_EQ(vykcom_PollCallbackCount(), 1u);
+
+        vykcom_RunPollCallback();
+        EXPECT_EQ(vykcom_GetCurrentScene(), scene);
+        EXPECT_EQ(hero->GetLastAnimation(), c.animation);
+        EXPECT_FLOAT_EQ(hero->GetLife(), 400.0f);
+        EXPECT_TRUE(hero->IsPlaceEnabled());
+        EXPECT_NEAR(hero->getPosition().x, flag->baseNode->getPosition().x, 0.01f);
+        EXPECT_NEAR(hero->getPosition().y, flag->baseNode->getPosition().y, 0.01f);
+        EXPECT_FALSE(gameOverShown());
+        EXPECT_FALSE(portal->isActive());
+        EXPECT_EQ(g_RespawnPlaceIndex, -1) << "the point is used up";
+    }
+
+    // The point served one death: the next one ends the level.
+    endBlink();
+    intoTheSpikes();
+    ASSERT_TRUE(isDead());
+    EXPECT_TRUE(pictureShown());
+    hero->SetInvulnerable(0);
+    EXPECT_FALSE(hero->GetEffect(vyk_TVEffect::TeleportPortal)->isActive())
+        << "the end of invulnerability restarts no used-up point";
+    vykcom_RunPollCallback();
+    EXPECT_NE(vykcom_GetCurrentScene(), scene);
+    EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneName(), "A2");
+}
+
+TEST_F(HeroDeathTest, ADeathQueuedForALevelLeftMeanwhileDoesNothing)
+{
+    intoTheSpikes();
+    ASSERT_TRUE(isDead());
+    ASSERT_NE(load("start"), nullptr);
+    vyk_Scene* start = vykcom_GetCurrentScene();
+    vykcom_RunPollCallback();
+    EXPECT_EQ(vykcom_GetCurrentScene(), start);
+    EXPECT_EQ(start->GetSceneName(), "start");
+}
+
+} // namespace
