@@ -209,7 +209,8 @@ bool PauseAction(float, int state, vyk_ConkeySocketHandler*)
     fw::ui::Widget* pauseButton = nodes.pauseButton;
     fw::ui::Widget* playButton = nodes.playButton;
     if (!pauseButton || !playButton) return false;
-    if (state == 0) return true;
+    // While the menu is open the key does nothing.
+    if (state == 0 || shell->IsMenuOpen()) return true;
     // Paused: resume with the pause button hidden, so the next press only brings it back.
     if (playButton->isVisible()) {
         shell->Resume(nullptr, fw::ui::Widget::TouchEventType::ENDED);

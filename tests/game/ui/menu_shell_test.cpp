@@ -1,6 +1,7 @@
 // The menu shell made by the launch: pause and resume through the buttons of a level's display
 // (the frame rate and the scene paused, the pause group shown, the curtain drawn), only on
-// ENDED, the give-up button, and the display's nodes forgotten at a scene change.
+// ENDED, the give-up button that costs one life, and the display's nodes forgotten at a scene
+// change.
 #include "game/ui/menu_shell.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "engine/core/app/application.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "engine/core/scene/movie_scene.h"
+#include "engine/gameplay/effects/vyk_armature.h"
 #include "framework/scene/layer_color.h"
 #include "game/app/game_hooks.h"
 #include "game/ui/game_ui_fixture.h"
@@ -115,19 +118,68 @@ TEST_F(MenuShellTest, ASceneChangeForgetsTheDisplayAndTheCurtain)
     EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
 }
 
-TEST_F(MenuShellTest, TheGiveUpButtonResumesAndResetsTheHerosLifeOnceConfirmed)
+TEST_F(MenuShellTest, TheGiveUpButtonResumesAndCostsOneLifeOnceConfirmed)
 {
     vyk_Character* hero = vykcom_GetCharacterAt(-1);
     ASSERT_NE(hero, nullptr);
-    fingerOn(nodes.pauseButton).tap();
-    const float life = hero->GetLife();
-    fingerOn(nodes.giveUpButton).tap();
-    EXPECT_TRUE(vykcom_GetCurrentScene()->IsPaused()) << "the first tap only turns the sprite";
-    headless->frames(70, 1.0f / 60.0f);
-    fingerOn(nodes.giveUpButton).tap();
-    EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
-    EXPECT_TRUE(nodes.pauseButton->isVisible());
-    EXPECT_LT(hero->GetLife(), life) << "the hero's life reset by the engine";
+    const float capacity = hero->Life().capacity;
+    const struct
+    {
+        int32_t count;
+        float health;
+        int32_t countAfter;
+        float healthAfter;
+    } cases[] = {
+        {3, 40.0f, 2, capacity}, // the next life begins with full health
+        {1, capacity, 0, capacity},
+        {0, 40.0f, 0, 0.0f}, // the last life: the hero dies
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        hero->SetLife(c.count, c.health, 0.0f, true);
+        fingerOn(nodes.pauseButton).tap();
+        fingerOn(nodes.giveUpButton).tap();
+        EXPECT_TRUE(vykcom_GetCurrentScene()->IsPaused()) << "the first tap only turns the sprite";
+        EXPECT_EQ(hero->Life().count, c.count);
+        headless->frames(70, 1.0f / 60.0f);
+        fingerOn(nodes.giveUpButton).tap();
+        EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
+        EXPECT_TRUE(nodes.pauseButton->isVisible());
+        EXPECT_EQ(hero->Life().count, c.countAfter);
+        EXPECT_FLOAT_EQ(hero->Life().health, c.healthAfter);
+        // The give-up button's sprite turns back before the next case.
+        headless->frames(400, 1.0f / 60.0f);
+    }
+}
+
+TEST_F(MenuShellTest, TheGuideButtonsPlayTheKeyboardAndGamePadMovies)
+{
+    const struct
+    {
+        fw::ui::Widget* button;
+        const char* skeleton;
+        const char* animation;
+    } guides[] = {
+        {nodes.keyboardGuideButton, "guide/keyboard.json", "keyboard_move"},
+        {nodes.padGuideButton, "guide/gamepad.json", "gamepad_move"},
+    };
+    vyk_Scene* level = vykcom_GetCurrentScene();
+    for (const auto& guide : guides) {
+        SCOPED_TRACE(guide.skeleton);
+        fingerOn(nodes.pauseButton).tap();
+        fingerOn(guide.button).tap();
+        headless->frame();
+        vyk_MovieScene_Armature* movie = vyk_MovieScene_Armature::RunningMovie();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_NE(movie->GetArmature(), nullptr) << "the movie's skeleton is shipped";
+        EXPECT_NE(movie->GetArmature()->GetJsonFile().find(guide.skeleton), std::string::npos);
+        EXPECT_EQ(movie->GetArmature()->GetCurrentAnimationName(), guide.animation);
+        // The movie plays out and the paused level comes back.
+        for (int i = 0; i < 600 && vyk_MovieScene_Armature::RunningMovie(); ++i)
+            headless->frame(1.0f / 30.0f);
+        EXPECT_EQ(vykcom_GetCurrentScene(), level);
+        g_pMenuShell->Resume(nullptr, Touch::ENDED);
+    }
 }
 
 TEST_F(MenuShellTest, TheCloseReleasesTheShell)
