@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,32 +125,9 @@ std::size_t lockPixels(const WindowPicture& picture, int column)
     return picture.near(340.0f + 200.0f * column + 76.0f, 655.0f - 114.0f, 48.0f, 38.0f, kLockGold);
 }
 
-// A fresh user folder (XDG_DATA_HOME) for the runs of one test, removed at its end.
-class MenuProgramTest : public ::testing::Test
+class MenuProgramTest : public ProgramUserFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
-        home = ::testing::TempDir() + "tarvel_menu_home_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home + "/Tarvel");
-    }
-    void TearDown() override
-    {
-        if (!home.empty()) std::filesystem::remove_all(home);
-    }
-
-    std::unique_ptr<ProgramRun> launch()
-    {
-        auto run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true,
-                                                std::vector<std::string>{"XDG_DATA_HOME=" + home});
-        EXPECT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
-        return run;
-    }
-
     // Waits until the menu's grid shows: the lock on the second icon.
     static WindowPicture menuShown(ProgramRun& run)
     {
@@ -162,14 +138,6 @@ protected:
         });
         return picture;
     }
-
-    static void closeAndExpectACleanEnd(ProgramRun& run)
-    {
-        EXPECT_TRUE(pollFor(kEndSeconds, [&] { return closeWindowOf(run.pid()); })) << "the window was not found";
-        EXPECT_EQ(run.waitForExit(kEndSeconds), 0) << run.log();
-    }
-
-    std::string home;
 };
 
 TEST_F(MenuProgramTest, TheMenuShowsTheGridWithItsLocksOnStartAndOverAPausedLevel)
@@ -221,7 +189,7 @@ TEST_F(MenuProgramTest, TheMusicSliderIsWrittenAtTheCloseAndShowsAgainAfterARest
             << "the ball went back to a quarter";
         closeAndExpectACleanEnd(*run);
     }
-    const fw::ValueMap settings = fw::FileUtils::getInstance()->getValueMapFromFile(home + "/Tarvel/Tarvel.set");
+    const fw::ValueMap settings = fw::FileUtils::getInstance()->getValueMapFromFile(settingsFile());
     const auto music = settings.find("MusicVolume");
     ASSERT_NE(music, settings.end());
     EXPECT_NEAR(music->second.asFloat(), 0.25f, 0.02f);
