@@ -148,6 +148,22 @@ TEST_F(MenuFormTest, PauseAndMenuStatesFollowEachStep)
     }
 }
 
+TEST_F(MenuFormTest, WithoutTouchControlsThePauseKeyLeavesTheOpenMenuAlone)
+{
+    // Without touch controls the pause button hides while the level runs; a press of the key
+    // would otherwise bring it back under the menu.
+    g_TouchControls = false;
+    enterLevel();
+    ASSERT_FALSE(nodes.pauseButton->isVisible());
+    openMenuProc();
+    pressEscape();
+    pressEscape();
+    EXPECT_TRUE(g_pMenuShell->IsMenuOpen());
+    EXPECT_FALSE(nodes.pauseButton->isVisible());
+    EXPECT_FALSE(nodes.playButton->isVisible());
+    EXPECT_EQ(g_pMenuShell->GetCurtain(), nullptr);
+}
+
 TEST_F(MenuFormTest, TheFormCoversTheSceneAndPlacesItsControlsOnTheBackground)
 {
     enterLevel();
