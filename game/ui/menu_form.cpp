@@ -1,5 +1,7 @@
 // MenuShellClass: opening and closing the menu, its form with the background, the close,
 // replay and exit buttons, and the menu built again for a new screen size.
+#include "game/ui/menu_shell.h"
+
 #include "engine/core/app/application.h"
 #include "engine/core/app/engine_log.h"
 #include "engine/core/app/resources.h"
@@ -9,7 +11,6 @@
 #include "framework/window/glview.h"
 #include "game/app/deferred_loads.h"
 #include "game/state/level_table.h"
-#include "game/ui/menu_shell.h"
 #include "game/ui/missing_pictures.h"
 
 namespace {
@@ -149,7 +150,8 @@ void MenuShellClass::BuildMenu(vyk_Scene& scene)
         }
         BuildVolumeControls(layout, missing);
         _menu.exitButton = makeExitButton(missing);
-        PlaceMenuControl(form, _menu.exitButton, s, fw::Vec2::ZERO, fw::Vec2(layout.left, layout.bottom), kButtonZ);
+        PlaceMenuControl(form, _menu.exitButton, s, fw::Vec2::ZERO, fw::Vec2(layout.left, layout.bottom),
+                         kButtonZ);
         CallMenuShellOnTouch(_menu.exitButton, &MenuShellClass::OnExitButton);
         BuildLevelGrid(layout, missing);
     }

@@ -2,13 +2,14 @@
 // scrolls up and down. A level is open when the level before it is completed (the first level
 // always); a locked icon carries the lock picture and takes no touches. An open icon loads its
 // level.
+#include "game/ui/menu_shell.h"
+
 #include "engine/core/scene/vyk_scene.h"
 #include "framework/base/file_utils.h"
 #include "framework/ui/layout.h"
 #include "game/app/deferred_loads.h"
 #include "game/state/game_state_shell.h"
 #include "game/state/level_table.h"
-#include "game/ui/menu_shell.h"
 #include "game/ui/missing_pictures.h"
 
 namespace {
@@ -41,8 +42,8 @@ void MenuShellClass::BuildLevelGrid(const MenuFormLayout& layout, MissingPicture
     fw::ui::ListView* list = fw::ui::ListView::create();
     _menu.levelList = list;
     PlaceMenuControl(_menu.form, list, layout.scale, fw::Vec2(0.5f, 0.5f), layout.centre, kListZ);
-    list->setContentSize(fw::Size(layout.imageSize.width - kListMarginWidth,
-                                  layout.imageSize.height - kListMarginHeight));
+    list->setContentSize(
+        fw::Size(layout.imageSize.width - kListMarginWidth, layout.imageSize.height - kListMarginHeight));
     list->setDirection(fw::ui::ScrollView::Direction::VERTICAL);
 
     const bool lockShown = missing.exists(kLockPicture);
@@ -61,7 +62,8 @@ void MenuShellClass::BuildLevelGrid(const MenuFormLayout& layout, MissingPicture
         }
         icon = button->getContentSize();
         button->setAnchorPoint(fw::Vec2::ZERO);
-        button->setPosition(fw::Vec2(static_cast<float>(index - kIconsPerRow * rowNumber) * icon.width, 0.0f));
+        button->setPosition(
+            fw::Vec2(static_cast<float>(index - kIconsPerRow * rowNumber) * icon.width, 0.0f));
         const bool opened = g_GameStateShell && g_GameStateShell->IsLevelOpened(entry.lookupName, -1);
         button->addTouchEventListener([opened, index](fw::Ref* sender, fw::ui::Widget::TouchEventType type) {
             if (g_pMenuShell) g_pMenuShell->OnLevelButton(sender, type, opened, index);

@@ -1,9 +1,10 @@
 // MenuShellClass: the menu's music and sound buttons, their slider panels and the sliders
 // that set the current scene's volumes.
+#include "game/ui/menu_shell.h"
+
 #include <cmath>
 
 #include "engine/core/scene/vyk_scene.h"
-#include "game/ui/menu_shell.h"
 #include "game/ui/missing_pictures.h"
 
 namespace {
@@ -32,7 +33,9 @@ fw::ui::Slider* makeSlider(MissingPictures& missing, float volume)
     slider->loadProgressBarTexture(kProgressPicture);
     slider->setMaxPercent(kMaxPercent);
     const float percent = std::isfinite(volume) ? volume * kMaxPercent : 0.0f;
-    slider->setPercent(percent <= 0.0f ? 0 : percent >= kMaxPercent ? kMaxPercent : static_cast<int>(percent));
+    slider->setPercent(percent <= 0.0f          ? 0
+                       : percent >= kMaxPercent ? kMaxPercent
+                                                : static_cast<int>(percent));
     return slider;
 }
 
@@ -62,10 +65,10 @@ void MenuShellClass::BuildVolumeControls(const MenuFormLayout& layout, MissingPi
     const float x = layout.left + layout.column * 0.5f;
     _menu.musicButton = MakePictureButton(missing, kMusicPicture);
     _menu.soundButton = MakePictureButton(missing, kSoundPicture);
-    PlaceMenuControl(form, _menu.musicButton, s, fw::Vec2(0.5f, 0.5f), fw::Vec2(x, layout.bottom + 3.0f * layout.row),
-                     kVolumeButtonZ);
-    PlaceMenuControl(form, _menu.soundButton, s, fw::Vec2(0.5f, 0.5f), fw::Vec2(x, layout.bottom + 4.0f * layout.row),
-                     kVolumeButtonZ);
+    PlaceMenuControl(form, _menu.musicButton, s, fw::Vec2(0.5f, 0.5f),
+                     fw::Vec2(x, layout.bottom + 3.0f * layout.row), kVolumeButtonZ);
+    PlaceMenuControl(form, _menu.soundButton, s, fw::Vec2(0.5f, 0.5f),
+                     fw::Vec2(x, layout.bottom + 4.0f * layout.row), kVolumeButtonZ);
     CallMenuShellOnTouch(_menu.musicButton, &MenuShellClass::OnMusicButton);
     CallMenuShellOnTouch(_menu.soundButton, &MenuShellClass::OnSoundButton);
     // Both sliders stand as far right in their panels as the music button is wide.

@@ -1,7 +1,8 @@
 // MissingPictures: the pictures a piece of the game's interface (the head-up display, the
 // menu) could not load while it was built. Each is logged ("Cannot load ...") where it is
 // first found missing and its element is left out; report() then names them all, each once,
-// in one message box titled "Error". The picture makers below note a picture that is missing or cannot be read.
+// in one message box titled "Error". The picture makers below note a picture that is missing
+// or cannot be read.
 #pragma once
 
 #include <set>

@@ -42,7 +42,10 @@ protected:
     }
 
     // The "openmenu" proc, as a place's button calls it.
-    static void openMenuProc() { GameProcOpenMenu(0x50001, vykcom_GetCurrentScene(), nullptr, nullptr, 0, 0, 0, 0); }
+    static void openMenuProc()
+    {
+        GameProcOpenMenu(0x50001, vykcom_GetCurrentScene(), nullptr, nullptr, 0, 0, 0, 0);
+    }
 
     // The ESCAPE key through the key sockets the game bound.
     void pressEscape()
@@ -94,16 +97,28 @@ TEST_F(MenuFormTest, PauseAndMenuStatesFollowEachStep)
         {"opened from a running level by the proc, closed by its button",
          {{Step::OpenMenuProc, menuOverRunning}, {Step::CloseButton, running}}},
         {"opened from a paused level, closed: still paused",
-         {{Step::PauseButton, pausedGame}, {Step::MenuButton, menuOverPaused}, {Step::CloseButton, pausedGame}}},
+         {{Step::PauseButton, pausedGame},
+          {Step::MenuButton, menuOverPaused},
+          {Step::CloseButton, pausedGame}}},
         {"opened twice: the second opening closes",
-         {{Step::PauseButton, pausedGame}, {Step::MenuButton, menuOverPaused}, {Step::OpenMenuProc, pausedGame}}},
+         {{Step::PauseButton, pausedGame},
+          {Step::MenuButton, menuOverPaused},
+          {Step::OpenMenuProc, pausedGame}}},
         {"the pause key does nothing while the menu is open",
-         {{Step::OpenMenuProc, menuOverRunning}, {Step::Escape, menuOverRunning}, {Step::CloseButton, running},
-          {Step::Escape, pausedGame}, {Step::MenuButton, menuOverPaused}, {Step::Escape, menuOverPaused}}},
+         {{Step::OpenMenuProc, menuOverRunning},
+          {Step::Escape, menuOverRunning},
+          {Step::CloseButton, running},
+          {Step::Escape, pausedGame},
+          {Step::MenuButton, menuOverPaused},
+          {Step::Escape, menuOverPaused}}},
         {"a resize keeps the menu open over a running level",
-         {{Step::OpenMenuProc, menuOverRunning}, {Step::Resize, menuOverRunning}, {Step::CloseButton, running}}},
+         {{Step::OpenMenuProc, menuOverRunning},
+          {Step::Resize, menuOverRunning},
+          {Step::CloseButton, running}}},
         {"a resize keeps the menu open over a paused level",
-         {{Step::PauseButton, pausedGame}, {Step::MenuButton, menuOverPaused}, {Step::Resize, menuOverPaused},
+         {{Step::PauseButton, pausedGame},
+          {Step::MenuButton, menuOverPaused},
+          {Step::Resize, menuOverPaused},
           {Step::CloseButton, pausedGame}}},
     };
     for (const auto& c : cases) {
@@ -116,14 +131,22 @@ TEST_F(MenuFormTest, PauseAndMenuStatesFollowEachStep)
             SCOPED_TRACE(number++);
             const vyk_Form* before = g_pMenuShell->GetMenuNodes().form;
             switch (step) {
-            case Step::PauseButton: fingerOn(nodes.pauseButton).tap(); break;
-            case Step::MenuButton: fingerOn(nodes.menuButton).tap(); break;
+            case Step::PauseButton:
+                fingerOn(nodes.pauseButton).tap();
+                break;
+            case Step::MenuButton:
+                fingerOn(nodes.menuButton).tap();
+                break;
             case Step::CloseButton:
                 ASSERT_TRUE(g_pMenuShell->GetMenuNodes().closeButton);
                 fingerOn(g_pMenuShell->GetMenuNodes().closeButton).tap();
                 break;
-            case Step::OpenMenuProc: openMenuProc(); break;
-            case Step::Escape: pressEscape(); break;
+            case Step::OpenMenuProc:
+                openMenuProc();
+                break;
+            case Step::Escape:
+                pressEscape();
+                break;
             case Step::Resize:
                 width = width == 1280.0f ? 1600.0f : 1280.0f;
                 resize(width, 800.0f);
@@ -263,7 +286,8 @@ TEST_F(MenuFormTest, AMissingPictureLeavesItsControlOutAndIsNamedOnceInTheScene)
         EXPECT_EQ(bool(menu.musicSlider), c.musicSlider);
         EXPECT_EQ(bool(menu.exitButton), c.exit);
         EXPECT_EQ(bool(menu.levelList), c.list);
-        EXPECT_EQ(boxes, std::vector<std::string>{std::string("Error: Cannot load menu/") + c.removed + ".png"});
+        EXPECT_EQ(boxes,
+                  std::vector<std::string>{std::string("Error: Cannot load menu/") + c.removed + ".png"});
 
         // Named once in the scene: not again when built for a new size or opened again.
         resize(1600.0f, 800.0f);

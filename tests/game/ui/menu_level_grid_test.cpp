@@ -42,7 +42,8 @@ protected:
     {
         for (fw::Node* child : icon->getChildren())
             if (auto* sprite = dynamic_cast<fw::Sprite*>(child))
-                if (sprite->getTexture() && sprite->getTexture()->getPath().find("menu/levellock.png") != std::string::npos)
+                if (sprite->getTexture() &&
+                    sprite->getTexture()->getPath().find("menu/levellock.png") != std::string::npos)
                     return true;
         return false;
     }
@@ -71,7 +72,8 @@ TEST_F(MenuLevelGridTest, AFreshGameOpensTheFirstLevelOnlyAndACompletedA1OpensA2
     const fw::ui::ListView* list = g_pMenuShell->GetMenuNodes().levelList;
     const float listTop = list->convertToWorldSpace(fw::Vec2(0, list->getContentSize().height)).y;
     EXPECT_FLOAT_EQ(rows.at(0)->convertToWorldSpace(fw::Vec2(0, icon.height)).y, listTop);
-    EXPECT_GT(rows.at(0)->convertToWorldSpace(fw::Vec2::ZERO).y, rows.at(1)->convertToWorldSpace(fw::Vec2::ZERO).y);
+    EXPECT_GT(rows.at(0)->convertToWorldSpace(fw::Vec2::ZERO).y,
+              rows.at(1)->convertToWorldSpace(fw::Vec2::ZERO).y);
     for (std::size_t i = 0; i < icons.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(icons[i]->isEnabled(), i == 0);

@@ -83,7 +83,8 @@ WindowPicture captureWindow(pid_t pid)
     XWindowAttributes attributes;
     const Window window = windowOf(display, pid);
     if (window && XGetWindowAttributes(display, window, &attributes)) {
-        if (XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)) {
+        if (XImage* image =
+                XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)) {
             picture.width = attributes.width;
             picture.height = attributes.height;
             for (int y = 0; y < picture.height; ++y)
@@ -176,7 +177,7 @@ TEST_F(MenuProgramTest, TheMusicSliderIsWrittenAtTheCloseAndShowsAgainAfterARest
     // The slider's progress shows orange from the track's left end to the ball.
     auto progress = [](ProgramRun& run, float from, float to) {
         return captureWindow(run.pid()).near(kTrackLeft + from * kTrackWidth, kMusicButton[1] - 4.0f,
-                                              (to - from) * kTrackWidth, 8.0f, kProgressOrange);
+                                             (to - from) * kTrackWidth, 8.0f, kProgressOrange);
     };
     {
         std::unique_ptr<ProgramRun> run = launch();

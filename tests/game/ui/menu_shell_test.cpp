@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/app/application.h"
+#include "engine/core/scene/movie_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
-#include "engine/core/scene/movie_scene.h"
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "framework/scene/layer_color.h"
 #include "game/app/game_hooks.h"
