@@ -1,10 +1,13 @@
 // The game's deferred scene loads.
 #include "game/app/deferred_loads.h"
 
+#include "engine/core/app/application.h"
 #include "engine/core/app/engine_log.h"
 #include "engine/core/app/game_window.h"
+#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/scene_loading.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "game/state/level_table.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -14,6 +17,7 @@ struct PendingLoad
 {
     std::string name;
     std::string failurePrefix;
+    AfterGameSceneLoad after = AfterGameSceneLoad::Nothing;
     unsigned long number = 0;
 };
 
@@ -30,15 +34,19 @@ bool LoadGameSceneNow(const std::string& name, const std::string& failurePrefix)
     // The engine hands a load asked for at the wrong moment to the next poll itself.
     const bool deferred = vykcom_SceneLoadMustWait();
     if (vykcom_LoadScene(name.c_str(), "rlub", false, nullptr, nullptr) || deferred) return true;
-    platform::showMessageBox(failurePrefix + name + " scene.", "Error");
+    if (failurePrefix.empty())
+        vykutils_Log("Tarvel: cannot load %s scene.", name.c_str());
+    else
+        platform::showMessageBox(failurePrefix + name + " scene.", "Error");
     return false;
 }
 
-void QueueGameSceneLoad(const std::string& name, const std::string& failurePrefix)
+void QueueGameSceneLoad(const std::string& name, const std::string& failurePrefix, AfterGameSceneLoad after)
 {
     PendingLoad& pending = pendingLoad();
     pending.name = name;
     pending.failurePrefix = failurePrefix;
+    pending.after = after;
     const unsigned long number = ++pending.number;
     vyk_Scene* scene = vykcom_GetCurrentScene();
     // The scene is held, so that no later scene can take its address meanwhile.
@@ -50,18 +58,31 @@ void QueueGameSceneLoad(const std::string& name, const std::string& failurePrefi
         if (number != due.number || due.name.empty()) return;
         const std::string nameNow = due.name;
         const std::string prefixNow = due.failurePrefix;
+        const AfterGameSceneLoad afterNow = due.after;
         due.name.clear();
         if (!stillCurrent) {
             vykutils_Log("Tarvel: load of %s dropped: its scene is gone", nameNow.c_str());
             return;
         }
-        LoadGameSceneNow(nameNow, prefixNow);
+        if (LoadGameSceneNow(nameNow, prefixNow) && afterNow == AfterGameSceneLoad::Resume)
+            vykcom_ResumeApplication();
     });
 }
 
 void LoadSceneDeferred(const std::string& name)
 {
     QueueGameSceneLoad(name, "Tarvel: LoadScene cannot load ");
+}
+
+void LeaveLevelOrQuit()
+{
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene && GetLevelFlag(scene->GetSceneName())) {
+        if (vykcom_SceneIsPaused()) vykcom_ResumeApplication();
+        LoadSceneDeferred("start");
+    } else {
+        vykcom_RequestExit(false);
+    }
 }
 
 const std::string& PendingGameSceneLoad()

@@ -235,6 +235,7 @@ void RelayoutGameUi()
     const fw::GLView* view = director ? director->getOpenGLView() : nullptr;
     if (!view) return;
     const fw::Size visible = view->getVisibleSize();
+    if (g_pMenuShell) g_pMenuShell->RelayoutMenu();
     RelayoutHud(visible.width, visible.height);
     if (!versionLabel) return;
     const fw::Size design = view->getDesignResolutionSize();

@@ -56,9 +56,9 @@ int32_t GameProcScreenChanged(uint32_t code, void* argument, vyk_ActivePlace* pl
 // money label, the menu shell's display nodes and curtain, the respawn place, the exit payment
 // of the visit, the display's chests and their icons, the game-over layer and picture.
 void ResetGameGlobals();
-// Places the game's nodes for the current visible size: the head-up display's, the closed
-// chests at their homes, and the version label 20 points from the lower-left corner of the
-// visible area.
+// Places the game's nodes for the current visible size: an open menu built again (still
+// open, its pause state untouched), the head-up display's nodes, the closed chests at their
+// homes, and the version label 20 points from the lower-left corner of the visible area.
 void RelayoutGameUi();
 // The version label of the scene that is no level, or null.
 fw::ui::TextBMFont* GetVersionLabel();

@@ -25,6 +25,7 @@
 #include "game/state/game_values.h"
 #include "game/state/level_table.h"
 #include "game/state/money.h"
+#include "game/ui/menu_shell.h"
 
 namespace {
 
@@ -200,19 +201,13 @@ int32_t GameProcLoadScene(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap* param
 
 int32_t GameProcOpenMenu(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t, intptr_t)
 {
-    vykutils_Log("Tarvel: OpenMenu (no menu yet)");
+    if (g_pMenuShell) g_pMenuShell->CreateMenu(nullptr, fw::ui::Widget::TouchEventType::ENDED);
     return vykProcResult_True;
 }
 
 int32_t GameProcMenuBtnExit(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
                             intptr_t)
 {
-    vyk_Scene* scene = vykcom_GetCurrentScene();
-    if (scene && GetLevelFlag(scene->GetSceneName())) {
-        if (vykcom_SceneIsPaused()) vykcom_ResumeApplication();
-        LoadSceneDeferred(kStartScene);
-    } else {
-        vykcom_RequestExit(false);
-    }
+    if (g_pMenuShell) LeaveLevelOrQuit();
     return vykProcResult_True;
 }

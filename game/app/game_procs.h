@@ -29,7 +29,7 @@ int32_t GameProcLoadLastPlayedScene(uint32_t code, void* argument, vyk_ActivePla
 // Queues the load of the map's "scene". 1.
 int32_t GameProcLoadScene(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                           intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
-// The menu; until the menu exists it only logs. 1.
+// Opens the menu, or closes it when it is open. 1.
 int32_t GameProcOpenMenu(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                          intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 // In a level: back to "start" (the scene resumed first when paused); elsewhere: the program

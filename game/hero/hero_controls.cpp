@@ -194,8 +194,6 @@ bool MoveUpAction(float, int state, vyk_ConkeySocketHandler* socket)
     return true;
 }
 
-// Controls whose actions the hero does not have yet: they leave the input unconsumed.
-
 bool PauseAction(float, int state, vyk_ConkeySocketHandler*)
 {
     MenuShellClass* shell = g_pMenuShell;
@@ -204,7 +202,8 @@ bool PauseAction(float, int state, vyk_ConkeySocketHandler*)
     fw::ui::Widget* pauseButton = nodes.pauseButton;
     fw::ui::Widget* playButton = nodes.playButton;
     if (!pauseButton || !playButton) return false;
-    if (state == 0) return true;
+    // While the menu is open the key does nothing.
+    if (state == 0 || shell->IsMenuOpen()) return true;
     // Paused: resume with the pause button hidden, so the next press only brings it back.
     if (playButton->isVisible()) {
         shell->Resume(nullptr, fw::ui::Widget::TouchEventType::ENDED);

@@ -12,10 +12,11 @@
 #include "game/ui/chest.h"
 #include "game/ui/chest_creation.h"
 #include "game/ui/game_buttons.h"
+#include "game/ui/guide_movies.h"
 #include "game/ui/hud_refresh.h"
 #include "game/ui/menu_shell.h"
+#include "game/ui/missing_pictures.h"
 #include "game/ui/money_counting.h"
-#include "platform/message_box.h"
 
 namespace {
 
@@ -26,47 +27,9 @@ HudNodes& hudNodes()
     return *nodes;
 }
 
-// The pictures the display could not load while it was built.
-class MissingPictures
-{
-public:
-    bool exists(const std::string& file)
-    {
-        if (fw::FileUtils::getInstance()->isFileExist(file)) return true;
-        note(file);
-        return false;
-    }
-    void note(const std::string& file)
-    {
-        vykutils_Log("Cannot load %s", file.c_str());
-        name(file);
-    }
-    // A picture whose loss was logged where it was loaded.
-    void name(const std::string& file)
-    {
-        _text += (_text.empty() ? "" : "\n") + std::string("Cannot load ") + file;
-    }
-    // One box for the whole display.
-    void report() const
-    {
-        if (!_text.empty()) platform::showMessageBox(_text, "Error");
-    }
-
-private:
-    std::string _text;
-};
-
 fw::Size sizeOf(const fw::Node* node)
 {
     return node != nullptr ? node->getContentSize() : fw::Size::ZERO;
-}
-
-fw::Sprite* makeSprite(MissingPictures& missing, const std::string& file)
-{
-    if (!missing.exists(file)) return nullptr;
-    fw::Sprite* sprite = fw::Sprite::create(file);
-    if (sprite == nullptr) missing.note(file);
-    return sprite;
 }
 
 fw::ui::LoadingBar* makeBar(MissingPictures& missing, const std::string& file)
@@ -81,14 +44,6 @@ fw::ui::LoadingBar* makeBar(MissingPictures& missing, const std::string& file)
     return bar;
 }
 
-vyk_Button* makeButton(MissingPictures& missing, const std::string& file)
-{
-    if (!missing.exists(file)) return nullptr;
-    vyk_Button* button = vyk_Button::create(file, "", "", fw::ui::TextureResType::LOCAL);
-    if (button == nullptr) missing.note(file);
-    return button;
-}
-
 void add(fw::Node* parent, fw::Node* child, const fw::Vec2& anchor, int z)
 {
     if (child == nullptr) return;
@@ -96,24 +51,14 @@ void add(fw::Node* parent, fw::Node* child, const fw::Vec2& anchor, int z)
     parent->addChild(child, z);
 }
 
-// A touch handler that calls handler on the menu shell of the moment, when there is one.
-void callMenuShellOnTouch(fw::ui::Widget* button,
-                          void (MenuShellClass::*handler)(fw::Ref*, fw::ui::Widget::TouchEventType))
-{
-    if (button == nullptr) return;
-    button->addTouchEventListener([handler](fw::Ref* sender, fw::ui::Widget::TouchEventType type) {
-        if (g_pMenuShell) (g_pMenuShell->*handler)(sender, type);
-    });
-}
-
 // The pause group and the pause button, handed to the menu shell.
 void buildButtons(fw::Layer* layer, MissingPictures& missing)
 {
     MenuShellNodes buttons;
     buttons.hudLayer = layer;
-    buttons.pauseButton = makeButton(missing, "ui/pause.png");
-    buttons.playButton = makeButton(missing, "ui/play.png");
-    vyk_Button* menu = makeButton(missing, "ui/menu.png");
+    buttons.pauseButton = MakePictureButton(missing, "ui/pause.png");
+    buttons.playButton = MakePictureButton(missing, "ui/play.png");
+    vyk_Button* menu = MakePictureButton(missing, "ui/menu.png");
     if (buttons.playButton != nullptr) buttons.menuButton = menu;
     vyk_ButtonConfRot* giveUp = nullptr;
     if (missing.exists("ui/seppuku.png")) {
@@ -124,8 +69,8 @@ void buildButtons(fw::Layer* layer, MissingPictures& missing)
         giveUp->SetParams(90.0f, "btnconfrot.mp3", "btnconfrotbk.mp3", 1.0f, 5.0f);
         buttons.giveUpButton = giveUp;
     }
-    buttons.keyboardGuideButton = makeButton(missing, "ui/keyboard.png");
-    buttons.padGuideButton = makeButton(missing, "ui/gamepad.png");
+    buttons.keyboardGuideButton = MakePictureButton(missing, "ui/keyboard.png");
+    buttons.padGuideButton = MakePictureButton(missing, "ui/gamepad.png");
 
     add(layer, buttons.pauseButton, fw::Vec2(0, 1), 1);
     add(layer, buttons.playButton, fw::Vec2(0, 1), 10);
@@ -136,9 +81,12 @@ void buildButtons(fw::Layer* layer, MissingPictures& missing)
     for (fw::ui::Widget* hidden : {buttons.playButton, buttons.menuButton, buttons.giveUpButton,
                                    buttons.keyboardGuideButton, buttons.padGuideButton})
         if (hidden != nullptr) hidden->setVisible(false);
-    callMenuShellOnTouch(buttons.pauseButton, &MenuShellClass::Pause);
-    callMenuShellOnTouch(buttons.playButton, &MenuShellClass::Resume);
-    callMenuShellOnTouch(buttons.giveUpButton, &MenuShellClass::OnGiveUpButton);
+    CallMenuShellOnTouch(buttons.pauseButton, &MenuShellClass::Pause);
+    CallMenuShellOnTouch(buttons.playButton, &MenuShellClass::Resume);
+    CallMenuShellOnTouch(buttons.menuButton, &MenuShellClass::CreateMenu);
+    CallMenuShellOnTouch(buttons.giveUpButton, &MenuShellClass::OnGiveUpButton);
+    if (buttons.keyboardGuideButton) buttons.keyboardGuideButton->addTouchEventListener(ShowKeyboardGuide);
+    if (buttons.padGuideButton) buttons.padGuideButton->addTouchEventListener(ShowGamepadGuide);
     if (g_pMenuShell) g_pMenuShell->HoldDisplayNodes(buttons);
 }
 
@@ -254,7 +202,7 @@ fw::Layer* CreateUILayer()
     layer->setName(kHudLayerName);
     hud.layer = layer;
 
-    hud.lifeBarFrame = makeSprite(missing, "ui/LifeBarWrap.png");
+    hud.lifeBarFrame = MakePictureSprite(missing, "ui/LifeBarWrap.png");
     add(layer, hud.lifeBarFrame, fw::Vec2(1, 1), 1);
     hud.lifeBar = makeBar(missing, "ui/LifeBar.png");
     add(layer, hud.lifeBar, fw::Vec2(1, 1), 2);
@@ -263,7 +211,7 @@ fw::Layer* CreateUILayer()
     add(layer, money, fw::Vec2(1, 1), 2);
     SetMoneyLabel(money);
 
-    hud.energyBarFrame = makeSprite(missing, "ui/EnergyBarWrap.png");
+    hud.energyBarFrame = MakePictureSprite(missing, "ui/EnergyBarWrap.png");
     if (hud.energyBarFrame) {
         add(layer, hud.energyBarFrame, fw::Vec2(1, 0), 1);
         hud.energyBar = makeBar(missing, "ui/EnergyBar.png");

@@ -1,4 +1,4 @@
-// The menu shell's pause and resume and the display nodes it holds.
+// The menu shell's pause and resume, the give-up button and the display nodes it holds.
 #include "game/ui/menu_shell.h"
 
 #include "engine/core/app/application.h"
@@ -43,6 +43,9 @@ void MenuShellClass::ForgetSceneNodes()
     _nodes = MenuShellNodes();
     _held.clear();
     _curtain = nullptr;
+    _menu = MenuFormNodes();
+    _pausedBeforeMenu = false;
+    _missingPicturesShown = false;
 }
 
 void MenuShellClass::ShowPauseGroup(bool paused)
@@ -53,9 +56,15 @@ void MenuShellClass::ShowPauseGroup(bool paused)
         setShown(node, paused);
 }
 
+void MenuShellClass::SetPlayAndPauseEnabled(bool enabled)
+{
+    for (fw::ui::Widget* button : {_nodes.pauseButton, _nodes.playButton})
+        if (button != nullptr) button->setEnabled(enabled);
+}
+
 void MenuShellClass::Pause(fw::Ref*, fw::ui::Widget::TouchEventType type)
 {
-    if (type != fw::ui::Widget::TouchEventType::ENDED) return;
+    if (type != fw::ui::Widget::TouchEventType::ENDED || IsMenuOpen()) return;
     vykcom_PauseApplication(kPausedFrameRate);
     ShowPauseGroup(true);
     vyk_Scene* scene = vykcom_GetCurrentScene();
@@ -66,7 +75,7 @@ void MenuShellClass::Pause(fw::Ref*, fw::ui::Widget::TouchEventType type)
 
 void MenuShellClass::Resume(fw::Ref*, fw::ui::Widget::TouchEventType type)
 {
-    if (type != fw::ui::Widget::TouchEventType::ENDED) return;
+    if (type != fw::ui::Widget::TouchEventType::ENDED || IsMenuOpen()) return;
     vykcom_ResumeApplication();
     ShowPauseGroup(false);
     vyk_Scene* scene = vykcom_GetCurrentScene();
@@ -79,7 +88,9 @@ void MenuShellClass::OnGiveUpButton(fw::Ref* sender, fw::ui::Widget::TouchEventT
 {
     if (type != fw::ui::Widget::TouchEventType::ENDED) return;
     Resume(sender, type);
-    if (vyk_Character* hero = vykcom_GetCharacterAt(-1)) hero->ResetLife();
+    // The life in play ends as in a fall: the next life begins with full health, or, after the
+    // last one, the hero dies. No change amount, so that a shield does not refuse it.
+    if (vyk_Character* hero = vykcom_GetCharacterAt(-1)) hero->SetLife(hero->Life().count, 0.0f, 0.0f, false);
 }
 
 MenuShellClass* EnsureMenuShell()
@@ -87,6 +98,15 @@ MenuShellClass* EnsureMenuShell()
     // The reference of new is the one the game holds until ReleaseMenuShell.
     if (!g_pMenuShell) g_pMenuShell = new MenuShellClass();
     return g_pMenuShell;
+}
+
+void CallMenuShellOnTouch(fw::ui::Widget* widget,
+                          void (MenuShellClass::*handler)(fw::Ref*, fw::ui::Widget::TouchEventType))
+{
+    if (widget == nullptr) return;
+    widget->addTouchEventListener([handler](fw::Ref* sender, fw::ui::Widget::TouchEventType type) {
+        if (g_pMenuShell) (g_pMenuShell->*handler)(sender, type);
+    });
 }
 
 void ReleaseMenuShell()

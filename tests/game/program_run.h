@@ -1,7 +1,7 @@
 // ProgramRun: the game program as a user starts it, tarvel_release run in the sample data
-// folder with its standard output and error in one log file that the test reads back; and
-// the helpers of the program tests that look at its log, find its window, close it and click
-// in it with xdotool.
+// folder with its standard output and error in one log file that the test reads back; the
+// helpers of the program tests that look at its log, find its window, close it and click in it
+// with xdotool; and ProgramUserFolderTest, a fixture whose runs share a fresh user folder.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -251,5 +253,46 @@ template <typename Done> bool pollFor(double seconds, Done done)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return done();
 }
+
+// Closes the program's window as a user does and expects it to end cleanly.
+inline void closeAndExpectACleanEnd(ProgramRun& run)
+{
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] { return closeWindowOf(run.pid()); })) << "the window was not found";
+    EXPECT_EQ(run.waitForExit(kEndSeconds), 0) << run.log();
+}
+
+// A fresh user folder (XDG_DATA_HOME) for the runs of one test, removed at its end; the test
+// is skipped without xdotool.
+class ProgramUserFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
+        home = ::testing::TempDir() + "tarvel_home_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home + "/Tarvel");
+    }
+    void TearDown() override
+    {
+        if (!home.empty()) std::filesystem::remove_all(home);
+    }
+
+    // The program in a 1280 x 720 window, once its start scene runs.
+    std::unique_ptr<ProgramRun> launch()
+    {
+        auto run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true,
+                                                std::vector<std::string>{"XDG_DATA_HOME=" + home});
+        EXPECT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
+        return run;
+    }
+
+    std::string stateFile() const { return home + "/Tarvel/Tarvel.st"; }
+    std::string settingsFile() const { return home + "/Tarvel/Tarvel.set"; }
+
+    std::string home;
+};
 
 } // namespace vyktest

@@ -114,49 +114,16 @@ bool click(ProgramRun& run, const float (&point)[2])
     return xdotoolClick(run.pid(), point[0], point[1]);
 }
 
-void closeAndExpectACleanEnd(ProgramRun& run)
-{
-    EXPECT_TRUE(pollFor(kEndSeconds, [&] { return closeWindowOf(run.pid()); })) << "the window was not found";
-    EXPECT_EQ(run.waitForExit(kEndSeconds), 0) << run.log();
-}
-
-// A fresh user folder (XDG_DATA_HOME) for the runs of one test, removed at its end.
-class ProgramProgressTest : public ::testing::Test
+// The program tests of the progress, with the level walked through.
+class ProgramProgressTest : public ProgramUserFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
-        home = ::testing::TempDir() + "tarvel_home_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home + "/Tarvel");
-    }
-    void TearDown() override
-    {
-        if (!home.empty()) std::filesystem::remove_all(home);
-    }
-
-    std::unique_ptr<ProgramRun> launch()
-    {
-        auto run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true,
-                                                std::vector<std::string>{"XDG_DATA_HOME=" + home});
-        EXPECT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
-        return run;
-    }
-
     // Clicks the level's ground once its opening camera pan is over: the hero walks over the
     // pickups to the priced door, which leads to the next scene.
     static void walkThroughTheLevel(ProgramRun& run)
     {
         ASSERT_TRUE(click(run, kOpenGround));
     }
-
-    std::string stateFile() const { return home + "/Tarvel/Tarvel.st"; }
-    std::string settingsFile() const { return home + "/Tarvel/Tarvel.set"; }
-
-    std::string home;
 };
 
 TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARestart)

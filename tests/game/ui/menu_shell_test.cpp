@@ -1,13 +1,16 @@
 // The menu shell made by the launch: pause and resume through the buttons of a level's display
 // (the frame rate and the scene paused, the pause group shown, the curtain drawn), only on
-// ENDED, the give-up button, and the display's nodes forgotten at a scene change.
+// ENDED, the give-up button that costs one life, and the display's nodes forgotten at a scene
+// change.
 #include "game/ui/menu_shell.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/app/application.h"
+#include "engine/core/scene/movie_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/effects/vyk_armature.h"
 #include "framework/scene/layer_color.h"
 #include "game/app/game_hooks.h"
 #include "game/ui/game_ui_fixture.h"
@@ -115,25 +118,68 @@ TEST_F(MenuShellTest, ASceneChangeForgetsTheDisplayAndTheCurtain)
     EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
 }
 
-TEST_F(MenuShellTest, TheGiveUpButtonResumesAndResetsTheHerosLifeOnceConfirmed)
+TEST_F(MenuShellTest, TheGiveUpButtonResumesAndCostsOneLifeOnceConfirmed)
 {
     vyk_Character* hero = vykcom_GetCharacterAt(-1);
     ASSERT_NE(hero, nullptr);
-    fingerOn(nodes.pauseButton).tap();
-    fingerOn(nodes.giveUpButton).tap();
-    EXPECT_TRUE(vykcom_GetCurrentScene()->IsPaused()) << "the first tap only turns the sprite";
-    EXPECT_GT(hero->GetLife(), 0.0f);
-    headless->frames(70, 1.0f / 60.0f);
+    const float capacity = hero->Life().capacity;
+    const struct
+    {
+        int32_t count;
+        float health;
+        int32_t countAfter;
+        float healthAfter;
+    } cases[] = {
+        {3, 40.0f, 2, capacity}, // the next life begins with full health
+        {1, capacity, 0, capacity},
+        {0, 40.0f, 0, 0.0f}, // the last life: the hero dies
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        hero->SetLife(c.count, c.health, 0.0f, true);
+        fingerOn(nodes.pauseButton).tap();
+        fingerOn(nodes.giveUpButton).tap();
+        EXPECT_TRUE(vykcom_GetCurrentScene()->IsPaused()) << "the first tap only turns the sprite";
+        EXPECT_EQ(hero->Life().count, c.count);
+        headless->frames(70, 1.0f / 60.0f);
+        fingerOn(nodes.giveUpButton).tap();
+        EXPECT_FALSE(vykcom_GetCurrentScene()->IsPaused());
+        EXPECT_TRUE(nodes.pauseButton->isVisible());
+        EXPECT_EQ(hero->Life().count, c.countAfter);
+        EXPECT_FLOAT_EQ(hero->Life().health, c.healthAfter);
+        // The give-up button's sprite turns back before the next case.
+        headless->frames(400, 1.0f / 60.0f);
+    }
+}
+
+TEST_F(MenuShellTest, TheGuideButtonsPlayTheKeyboardAndGamePadMovies)
+{
+    const struct
+    {
+        fw::ui::Widget* button;
+        const char* skeleton;
+        const char* animation;
+    } guides[] = {
+        {nodes.keyboardGuideButton, "guide/keyboard.json", "keyboard_move"},
+        {nodes.padGuideButton, "guide/gamepad.json", "gamepad_move"},
+    };
     vyk_Scene* level = vykcom_GetCurrentScene();
-    fingerOn(nodes.giveUpButton).tap();
-    // The engine's reset of the hero's life is its death, and without a respawn point the
-    // level starts again, running.
-    vyk_Scene* again = vykcom_GetCurrentScene();
-    ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, level);
-    EXPECT_EQ(again->GetSceneName(), "A1");
-    EXPECT_FALSE(again->IsPaused());
-    EXPECT_TRUE(g_pMenuShell->GetDisplayNodes().pauseButton->isVisible());
+    for (const auto& guide : guides) {
+        SCOPED_TRACE(guide.skeleton);
+        fingerOn(nodes.pauseButton).tap();
+        fingerOn(guide.button).tap();
+        headless->frame();
+        vyk_MovieScene_Armature* movie = vyk_MovieScene_Armature::RunningMovie();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_NE(movie->GetArmature(), nullptr) << "the movie's skeleton is shipped";
+        EXPECT_NE(movie->GetArmature()->GetJsonFile().find(guide.skeleton), std::string::npos);
+        EXPECT_EQ(movie->GetArmature()->GetCurrentAnimationName(), guide.animation);
+        // The movie plays out and the paused level comes back.
+        for (int i = 0; i < 600 && vyk_MovieScene_Armature::RunningMovie(); ++i)
+            headless->frame(1.0f / 30.0f);
+        EXPECT_EQ(vykcom_GetCurrentScene(), level);
+        g_pMenuShell->Resume(nullptr, Touch::ENDED);
+    }
 }
 
 TEST_F(MenuShellTest, TheCloseReleasesTheShell)
