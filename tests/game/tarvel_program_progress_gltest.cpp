@@ -1,7 +1,8 @@
 // The game's progress and settings as a player keeps them across runs of the real program,
-// clicked through with xdotool: start -> A1 -> A2 -> start, with the state file looked at after
-// each step through the project's state_dump tool and the hooks' order in the log; after a
+// clicked through with xdotool: start -> A1 -> A2 -> A3 -> start, with the state file looked at
+// after each step through the project's state_dump tool and the hooks' order in the log; after a
 // restart CONTINUE opens the level last entered with what the player had when it was entered.
+// In A3 the keeper says a line of the speech file that the launch loaded.
 // Money, energy, the counts of both chests and their current items go with the player from
 // level to level and across the restart.
 // The volumes of the settings file survive a level, the start scene and a restart.
@@ -75,14 +76,17 @@ std::vector<std::string> carriedValues(int level)
     return lines;
 }
 
-// The state reader's log lines as A2 reads what A1 left: the money, the energy, both chests'
-// counts and their current items.
-void expectA1sValuesRead(ProgramRun& run)
+// The state reader's log lines as the next level reads what the level of the given index left:
+// the money, the energy, both chests' counts and their current items (A1's pickups, carried on
+// through A2).
+void expectValuesRead(ProgramRun& run, int level, int money)
 {
-    for (const char* line : {"State get: 0_money=10", "State get: 0_Energy=50.000000", "State get: 0_black_gun;bomb7=1;0",
-                             "State get: 0_shield;=1;0", "State get: 0_ChestLeft_cur=black_gun;bomb1",
-                             "State get: 0_ChestRight_cur=firstaid30;"})
-        EXPECT_TRUE(run.waitForLine(line, kEndSeconds)) << line << " in\n" << run.log();
+    const std::string prefix = "State get: " + std::to_string(level) + "_";
+    for (const std::string& line : {"money=" + std::to_string(money), std::string("Energy=50.000000"),
+                                   std::string("black_gun;bomb7=1;0"), std::string("shield;=1;0"),
+                                   std::string("ChestLeft_cur=black_gun;bomb1"),
+                                   std::string("ChestRight_cur=firstaid30;")})
+        EXPECT_TRUE(run.waitForLine(prefix + line, kEndSeconds)) << prefix + line << " in\n" << run.log();
 }
 
 // Whether the dump with values holds each of the lines.
@@ -147,46 +151,61 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         expectValues(dumpState(stateFile(), true),
                      {"0_money int 10", "0_Art0 int 3", "0_opened bool true", "0_lifecount int 3", "curscene text A2"});
         expectValues(dumpState(stateFile(), true), carriedValues(0));
-        expectA1sValuesRead(*run);
+        expectValuesRead(*run, 0, 10);
 
-        // A2 -> start: a coin and two bombs more, and the door's 20 again.
+        // A2 -> A3: a coin and two bombs more, and the door's 20 again.
         ASSERT_TRUE(pollFor(kEndSeconds, [&] { return !linesStartingWith(run->log(), "Loaded scene A2 ").empty(); }));
         std::this_thread::sleep_for(std::chrono::seconds(1));
         walkThroughTheLevel(*run);
-        ASSERT_TRUE(pollFor(60.0, [&] { return startLoads(*run) == 2; })) << run->log();
+        ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A3", 60.0)) << run->log();
         EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + levelKeys(1) + "curscene text\n");
         expectValues(dumpState(stateFile(), true),
-                     {"0_money int 10", "1_money int 5", "1_Art0 int 5", "1_opened bool true", "curscene text A2"});
+                     {"0_money int 10", "1_money int 5", "1_Art0 int 5", "1_opened bool true", "curscene text A3"});
         expectValues(dumpState(stateFile(), true), carriedValues(1));
+        expectValuesRead(*run, 1, 5);
+
+        // A3 -> start: the keeper greets the hero, two coins of 15 are taken and the door takes
+        // its 20; the level after A3 is not shipped, so the door leads back to the start scene.
+        ASSERT_TRUE(run->waitForLine("text=the keeper speaks", kEndSeconds)) << run->log();
+        walkThroughTheLevel(*run);
+        ASSERT_TRUE(pollFor(60.0, [&] { return startLoads(*run) == 2; })) << run->log();
+        EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + levelKeys(1) + levelKeys(2) + "curscene text\n");
+        expectValues(dumpState(stateFile(), true),
+                     {"1_money int 5", "2_money int 15", "2_Art0 int 5", "2_opened bool true", "curscene text A3"});
+        expectValues(dumpState(stateFile(), true), carriedValues(2));
 
         closeAndExpectACleanEnd(*run);
+        const std::string log = run->log();
+        EXPECT_TRUE(ProgramRun::hasLine(log, "text=lightning strikes")) << log;
+        EXPECT_EQ(log.find("Not find speech"), std::string::npos) << "the launch loaded the speech file:\n" << log;
         const std::vector<std::string> hooks = {
             "Tarvel: hook beforecene (none) -> start.rlub", "Tarvel: hook sceneloaded start",
             "Tarvel: hook beforecene start -> A1.rlub",     "Tarvel: hook sceneloaded A1",
             "Tarvel: hook beforecene A1 -> A2.rlub",        "Tarvel: hook sceneloaded A2",
-            "Tarvel: hook beforecene A2 -> start.rlub",     "Tarvel: hook sceneloaded start",
+            "Tarvel: hook beforecene A2 -> A3.rlub",        "Tarvel: hook sceneloaded A3",
+            "Tarvel: hook beforecene A3 -> start.rlub",     "Tarvel: hook sceneloaded start",
             "Tarvel: hook appclose",
         };
-        EXPECT_EQ(sceneHooks(run->log()), hooks);
+        EXPECT_EQ(sceneHooks(log), hooks);
     }
     {
-        // After a restart CONTINUE opens A2, with the money, energy and chests A1 left.
+        // After a restart CONTINUE opens A3, with the money, energy and chests A2 left.
         std::unique_ptr<ProgramRun> run = launch();
         ASSERT_TRUE(click(*run, kContinueButton));
-        ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A2", kEndSeconds)) << run->log();
-        EXPECT_TRUE(ProgramRun::hasLine(run->log(), "Tarvel: LoadLastPlayedScene A2")) << run->log();
-        expectA1sValuesRead(*run);
+        ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A3", kEndSeconds)) << run->log();
+        EXPECT_TRUE(ProgramRun::hasLine(run->log(), "Tarvel: LoadLastPlayedScene A3")) << run->log();
+        expectValuesRead(*run, 1, 5);
 
-        // Leaving A2 by its EXIT button (confirmed) saves what the player has there: still 10,
+        // Leaving A3 by its EXIT button (confirmed) saves what the player has there: still 5,
         // and the chests and energy as A1 left them.
-        ASSERT_TRUE(pollFor(kEndSeconds, [&] { return !linesStartingWith(run->log(), "Loaded scene A2 ").empty(); }));
+        ASSERT_TRUE(pollFor(kEndSeconds, [&] { return !linesStartingWith(run->log(), "Loaded scene A3 ").empty(); }));
         std::this_thread::sleep_for(std::chrono::seconds(1));
         ASSERT_TRUE(click(*run, kLevelExitButton));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_TRUE(click(*run, kLevelExitConfirm));
         ASSERT_TRUE(pollFor(kEndSeconds, [&] { return startLoads(*run) == 2; })) << run->log();
-        expectValues(dumpState(stateFile(), true), {"1_money int 10", "curscene text A2"});
-        expectValues(dumpState(stateFile(), true), carriedValues(1));
+        expectValues(dumpState(stateFile(), true), {"2_money int 5", "curscene text A3"});
+        expectValues(dumpState(stateFile(), true), carriedValues(2));
         closeAndExpectACleanEnd(*run);
     }
 }

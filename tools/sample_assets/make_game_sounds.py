@@ -6,10 +6,10 @@ Debian's packages (tools/install-deps.sh installs it)."""
 import math
 import os
 import struct
-import subprocess
 import sys
-import tempfile
-import wave
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from mp3_writer import write_mp3  # noqa: E402
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else "data"
 RATE = 22050
@@ -56,22 +56,11 @@ def samples(start, end, seconds, volume):
     return bytes(out)
 
 
-def write_mp3(path, pcm):
-    with tempfile.TemporaryDirectory() as folder:
-        source = os.path.join(folder, "sound.wav")
-        with wave.open(source, "wb") as out:
-            out.setnchannels(1)
-            out.setsampwidth(2)
-            out.setframerate(RATE)
-            out.writeframes(pcm)
-        subprocess.run(["lame", "--quiet", "-m", "m", "-b", "32", source, path], check=True)
-
-
 def main():
     folder = os.path.join(ROOT, "sounds")
     os.makedirs(folder, exist_ok=True)
     for name, (start, end, seconds, volume) in SOUNDS.items():
-        write_mp3(os.path.join(folder, name + ".mp3"), samples(start, end, seconds, volume))
+        write_mp3(os.path.join(folder, name + ".mp3"), samples(start, end, seconds, volume), RATE)
 
 
 main()

@@ -19,6 +19,7 @@
 #include "engine/gameplay/characters/character_key_sockets.h"
 #include "engine/gameplay/effects/armature_services.h"
 #include "engine/gameplay/effects/button_factories.h"
+#include "engine/gameplay/effects/speech_file.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/places/place_collisions.h"
 #include "engine/gameplay/places/touch_dispatch.h"
@@ -168,6 +169,7 @@ bool vyk_Application::applicationDidFinishLaunching()
     vykcom_ApplySearchPaths();
     _language = getCurrentLanguage();
     vykcom_LoadLanguageFile("eng");
+    vykcom_LoadSpeechFile(vykcom_SpeechFileName);
 
     launchProcs().background = vykcom_FindProc("appgobackground");
     launchProcs().foreground = vykcom_FindProc("appgoforeground");

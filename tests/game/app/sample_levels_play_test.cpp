@@ -1,6 +1,6 @@
 // The sample levels played as a player plays them, without a window: a touch walks the hero
 // along its way, its body's contacts take the money and the bombs lying there, and the priced
-// door at the end pays and opens the next scene (A1 -> A2 -> start).
+// door at the end pays and opens the next scene (A1 -> A2 -> A3 -> start).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,7 +54,8 @@ TEST_F(SampleLevelsPlayTest, TheHeroWalksOverThePickupsThroughThePricedDoorsBack
     // Each coin is 15; each door costs 20.
     const Level levels[] = {
         {"A1", {"coin1", "coin2", "bombs"}, 3, "A2", 10},
-        {"A2", {"coin", "bombs"}, 3 + 2, "start", 5},
+        {"A2", {"coin", "bombs"}, 3 + 2, "A3", 5},
+        {"A3", {"coinwest", "coineast"}, 3 + 2, "start", 15},
     };
     ASSERT_NE(load("A1"), nullptr);
     headless->frame();

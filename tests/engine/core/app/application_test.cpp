@@ -22,6 +22,8 @@
 #include "engine/core/input/raw_input_devices.h"
 #include "engine/core/scene/scene_loading.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/effects/speech_file.h"
+#include "engine/gameplay/effects/speech_registry.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/gameplay/procs/proc_text.h"
 #include "engine/proc_hook.h"
@@ -137,6 +139,7 @@ protected:
         vykcom_ResetApplicationState();
         vykcom_ResetOptionSettings();
         vykcom_ResetResources();
+        vykcom_ClearSpeeches();
         fw::FileUtils::destroyInstance();
         platform::setMessageBoxHandler(previousBoxHandler);
         if (!emptyRoot.empty()) fs::remove_all(emptyRoot);
@@ -208,6 +211,7 @@ TEST_F(ApplicationTest, LaunchRunsTheHooksInOrderAndLoadsTheFirstScene)
     ASSERT_NE(vykcom_GetCurrentScene(), nullptr);
     EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneName(), "start");
     EXPECT_NE(vykcom_ConsoleCommands(), nullptr) << "the launch makes the console delegate";
+    EXPECT_NE(vykcom_FindSpeech("keeper_greeting"), nullptr) << "the launch loads the sample game's speeches";
     EXPECT_FLOAT_EQ(headless->director()->getAnimationInterval(), 1.0f / 60.0f);
     EXPECT_TRUE(boxes.empty());
 }
