@@ -125,6 +125,8 @@ void GameStateShellClass::LoadGameState()
 
 bool GameStateShellClass::SaveGameState()
 {
+    // Nothing played yet: there is no file to write, and that is no error.
+    if (_stateMap.empty()) return false;
     const std::string path = GetStateFilePath();
     fw::Data data;
     if (!vykutils_ValueMapToData(&_stateMap, data, true, true)) {

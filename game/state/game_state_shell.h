@@ -34,7 +34,8 @@ public:
     // Reads the state file when it exists; a damaged file is logged and the map kept. The log
     // gets "<path> loaded <n> records" after a good read.
     void LoadGameState();
-    // Writes the state map; true when the file was written. Logged as saved or failed.
+    // Writes the state map; true when the file was written. Logged as saved or failed; an
+    // empty map (nothing played yet) writes nothing and logs nothing.
     bool SaveGameState();
     // Writes the running game into the keys of the level of sceneName (nothing for a scene
     // that is no level, or without hero).

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -199,10 +200,22 @@ TEST_F(GameStateShellTest, AFailedWriteIsReportedAsAFailure)
     ReleaseGameStateShell();
     shell = EnsureGameStateShell();
     StateFileName = "Tarvel.st";
+    shell->GetStateMap()["curscene"] = fw::Value("A1");
     fw::LogCapture log;
     EXPECT_FALSE(shell->SaveGameState());
     EXPECT_TRUE(log.contains("Error save state file"));
     EXPECT_FALSE(log.contains("saved"));
+}
+
+TEST_F(GameStateShellTest, NothingPlayedYetWritesNoFileAndReportsNoError)
+{
+    // A fresh player leaving the start scene: the map holds nothing to keep, and no file is there.
+    shell->GetStateMap().clear();
+    std::remove(shell->GetStateFilePath().c_str());
+    fw::LogCapture log;
+    EXPECT_FALSE(shell->SaveGameState());
+    EXPECT_FALSE(log.contains("Error"));
+    EXPECT_FALSE(fw::FileUtils::getInstance()->isFileExist(shell->GetStateFilePath()));
 }
 
 TEST_F(GameStateShellTest, CurrentSceneNamesOnlyLevels)
