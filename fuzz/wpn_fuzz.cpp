@@ -15,8 +15,16 @@
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
 #include "framework/physics/physics_body.h"
+#include "framework/runtime/director.h"
+#include "framework/runtime/scheduler.h"
 
 namespace {
+
+const std::string& weaponPath()
+{
+    static const std::string path = "/tmp/vyk_wpn_fuzz_" + std::to_string(getpid()) + ".wpn";
+    return path;
+}
 
 void requireFinite(float value)
 {
@@ -43,13 +51,31 @@ void checkKind(const vyk_BulletKind& kind)
         requireFinite(value);
 }
 
+// Reads the weapon file at path with the overrides and checks every kind and bullet body.
+// The weapon and its bullets are autoreleased into the current pool.
+void readAndCheck(const std::string& overrideText)
+{
+    fw::ValueMap overrides;
+    vykcom_ParseKeyValueList(overrideText, overrides, false, true);
+    std::string name = weaponPath();
+    vyk_Weapon* weapon = vyk_Weapon::CreateFromFile(name, overrides.empty() ? nullptr : &overrides);
+    if (weapon == nullptr) return;
+    for (int k = 0; k < vyk_BulletKind::Count; ++k) {
+        const vyk_BulletKind& kind = *weapon->GetBulletKind(k);
+        checkKind(kind);
+        if (!kind.bulletArmature.empty() || !kind.bulletSprite.empty()) continue;
+        vyk_Bullet* bullet = vyk_Weapon::CreateBullet(weapon, k);
+        if (bullet && bullet->getPhysicsBody()) requireFinite(bullet->getPhysicsBody()->getMass());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (fw::setLogSink([](const std::string&) {}), true);
     (void)quiet;
-    static const std::string path = "/tmp/vyk_wpn_fuzz_" + std::to_string(getpid()) + ".wpn";
+    const std::string& path = weaponPath();
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::size_t lineEnd = input.find('\n');
     const std::string overrideText = lineEnd == std::string::npos ? std::string() : input.substr(0, lineEnd);
@@ -59,18 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(file.data(), 1, file.size(), out);
     std::fclose(out);
 
-    fw::AutoreleasePool pool;
-    fw::ValueMap overrides;
-    vykcom_ParseKeyValueList(overrideText, overrides, false, true);
-    std::string name = path;
-    vyk_Weapon* weapon = vyk_Weapon::CreateFromFile(name, overrides.empty() ? nullptr : &overrides);
-    if (weapon == nullptr) return 0;
-    for (int k = 0; k < vyk_BulletKind::Count; ++k) {
-        const vyk_BulletKind& kind = *weapon->GetBulletKind(k);
-        checkKind(kind);
-        if (!kind.bulletArmature.empty() || !kind.bulletSprite.empty()) continue;
-        vyk_Bullet* bullet = vyk_Weapon::CreateBullet(weapon, k);
-        if (bullet && bullet->getPhysicsBody()) requireFinite(bullet->getPhysicsBody()->getMass());
-    }
+    readAndCheck(overrideText);
+    // Nothing of the input lives on: the pool releases the weapon and its bullets, as the
+    // program's frame does, and the scheduler drops their entries at the next frame. The heap
+    // is then as the input found it, so libFuzzer's leak check, which runs whenever an input
+    // ends with more blocks than it began with, stays idle.
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    fw::Director::getInstance()->getScheduler()->update(0.0f);
     return 0;
 }
