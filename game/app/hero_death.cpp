@@ -88,6 +88,8 @@ void queueDeath(vyk_Character* hero, vyk_Scene* scene, float lifeShownBefore)
             vykutils_Log("Tarvel: death of a hero whose scene is gone dropped");
             return;
         }
+        // A death queued twice before the poll: the first one brought the hero back.
+        if (!isDead(*heldHero)) return;
         OnHeroDied(heldHero.get(), heldScene.get(), lifeShownBefore);
     });
 }

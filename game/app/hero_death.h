@@ -24,7 +24,7 @@ int32_t OnHeroLifeChanged(uint32_t code, void* argument, vyk_ActivePlace* place,
                           intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 
 // The second half of a death; the queued call runs it only while scene is current and hero is
-// still in it, and it looks again after each animation it waits for. With a respawn point (used
+// still in it and still dead, and it looks again after each animation it waits for. With a respawn point (used
 // up here): "tarvel_bigdamage" when the last blow took more than 0.9 of the life the display had
 // shown (lifeShownBefore), else "tarvel_again"; then the hero is enabled, set at the respawn
 // place with its life from the scene, the game-over layer hidden and the teleport portal

@@ -204,6 +204,19 @@ TEST_F(HeroDeathTest, TheProlifeFlagBringsTheHeroBackOnceAndTheDisplayTellsABigB
     EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneName(), "A2");
 }
 
+TEST_F(HeroDeathTest, ADeathQueuedTwiceBringsTheHeroBackOnceAndLoadsNothing)
+{
+    takeTheFlag();
+    intoTheSpikes();
+    ASSERT_TRUE(isDead());
+    OnHeroLifeChanged(0, scene, nullptr, nullptr, 0, 0, 0, 0);
+    ASSERT_EQ(vykcom_PollCallbackCount(), 2u);
+    vykcom_RunPollCallback();
+    EXPECT_EQ(vykcom_GetCurrentScene(), scene) << "the second one finds the hero back";
+    EXPECT_FLOAT_EQ(hero->GetLife(), 400.0f);
+    EXPECT_TRUE(hero->IsPlaceEnabled());
+}
+
 TEST_F(HeroDeathTest, ADeathQueuedForALevelLeftMeanwhileDoesNothing)
 {
     intoTheSpikes();
