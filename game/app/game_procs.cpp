@@ -208,6 +208,6 @@ int32_t GameProcOpenMenu(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intpt
 int32_t GameProcMenuBtnExit(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
                             intptr_t)
 {
-    if (g_pMenuShell) LeaveLevelOrQuit();
+    LeaveLevelOrQuit();
     return vykProcResult_True;
 }

@@ -220,6 +220,30 @@ TEST_F(MenuFormTest, TheFormCoversTheSceneAndPlacesItsControlsOnTheBackground)
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+TEST_F(MenuFormTest, ABackgroundWiderThanTheViewScalesTheControlsButTheSoundPanel)
+{
+    enterLevel();
+    // The view's shape follows the window's: a square window leaves 800 points of width.
+    vykcom_SetResolutionPolicy(3, 0.0f, 0.0f);
+    resize(800.0f, 800.0f);
+    openMenuProc();
+    const MenuFormNodes& menu = g_pMenuShell->GetMenuNodes();
+    ASSERT_TRUE(menu.background && menu.closeButton && menu.musicPanel && menu.soundPanel && menu.levelList);
+    const float visibleWidth = fw::Director::getInstance()->getVisibleSize().width;
+    const float s = visibleWidth / menu.background->getContentSize().width;
+    ASSERT_LT(s, 1.0f);
+    EXPECT_FLOAT_EQ(menu.background->getBoundingBox().size.width, visibleWidth);
+    for (const fw::Node* scaled : {static_cast<const fw::Node*>(menu.closeButton.get()),
+                                   static_cast<const fw::Node*>(menu.exitButton.get()),
+                                   static_cast<const fw::Node*>(menu.musicButton.get()),
+                                   static_cast<const fw::Node*>(menu.musicPanel.get()),
+                                   static_cast<const fw::Node*>(menu.levelList.get())})
+        EXPECT_FLOAT_EQ(scaled->getScale(), s);
+    EXPECT_FLOAT_EQ(menu.soundPanel->getScale(), 1.0f);
+    vykcom_SetResolutionPolicy(2, 0.0f, 0.0f);
+    resize(1280.0f, 800.0f);
+}
+
 TEST_F(MenuFormTest, OnTheStartSceneTheMenuHasNoReplayAndItsExitEndsTheProgram)
 {
     ASSERT_EQ(vykcom_GetCurrentScene()->GetSceneName(), "start");
