@@ -89,18 +89,20 @@ def signpost(x, y):
 
 
 def bubble(x, y):
-    """A speech bubble 280 x 72: a white rounded box with a dark rim and a tail at the lower left."""
+    """A speech bubble 280 x 72 for light lettering: a dark rounded box with a pale rim and a
+    tail at the lower left."""
     width, box_bottom = 280, 56
+    rim, fill = (225, 225, 235, 255), (40, 42, 70, 240)
     if y >= box_bottom:
         reach = 72 - y
-        return (40, 40, 50, 255) if 40 <= x < 40 + reach else CLEAR
+        return rim if 40 <= x < 40 + reach else CLEAR
     corner = 12
     cx = min(max(x, corner), width - 1 - corner)
     cy = min(max(y, corner), box_bottom - 1 - corner)
     distance = math.hypot(x - cx, y - cy)
     if distance > corner:
         return CLEAR
-    return (40, 40, 50, 255) if distance > corner - 3 or x < 3 or x >= width - 3 or y < 3 else (250, 250, 240, 255)
+    return rim if distance > corner - 3 or x < 3 or x >= width - 3 or y < 3 else fill
 
 
 def write_pictures():

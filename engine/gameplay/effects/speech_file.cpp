@@ -2,8 +2,10 @@
 #include "engine/gameplay/effects/speech_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <strings.h>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/data/number_readers.h"
@@ -21,13 +23,6 @@ std::vector<std::unique_ptr<vykcom_SpeechEntry>>& loadedEntries()
 {
     static std::vector<std::unique_ptr<vykcom_SpeechEntry>> entries;
     return entries;
-}
-
-bool isLoaded(const vykcom_SpeechEntry* entry)
-{
-    for (const auto& loaded : loadedEntries())
-        if (loaded.get() == entry) return true;
-    return false;
 }
 
 std::string trimmed(const std::string& text)
@@ -120,19 +115,23 @@ bool readSpeechLine(const std::string& line, vykcom_SpeechEntry& entry, std::str
     return true;
 }
 
-bool isNamedAlready(const std::vector<std::unique_ptr<vykcom_SpeechEntry>>& entries, const std::string& name)
+// A name as lookups compare it: without regard to case.
+std::string lookupKey(const std::string& name)
 {
-    return std::any_of(entries.begin(), entries.end(), [&name](const auto& entry) {
-        return strcasecmp(entry->randomizer.name.c_str(), name.c_str()) == 0;
-    });
+    std::string key = name;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    return key;
 }
 
 } // namespace
 
 void vykcom_ClearSpeeches()
 {
+    std::unordered_set<const vykcom_SpeechEntry*> loaded;
+    for (const auto& entry : loadedEntries())
+        loaded.insert(entry.get());
     for (vykcom_SpeechEntry** link = &vykcom_SpeechListHead(); *link != nullptr;) {
-        if (isLoaded(*link))
+        if (loaded.count(*link) != 0)
             *link = (*link)->next;
         else
             link = &(*link)->next;
@@ -144,13 +143,14 @@ int vykcom_LoadSpeechText(const std::string& text, const std::string& source)
 {
     vykcom_ClearSpeeches();
     std::vector<std::unique_ptr<vykcom_SpeechEntry>>& entries = loadedEntries();
+    std::unordered_set<std::string> names;
     int lineNumber = 0;
     for (const std::string& raw : pieces(text, '\n')) {
         ++lineNumber;
         if (raw.empty() || raw[0] == '#') continue;
         auto entry = std::make_unique<vykcom_SpeechEntry>();
         std::string reason;
-        if (readSpeechLine(raw, *entry, reason) && isNamedAlready(entries, entry->randomizer.name))
+        if (readSpeechLine(raw, *entry, reason) && !names.insert(lookupKey(entry->randomizer.name)).second)
             reason = "the speech " + entry->randomizer.name + " is named twice";
         if (!reason.empty()) {
             fw::log("Speech file %s line %d: %s, line skipped", source.c_str(), lineNumber, reason.c_str());

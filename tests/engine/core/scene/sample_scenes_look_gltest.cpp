@@ -1,6 +1,6 @@
 // The look of the sample game's scenes in a real window (Xvfb, Mesa's software GL), 1280 x 800
-// pixels for 1280 x 800 design points: each of "start", "A1" and "A2" shows its sky and far
-// hills from the back parallax, a strip of ground under the places that stand on it and the
+// pixels for 1280 x 800 design points: each of "start", "A1", "A2" and "A3" shows its sky (A3's
+// at dusk) and far hills from the back parallax, a strip of ground under the places that stand on it and the
 // white letters on its buttons and signs. The frame is drawn right after the load, before the
 // first frame moves the camera or the bodies, and written to sample_look_<scene>.png in the
 // build folder for a look by eye.
@@ -55,6 +55,7 @@ TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsGroundAndLabels)
     // The colours of the sample pictures: the sky's gradient near the top of the screen, the
     // far hills, the two greens of the grass and the two browns of the soil.
     const Rgb skyHigh{95, 155, 234};
+    const Rgb duskHigh{46, 35, 89};
     const Rgb grass{70, 170, 60};
     const Rgb grassStripe{50, 140, 45};
     const Rgb soil{130, 90, 50};
@@ -65,10 +66,10 @@ TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsGroundAndLabels)
         fw::Vec2 at;
         std::initializer_list<Rgb> colours;
     };
-    // Points where none of the scenes puts other content: the top right corner, the left edge
-    // above the ground, the grass top and the soil at both ends.
+    // Points where none of the scenes puts other content: the top right corner (the sky, below),
+    // the left edge above the ground, the grass top and the soil at both ends.
+    const fw::Vec2 skyPoint(1240, 760);
     const Point points[] = {
-        {"sky", fw::Vec2(1240, 760), {skyHigh}},
         {"far hills", fw::Vec2(40, 200), {vyktest::sampleFarHills}},
         {"grass on the left", fw::Vec2(40, 126), {grass, grassStripe}},
         {"soil on the left", fw::Vec2(40, 60), {soil, soilStripe}},
@@ -77,12 +78,14 @@ TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsGroundAndLabels)
     struct Sample
     {
         const char* name;
+        Rgb sky;
         std::vector<const char*> labelled;
     };
     const Sample samples[] = {
-        {"start", {"sign", "movie", "continue", "menu", "quit"}},
-        {"A1", {"quit", "exitsign"}},
-        {"A2", {"quit", "exitsign"}},
+        {"start", skyHigh, {"sign", "movie", "continue", "menu", "quit"}},
+        {"A1", skyHigh, {"quit", "exitsign"}},
+        {"A2", skyHigh, {"quit", "exitsign"}},
+        {"A3", duskHigh, {"quit", "board"}},
     };
     for (const Sample& scene : samples) {
         SCOPED_TRACE(scene.name);
@@ -92,6 +95,8 @@ TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsGroundAndLabels)
         expectOnBackParallax(loaded, "hills");
         render();
         fw::utils::captureScreen(std::string(VYK_BUILD_DIR) + "/sample_look_" + scene.name + ".png");
+        const Rgb sky = pixel(pixelOf(loaded, skyPoint));
+        EXPECT_TRUE(nearAny(sky, {scene.sky})) << "sky: " << describe(sky);
         for (const Point& point : points) {
             const Rgb seen = pixel(pixelOf(loaded, point.at));
             EXPECT_TRUE(nearAny(seen, point.colours))
