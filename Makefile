@@ -4,9 +4,11 @@ BUILD ?= build
 SAN_BUILD ?= build-san
 CMAKE_FLAGS ?=
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
+# How long `make soak` plays the game.
+SOAK_SECONDS ?= 600
 GL_ENV = LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build run test sanitize-build test-asan test-fuzz bench clean
+.PHONY: all deps build run test soak sanitize-build test-asan test-fuzz bench clean
 
 all: build
 
@@ -22,8 +24,13 @@ run: build
 	cd data && ../$(BUILD)/game/tarvel_release "@f1280x720"
 
 test: build
-	cd $(BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ctest --output-on-failure -j $(JOBS) -LE 'gl|fuzz'
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ctest --output-on-failure -j $(JOBS) -LE 'gl|fuzz|soak'
 	cd $(BUILD) && $(GL_ENV) $(XVFB) ctest --output-on-failure -L gl
+
+# The real program played by a seeded script for SOAK_SECONDS (its memory, log and answers
+# watched); not part of `make test`.
+soak: build
+	cd $(BUILD) && $(GL_ENV) VYK_SOAK_SECONDS=$(SOAK_SECONDS) $(XVFB) ctest --output-on-failure -V -L soak
 
 # One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves both the unit
 # tests and the libFuzzer targets.

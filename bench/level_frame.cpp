@@ -75,7 +75,8 @@ struct Game
     {
         fw::setLogSink([](const std::string&) { ++logLines; });
         platform::setMessageBoxHandler([](const std::string&, const std::string&) { ++messageBoxes; });
-        writable = (fs::temp_directory_path() / ("tarvel_bench_level_frame_" + std::to_string(::getpid()))).string() +
+        writable = (fs::temp_directory_path() / ("tarvel_bench_level_frame_" + std::to_string(::getpid())))
+                       .string() +
                    "/";
         fs::create_directories(writable);
 
@@ -188,8 +189,10 @@ struct Parts
     }
     ~Parts()
     {
-        for (fw::Node* node : particles) node->release();
-        for (fw::Node* node : skeletons) node->release();
+        for (fw::Node* node : particles)
+            node->release();
+        for (fw::Node* node : skeletons)
+            node->release();
     }
     Parts(const Parts&) = delete;
     Parts& operator=(const Parts&) = delete;
@@ -204,14 +207,17 @@ struct Parts
             node->retain();
             skeletons.push_back(node);
         }
-        for (fw::Node* child : node->getChildren()) collect(child);
+        for (fw::Node* child : node->getChildren())
+            collect(child);
     }
 
     void step()
     {
         if (world) world->update(kFrameSeconds);
-        for (fw::Node* node : particles) node->update(kFrameSeconds);
-        for (fw::Node* node : skeletons) node->update(kFrameSeconds);
+        for (fw::Node* node : particles)
+            node->update(kFrameSeconds);
+        for (fw::Node* node : skeletons)
+            node->update(kFrameSeconds);
     }
 };
 
@@ -304,7 +310,8 @@ void levelFrame(benchmark::State& state, const std::string& level)
     state.counters["particle_systems"] = static_cast<double>(particleSystems);
     state.counters["skeletons"] = static_cast<double>(skeletons);
     state.counters["exits"] = static_cast<double>(exits);
-    state.counters["log_lines_per_frame"] = static_cast<double>(playLogLines) / static_cast<double>(frames.size());
+    state.counters["log_lines_per_frame"] =
+        static_cast<double>(playLogLines) / static_cast<double>(frames.size());
 }
 
 // The levels of the table whose scene the sample data holds, in play order.

@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -84,6 +85,14 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     pid_t pid() const { return _pid; }
+    const std::string& logPath() const { return _logPath; }
+
+    // True while the program has not ended.
+    bool running()
+    {
+        if (!_exited && ::waitpid(_pid, &_status, WNOHANG) == _pid) _exited = true;
+        return !_exited;
+    }
 
     std::string log() const
     {
@@ -219,6 +228,29 @@ inline bool closeWindowOf(pid_t pid)
 inline std::pair<int, int> windowPointOf(float x, float y)
 {
     return {static_cast<int>(64 + x * 0.9f), static_cast<int>(720 - y * 0.9f)};
+}
+
+// The pixels of a width x height piece of the program's window whose top left corner is at
+// (left, top), one 0xRRGGBB word each, row by row; empty when the window or its picture
+// cannot be had.
+inline std::vector<unsigned long> pixelsOf(pid_t pid, int left, int top, int width, int height)
+{
+    std::vector<unsigned long> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return pixels;
+    XWindowAttributes attributes;
+    const Window window = windowOf(display, pid);
+    if (window && XGetWindowAttributes(display, window, &attributes) && left >= 0 && top >= 0 &&
+        attributes.height >= top + height && attributes.width >= left + width) {
+        if (XImage* image = XGetImage(display, window, left, top, width, height, AllPlanes, ZPixmap)) {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    pixels.push_back(XGetPixel(image, x, y) & 0xffffffUL);
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return pixels;
 }
 
 // Whether xdotool, the tool the program tests click with as a user's pointer would, is

@@ -43,29 +43,6 @@ bool destroyWindowOf(pid_t pid)
     return window != 0;
 }
 
-// The pixels of a width x height piece of the program's window whose top left corner is at
-// (left, top), one 0xRRGGBB word each, row by row; empty when the window or its picture
-// cannot be had.
-std::vector<unsigned long> pixelsOf(pid_t pid, int left, int top, int width, int height)
-{
-    std::vector<unsigned long> pixels;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return pixels;
-    XWindowAttributes attributes;
-    const Window window = windowOf(display, pid);
-    if (window && XGetWindowAttributes(display, window, &attributes) && left >= 0 && top >= 0 &&
-        attributes.height >= top + height && attributes.width >= left + width) {
-        if (XImage* image = XGetImage(display, window, left, top, width, height, AllPlanes, ZPixmap)) {
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    pixels.push_back(XGetPixel(image, x, y) & 0xffffffUL);
-            XDestroyImage(image);
-        }
-    }
-    XCloseDisplay(display);
-    return pixels;
-}
-
 // The pixels of the lower left corner (width x height) of the program's window.
 std::vector<unsigned long> lowerLeftCornerOf(pid_t pid, int width, int height)
 {
