@@ -132,7 +132,6 @@ TEST_F(MenuShellTest, TheGiveUpButtonResumesAndCostsOneLifeOnceConfirmed)
     } cases[] = {
         {3, 40.0f, 2, capacity}, // the next life begins with full health
         {1, capacity, 0, capacity},
-        {0, 40.0f, 0, 0.0f}, // the last life: the hero dies
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
@@ -150,6 +149,21 @@ TEST_F(MenuShellTest, TheGiveUpButtonResumesAndCostsOneLifeOnceConfirmed)
         // The give-up button's sprite turns back before the next case.
         headless->frames(400, 1.0f / 60.0f);
     }
+    // Giving up the last life is the hero's death: without a respawn point the level starts
+    // again, running.
+    hero->SetLife(0, 40.0f, 0.0f, true);
+    vyk_Scene* level = vykcom_GetCurrentScene();
+    fingerOn(nodes.pauseButton).tap();
+    fingerOn(nodes.giveUpButton).tap();
+    headless->frames(70, 1.0f / 60.0f);
+    fingerOn(nodes.giveUpButton).tap();
+    headless->frame();
+    vyk_Scene* again = vykcom_GetCurrentScene();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, level);
+    EXPECT_EQ(again->GetSceneName(), "A1");
+    EXPECT_FALSE(again->IsPaused());
+    EXPECT_TRUE(g_pMenuShell->GetDisplayNodes().pauseButton->isVisible());
 }
 
 TEST_F(MenuShellTest, TheGuideButtonsPlayTheKeyboardAndGamePadMovies)
