@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -252,32 +251,5 @@ template <typename Done> bool pollFor(double seconds, Done done)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return done();
 }
-
-// A test of the program under xvfb-run, clicked and keyed with xdotool (skipped without it),
-// with a fresh user folder (XDG_DATA_HOME, its "Tarvel" folder made) named after the test and
-// removed at its end.
-class ProgramUserFolderTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
-        home = ::testing::TempDir() + "tarvel_home_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home + "/Tarvel");
-    }
-
-    void TearDown() override
-    {
-        if (!home.empty()) std::filesystem::remove_all(home);
-    }
-
-    // The program's environment entry that makes the folder its user folder.
-    std::string userFolderEnvironment() const { return "XDG_DATA_HOME=" + home; }
-
-    std::string home;
-};
 
 } // namespace vyktest

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -101,15 +102,19 @@ bool xdotoolKeys(const std::string& steps)
 
 // The program in a fresh user folder (XDG_DATA_HOME, removed at the end), started, on level
 // A1 once its opening camera pan is over, its window holding the input focus.
-class ProgramOnLevelA1 : public ProgramUserFolderTest
+class ProgramOnLevelA1 : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ProgramUserFolderTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
+        home = ::testing::TempDir() + "tarvel_keys_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home + "/Tarvel");
         run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true,
-                                           std::vector<std::string>{userFolderEnvironment()});
+                                           std::vector<std::string>{"XDG_DATA_HOME=" + home});
         ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
         ASSERT_TRUE(xdotoolClick(run->pid(), 900, 160)); // START
         ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
@@ -124,9 +129,10 @@ protected:
             EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
             run.reset();
         }
-        ProgramUserFolderTest::TearDown();
+        if (!home.empty()) std::filesystem::remove_all(home);
     }
 
+    std::string home;
     std::unique_ptr<ProgramRun> run;
 };
 

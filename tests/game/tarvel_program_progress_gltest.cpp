@@ -121,13 +121,27 @@ void closeAndExpectACleanEnd(ProgramRun& run)
 }
 
 // A fresh user folder (XDG_DATA_HOME) for the runs of one test, removed at its end.
-class ProgramProgressTest : public ProgramUserFolderTest
+class ProgramProgressTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
+        home = ::testing::TempDir() + "tarvel_home_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home + "/Tarvel");
+    }
+    void TearDown() override
+    {
+        if (!home.empty()) std::filesystem::remove_all(home);
+    }
+
     std::unique_ptr<ProgramRun> launch()
     {
         auto run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true,
-                                                std::vector<std::string>{userFolderEnvironment()});
+                                                std::vector<std::string>{"XDG_DATA_HOME=" + home});
         EXPECT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
         return run;
     }
@@ -141,6 +155,8 @@ protected:
 
     std::string stateFile() const { return home + "/Tarvel/Tarvel.st"; }
     std::string settingsFile() const { return home + "/Tarvel/Tarvel.set"; }
+
+    std::string home;
 };
 
 TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARestart)
