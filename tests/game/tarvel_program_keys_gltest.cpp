@@ -1,60 +1,182 @@
 // The hero of level A1 steered from the keyboard of the game program (game/program_run.h) with
 // xdotool key events, as a player's keys reach it through the window's raw keyboard input:
-// holding Right runs the hero over the bombs box, whose pickup logs itself.
+// holding Right runs the hero over the bombs box, whose pickup logs itself; from there the fire
+// key (LEFT_SHIFT) throws the box's three bombs, which break the crate above the way (logged)
+// and use up the display's bomb count; Up lifts the hero off the ground.
 #include <gtest/gtest.h>
 
 #include "game/program_run.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace vyktest;
 
-// Gives the program's window the input focus and runs the xdotool steps (key events go to the
-// focused window); false when the program has no window or xdotool failed.
-bool xdotoolKeys(pid_t pid, const std::string& steps)
+struct Colour
+{
+    int red, green, blue;
+};
+// The display's bomb count (light blue digits) and the hero's shirt.
+constexpr Colour BombCountColour{140, 220, 255};
+constexpr Colour HeroShirtColour{200, 70, 50};
+
+// How many pixels of a width x height piece of the program's window, top left corner at
+// (left, top), lie within 12 of the colour in each channel; 0 when the window or its picture
+// cannot be had.
+std::size_t pixelsNearColour(pid_t pid, int left, int top, int width, int height, Colour colour)
+{
+    std::size_t count = 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    if (const Window window = windowOf(display, pid)) {
+        if (XImage* image = XGetImage(display, window, left, top, width, height, AllPlanes, ZPixmap)) {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+                    count += std::abs(r - colour.red) <= 12 && std::abs(g - colour.green) <= 12 &&
+                                     std::abs(b - colour.blue) <= 12
+                                 ? 1
+                                 : 0;
+                }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return count;
+}
+
+// A press and release of LEFT_SHIFT, then 0.7 s for the shot pause. Sent through XTEST: xdotool
+// releases a modifier twice, and the second release, which no control takes, would make the
+// keyboard join as a player of its own.
+bool pressFireKey()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
-    const Window window = windowOf(display, pid);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    XFlush(display);
     XCloseDisplay(display);
-    if (!window) return false;
-    const std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " " + steps;
-    return std::system(command.c_str()) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    return shift != 0;
 }
 
-TEST(ProgramKeys, HoldingRightRunsTheHeroOverTheBombsBox)
+// The program's window, or 0.
+Window programWindow(pid_t pid)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
-    const std::string home = ::testing::TempDir() + "tarvel_keys_" + std::to_string(::getpid());
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home + "/Tarvel");
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    const Window window = windowOf(display, pid);
+    XCloseDisplay(display);
+    return window;
+}
+
+// Gives the program's window the input focus, once: a focus change while a key is down lets
+// the engine forget the key, so its release would count as a key of a new player's keyboard.
+bool focusProgram(pid_t pid)
+{
+    const Window window = programWindow(pid);
+    return window && std::system(("xdotool windowfocus --sync " + std::to_string(window)).c_str()) == 0;
+}
+
+// Runs the xdotool key steps; they go to the focused window.
+bool xdotoolKeys(const std::string& steps)
+{
+    return std::system(("xdotool " + steps).c_str()) == 0;
+}
+
+// The program in a fresh user folder (XDG_DATA_HOME, removed at the end), started, on level
+// A1 once its opening camera pan is over, its window holding the input focus.
+class ProgramOnLevelA1 : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-        ProgramRun run({"@f1280x720"}, true, {"XDG_DATA_HOME=" + home});
-        ASSERT_TRUE(run.waitForLine("text=start scene in r1280x800", kStartSeconds)) << run.log();
-        ASSERT_TRUE(xdotoolClick(run.pid(), 900, 160)); // START
-        ASSERT_TRUE(run.waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run.log();
-        ASSERT_TRUE(run.waitForLine("text=three seconds into the level", kEndSeconds)) << run.log();
-        EXPECT_FALSE(ProgramRun::hasLine(run.log(), "text=bombs taken"));
-
-        // The hero stands 340 points left of the box; the held key runs it there.
-        ASSERT_TRUE(xdotoolKeys(run.pid(), "keydown Right"));
-        const bool taken = run.waitForLine("text=bombs taken", kEndSeconds);
-        ASSERT_TRUE(xdotoolKeys(run.pid(), "keyup Right"));
-        EXPECT_TRUE(taken) << run.log();
-
-        ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
-        EXPECT_EQ(run.waitForExit(kEndSeconds), 0);
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
+        home = ::testing::TempDir() + "tarvel_keys_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home + "/Tarvel");
+        run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true,
+                                           std::vector<std::string>{"XDG_DATA_HOME=" + home});
+        ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
+        ASSERT_TRUE(xdotoolClick(run->pid(), 900, 160)); // START
+        ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
+        ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
+        ASSERT_TRUE(focusProgram(run->pid()));
     }
-    std::filesystem::remove_all(home);
+
+    void TearDown() override
+    {
+        if (run) {
+            ::kill(run->pid(), SIGTERM);
+            EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
+            run.reset();
+        }
+        if (!home.empty()) std::filesystem::remove_all(home);
+    }
+
+    std::string home;
+    std::unique_ptr<ProgramRun> run;
+};
+
+TEST_F(ProgramOnLevelA1, HoldingRightRunsTheHeroOverTheBombsBox)
+{
+    // The hero stands 340 points left of the box; the held key runs it there.
+    EXPECT_FALSE(ProgramRun::hasLine(run->log(), "text=bombs taken"));
+    ASSERT_TRUE(xdotoolKeys("keydown Right"));
+    const bool taken = run->waitForLine("text=bombs taken", kEndSeconds);
+    ASSERT_TRUE(xdotoolKeys("keyup Right"));
+    EXPECT_TRUE(taken) << run->log();
+}
+
+TEST_F(ProgramOnLevelA1, TheFireKeyThrowsTheBoxsBombsAtTheCrateAndUpLiftsTheHero)
+{
+    // Short taps of Right step the hero up to the bombs box; it stops once it took the box.
+    bool taken = false;
+    for (int tap = 0; tap < 80 && !taken; ++tap) {
+        ASSERT_TRUE(xdotoolKeys("keydown Right sleep 0.05 keyup Right sleep 0.1"));
+        taken = ProgramRun::hasLine(run->log(), "text=bombs taken");
+    }
+    ASSERT_TRUE(taken) << run->log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The box's three bombs show as the display's bomb count at the bottom left; three throws
+    // break the crate above the way and use them up, and the count goes.
+    const std::size_t countShown = pixelsNearColour(run->pid(), 120, 695, 30, 25, BombCountColour);
+    EXPECT_GT(countShown, 10u) << "the count shows 3";
+    for (int throwNumber = 0; throwNumber < 3; ++throwNumber) ASSERT_TRUE(pressFireKey());
+    EXPECT_TRUE(run->waitForLine("text=crate broken", kEndSeconds)) << run->log();
+    EXPECT_EQ(linesStartingWith(run->log(), "text=crate worn").size(), 3u);
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] {
+        return pixelsNearColour(run->pid(), 120, 695, 30, 25, BombCountColour) == 0;
+    })) << "no bombs left, no count";
+
+    // Up lifts the hero: its red shirt leaves the ground's band of the window for the band
+    // above (gravity leaves the hero's body alone in this level).
+    const std::size_t onGround = pixelsNearColour(run->pid(), 64, 560, 1152, 100, HeroShirtColour);
+    ASSERT_GT(onGround, 20u) << "the hero stands on the ground";
+    ASSERT_TRUE(xdotoolKeys("key Up"));
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] {
+        return pixelsNearColour(run->pid(), 64, 560, 1152, 100, HeroShirtColour) < onGround / 2 &&
+               pixelsNearColour(run->pid(), 64, 200, 1152, 360, HeroShirtColour) > 20;
+    })) << "the hero rose";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/weapons/vyk_weapon.h"
 #include "framework/audio/audio_engine.h"
+#include "framework/physics/physics_body.h"
 #include "game/game_scene_fixture.h"
 #include "game/hero/tv_character.h"
 #include "game/ui/chest.h"
@@ -35,6 +36,15 @@ protected:
         if (HasFatalFailure()) return;
         previousClock = vyk_Weapon::SetClock(shotClock);
         g_shotClock = 100.0;
+        takeLevel(vykcom_GetCurrentScene());
+    }
+
+    // The hero, its gun and the left chest of the level loaded.
+    void takeLevel(vyk_Scene* level)
+    {
+        ASSERT_NE(level, nullptr);
+        hero = vykcom_GetCharacterAt(-1);
+        ASSERT_NE(hero, nullptr);
         chest = GetDisplayLeftChest();
         ASSERT_NE(chest, nullptr);
         const vyk_WeaponRecord* record = hero->FindWeapon(0, "black_gun");
@@ -161,6 +171,58 @@ TEST_F(FireActionTest, FireClosesAnOpenChestInsteadOfThrowingAlsoWhileHeld)
     EXPECT_EQ(chestSounds, 0u);
     EXPECT_GE(thrown(), 1u);
     EXPECT_EQ(bombs(), 3 - static_cast<int>(thrown()));
+}
+
+TEST_F(FireActionTest, TheBombsOfTheBoxThrownWhereTheBoxIsTakenBreakTheCrateAboveTheWay)
+{
+    // The hero stops just after it took the bombs box: the box's three bombs of 15 break the
+    // crate's 40, and the broken crate hides.
+    for (float x : {600.0f, 620.0f, 640.0f}) {
+        SCOPED_TRACE(x);
+        if (x != 600.0f) {
+            ASSERT_NO_FATAL_FAILURE(takeLevel(load("A1"))); // a fresh level for each place
+        }
+        vyk_ActivePlace* crate = placeNamed("crate");
+        ASSERT_NE(crate, nullptr);
+        choose("bomb1");
+        bombs() = 0;
+        hero->setPosition(fw::Vec2(640.0f, 140.0f));
+        headless->frames(10);
+        ASSERT_EQ(bombs(), 3) << "the box gives three bombs";
+        hero->setPosition(fw::Vec2(x, 140.0f));
+        headless->frames(60);
+        for (int throwNumber = 1; throwNumber <= 3; ++throwNumber) {
+            g_shotClock += 10.0;
+            ASSERT_TRUE(vykcom_ConkeyInput(KeyboardDevice, FireKey, true, 1.0f));
+            vykcom_ConkeyInput(KeyboardDevice, FireKey, false, 1.0f);
+            headless->frames(60);
+        }
+        EXPECT_EQ(bombs(), 0);
+        EXPECT_LE(crate->durability, 0.0f);
+        EXPECT_FALSE(crate->baseNode->isVisible()) << "a broken crate is hidden";
+    }
+}
+
+TEST_F(FireActionTest, AHeldKeyLetsThePendingShotAnimationOfTheActiveWeaponFire)
+{
+    // A weapon that fires at the end of its shot animation: the key's repeats find it active
+    // already and leave its pending shot alone, so a bolt comes while the key is held.
+    ASSERT_NE(hero->AddWeapon(0, "weapons/launcher", false, nullptr), nullptr);
+    auto* launcher = dynamic_cast<vyk_Weapon*>(hero->FindWeapon(0, "launcher")->weapon);
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_TRUE(chest->AddItem("launcher", "bolt", "chest/bomb1.png", [](tvChest&, int) { return true; }, 1));
+    chest->SetCurrentItem("launcher", "bolt");
+    bombs() = 100;
+    ASSERT_TRUE(vykcom_ConkeyInput(KeyboardDevice, FireKey, true, 1.0f));
+    ASSERT_NE(launcher->getActionByTag(vyk_Weapon::ShotWaitTag), nullptr) << "the shot animation runs";
+    bool fired = false;
+    for (int tick = 0; tick < 20 && !fired; ++tick) {
+        vykcom_ConkeyUpdate(0.1f);
+        headless->frames(6);
+        fired = !launcher->GetBullets().empty();
+    }
+    EXPECT_TRUE(fired);
+    vykcom_ConkeyInput(KeyboardDevice, FireKey, false, 1.0f);
 }
 
 } // namespace
