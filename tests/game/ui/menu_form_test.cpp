@@ -129,7 +129,8 @@ TEST_F(MenuFormTest, PauseAndMenuStatesFollowEachStep)
         float width = 1280.0f;
         for (const auto& [step, expected] : c.steps) {
             SCOPED_TRACE(number++);
-            const vyk_Form* before = g_pMenuShell->GetMenuNodes().form;
+            // Held, so that the old form can be looked at after it was replaced.
+            const fw::RefPtr<vyk_Form> before = g_pMenuShell->GetMenuNodes().form;
             switch (step) {
             case Step::PauseButton:
                 fingerOn(nodes.pauseButton).tap();
