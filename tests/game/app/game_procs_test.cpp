@@ -134,7 +134,7 @@ TEST_F(GameProcsTest, AnExitRefusesTooLittleMoneyAndChargesOncePerVisit)
 
 TEST_F(GameProcsTest, TheLastShippedLevelPaysAndLeadsBackToTheStartScene)
 {
-    scene = load("A2");
+    scene = load("A3");
     ASSERT_NE(scene, nullptr);
     headless->frame();
     hero = vykcom_GetCharacterAt(-1);
@@ -147,8 +147,8 @@ TEST_F(GameProcsTest, TheLastShippedLevelPaysAndLeadsBackToTheStartScene)
     runUntilSceneChanges();
     ASSERT_NE(vykcom_GetCurrentScene(), nullptr);
     EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneName(), "start");
-    EXPECT_EQ(g_GameStateShell->GetStateMap()["1_opened"].asBool(), true);
-    EXPECT_EQ(g_GameStateShell->GetStateMap()["1_money"].asInt(), g_Money);
+    EXPECT_EQ(g_GameStateShell->GetStateMap()["2_opened"].asBool(), true);
+    EXPECT_EQ(g_GameStateShell->GetStateMap()["2_money"].asInt(), g_Money);
 }
 
 TEST_F(GameProcsTest, DeferredLoadsReplaceEachOtherAndReportFailures)
