@@ -211,14 +211,32 @@ struct Parts
             collect(child);
     }
 
+    // One frame of the parts, each part's time added to its total.
     void step()
     {
+        Clock::time_point start = Clock::now();
         if (world) world->update(kFrameSeconds);
+        physicsSeconds += lap(start);
         for (fw::Node* node : particles)
             node->update(kFrameSeconds);
+        particleSeconds += lap(start);
         for (fw::Node* node : skeletons)
             node->update(kFrameSeconds);
+        skeletonSeconds += lap(start);
     }
+
+    // Seconds since start; start moves to now.
+    static double lap(Clock::time_point& start)
+    {
+        const Clock::time_point now = Clock::now();
+        const double took = std::chrono::duration<double>(now - start).count();
+        start = now;
+        return took;
+    }
+
+    double physicsSeconds = 0.0;
+    double particleSeconds = 0.0;
+    double skeletonSeconds = 0.0;
 };
 
 double seconds(Clock::time_point start, Clock::time_point end)
@@ -246,6 +264,9 @@ void levelFrame(benchmark::State& state, const std::string& level)
     std::size_t skeletons = 0;
     int exits = 0;
     long playLogLines = 0;
+    double physicsSeconds = 0.0;
+    double particleSeconds = 0.0;
+    double skeletonSeconds = 0.0;
     for (auto _ : state) {
         vyk_Scene* scene = game->load(level);
         if (!scene) {
@@ -299,6 +320,9 @@ void levelFrame(benchmark::State& state, const std::string& level)
             alone.step();
             parts.push_back(seconds(start, Clock::now()));
         }
+        physicsSeconds += alone.physicsSeconds;
+        particleSeconds += alone.particleSeconds;
+        skeletonSeconds += alone.skeletonSeconds;
     }
     const double frameMean = mean(frames);
     const double partsMean = mean(parts);
@@ -307,6 +331,10 @@ void levelFrame(benchmark::State& state, const std::string& level)
     state.counters["parts_mean_ms"] = partsMean * 1e3;
     state.counters["parts_p99_ms"] = percentile99(parts) * 1e3;
     state.counters["ratio"] = partsMean > 0.0 ? frameMean / partsMean : 0.0;
+    const double partFrames = static_cast<double>(std::max<std::size_t>(parts.size(), 1));
+    state.counters["physics_ms"] = physicsSeconds * 1e3 / partFrames;
+    state.counters["particles_ms"] = particleSeconds * 1e3 / partFrames;
+    state.counters["skeletons_ms"] = skeletonSeconds * 1e3 / partFrames;
     state.counters["particle_systems"] = static_cast<double>(particleSystems);
     state.counters["skeletons"] = static_cast<double>(skeletons);
     state.counters["exits"] = static_cast<double>(exits);

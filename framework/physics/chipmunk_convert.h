@@ -8,6 +8,9 @@
 #include <chipmunk/chipmunk.h>
 
 namespace fw {
+
+class Node;
+
 namespace physics_detail {
 
 inline cpVect toCp(const Vec2& v)
@@ -51,6 +54,9 @@ struct Affine
     }
     bool operator!=(const Affine& o) const { return !(*this == o); }
 };
+
+// The node's transform into the space of its tree's root (the scene), root excluded.
+Affine transformToRoot(const Node* node);
 
 } // namespace physics_detail
 } // namespace fw

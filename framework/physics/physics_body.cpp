@@ -19,18 +19,11 @@ namespace fw {
 using physics_detail::Affine;
 using physics_detail::toCp;
 using physics_detail::toVec2;
+using physics_detail::transformToRoot;
 
 const char* const PhysicsBody::COMPONENT_NAME = "PhysicsBody";
 
-namespace {
-
-constexpr float MASS_DEFAULT = 1.0f;
-constexpr float MOMENT_DEFAULT = 200.0f;
-// Shapes are never scaled below this, so a node scaled to 0 keeps valid geometry.
-constexpr float MIN_SCALE = 0.0001f;
-
-// The node's transform into the space of its tree's root (the scene), root excluded.
-Affine transformToRoot(const Node* node)
+Affine physics_detail::transformToRoot(const Node* node)
 {
     if (!node->getParent()) return Affine{};
     Affine t = Affine::fromMat4(node->getNodeToParentTransform());
@@ -38,6 +31,13 @@ Affine transformToRoot(const Node* node)
         t = Affine::fromMat4(p->getNodeToParentTransform()) * t;
     return t;
 }
+
+namespace {
+
+constexpr float MASS_DEFAULT = 1.0f;
+constexpr float MOMENT_DEFAULT = 200.0f;
+// Shapes are never scaled below this, so a node scaled to 0 keeps valid geometry.
+constexpr float MIN_SCALE = 0.0001f;
 
 bool finite(const Vec2& v)
 {
@@ -505,7 +505,13 @@ void PhysicsBody::syncFromNode()
 {
     if (!_node) return;
     const Node* parentNode = _node->getParent();
-    const Affine parent = parentNode ? transformToRoot(parentNode) : Affine{};
+    syncFromNode(parentNode ? transformToRoot(parentNode) : Affine{});
+}
+
+void PhysicsBody::syncFromNode(const Affine& parent)
+{
+    if (!_node) return;
+    const Node* parentNode = _node->getParent();
     float parentArray[6];
     parentValues(parent, parentArray);
     if (nodeMatchesSnapshot(parentArray)) return;

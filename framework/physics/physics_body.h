@@ -18,6 +18,10 @@ struct cpBody;
 
 namespace fw {
 
+namespace physics_detail {
+struct Affine;
+}
+
 class Node;
 class PhysicsWorld;
 class PhysicsJoint;
@@ -137,6 +141,8 @@ private:
     // Node <-> body transfer; world coordinates are those of the node's scene.
     // Before a step the body takes the node's transform when it changed since the last transfer.
     void syncFromNode();
+    // The same, with the transform of the node's parent into the scene already known.
+    void syncFromNode(const physics_detail::Affine& parentToRoot);
     // After a step the node takes a dynamic body's place and rotation.
     void syncToNode();
     // Puts the node where the body is (used after setPosition / setRotation on the body).

@@ -427,8 +427,23 @@ void PhysicsWorld::syncBodiesFromNodes()
     bodies.swap(_snapshot);
     for (PhysicsBody* body : bodies)
         body->retain();
-    for (PhysicsBody* body : bodies)
-        if (body->_world == this) body->syncFromNode();
+    // Bodies of one parent mostly follow each other, and taking a node's transform moves no
+    // node: the parent's transform into the scene is worked out once for a run of them.
+    const Node* lastParent = nullptr;
+    physics_detail::Affine lastParentToRoot;
+    for (PhysicsBody* body : bodies) {
+        if (body->_world != this || !body->_node) continue;
+        const Node* parent = body->_node->getParent();
+        if (!parent) {
+            body->syncFromNode(physics_detail::Affine{});
+            continue;
+        }
+        if (parent != lastParent) {
+            lastParentToRoot = physics_detail::transformToRoot(parent);
+            lastParent = parent;
+        }
+        body->syncFromNode(lastParentToRoot);
+    }
     for (PhysicsBody* body : bodies)
         body->release();
     bodies.swap(_snapshot);

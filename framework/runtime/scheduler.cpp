@@ -294,11 +294,12 @@ void Scheduler::update(float dt)
         _needsCompaction = false;
     }
 
+    // The snapshot keeps each entry alive through its call, and an entry's callback is never
+    // replaced (a new priority makes a new entry), so the call needs no copy of it.
     const std::vector<std::shared_ptr<UpdateEntry>> updates = _updates;
     for (const auto& update : updates) {
         if (update->removed || update->owner->paused) continue;
-        const std::shared_ptr<const ccSchedulerFunc> callback = update->callback;
-        (*callback)(dt);
+        (*update->callback)(dt);
     }
 
     const std::vector<std::shared_ptr<TargetEntry>> targets = _timerTargets;

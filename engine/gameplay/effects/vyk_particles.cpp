@@ -134,6 +134,12 @@ void vyk_Particles::SetGravity(const fw::Vec2& gravity)
 void vyk_Particles::PlaceAtNode(fw::Node* node)
 {
     if (node == nullptr) return;
+    // Beside the node under the same parent, the node's own position is the place: the way
+    // through world space and back would only return it, at the cost of an inverse matrix.
+    if (getParent() == node->getParent()) {
+        setPosition(node->getPosition() + _emitterOffset);
+        return;
+    }
     fw::Vec2 position = worldPositionOf(node);
     if (getParent() != nullptr) position = getParent()->convertToNodeSpace(position);
     setPosition(position + _emitterOffset);

@@ -136,9 +136,12 @@ TEST_F(ParticlesTest, RotationTurnsTheOffsetAngleAndGravity)
 TEST_F(ParticlesTest, ParticlesFlyAndFallAsTheFollowFlagsTurnThemWithTheNode)
 {
     // One particle at a time, sent straight up at 100 a second and pulled down at 60.
-    const fw::ValueMap exact{{"maxParticles", fw::Value(1)},     {"particleLifespan", fw::Value(1)},
-                             {"particleLifespanVariance", fw::Value(0)}, {"angleVariance", fw::Value(0)},
-                             {"speed", fw::Value(100)},          {"speedVariance", fw::Value(0)},
+    const fw::ValueMap exact{{"maxParticles", fw::Value(1)},
+                             {"particleLifespan", fw::Value(1)},
+                             {"particleLifespanVariance", fw::Value(0)},
+                             {"angleVariance", fw::Value(0)},
+                             {"speed", fw::Value(100)},
+                             {"speedVariance", fw::Value(0)},
                              {"sourcePositionVariancex", fw::Value(0)}};
     struct Case
     {
@@ -223,7 +226,7 @@ TEST_F(ParticlesTest, HiddenNodeStopsEmissionAndShowingItShowsTheSystemAtOnce)
     EXPECT_FALSE(system->isEmissionsPaused());
 }
 
-TEST_F(ParticlesTest, PlaceAtNodeGoesThroughBothParentChains)
+TEST_F(ParticlesTest, PlaceAtNodeGoesThroughBothParentChainsOrTakesASiblingsPlace)
 {
     vyk_Node* outer = vyk_Node::create();
     outer->setPosition(fw::Vec2(100, 0));
@@ -247,6 +250,13 @@ TEST_F(ParticlesTest, PlaceAtNodeGoesThroughBothParentChains)
     expectNear(system->getPosition(), fw::Vec2(90, -20));
     system->update(0.1f); // follows nothing: only the framework's step
     expectNear(system->getPosition(), fw::Vec2(90, -20));
+
+    // Beside the node under a turned, scaled parent: the node's own place, plus the offset.
+    system->removeFromParent();
+    inner->setRotation(30.0f);
+    inner->addChild(system);
+    system->PlaceAtNode(target);
+    expectNear(system->getPosition(), fw::Vec2(25, 5));
 }
 
 } // namespace
