@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -126,10 +127,12 @@ struct Game
         if (!director->isPurged()) view->pollEvents();
     }
 
-    // Loads the level and runs its first frame (the loader's deferred start); null when the
-    // level did not load.
+    // Loads the level as a player reaches it, every level before it completed, and runs its
+    // first frame (the loader's deferred start); null when the level did not load.
     vyk_Scene* load(const std::string& name)
     {
+        for (int index = 0; index < FindLevelIndex(name); ++index)
+            g_GameStateShell->SetLevelOpened(GetLevelEntry(index).sceneName, true);
         vyk_Scene* scene = vykcom_LoadScene(name.c_str(), "rlub", false, nullptr, nullptr);
         if (scene) frame();
         return vykcom_GetCurrentScene() == scene ? scene : nullptr;
@@ -359,6 +362,9 @@ std::vector<std::string> shippedLevels()
 
 int main(int argc, char** argv)
 {
+    // Silent sound unless told otherwise, as the tests play: the frames measure the game, not
+    // the machine's sound device.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const std::vector<std::string> levels = shippedLevels();

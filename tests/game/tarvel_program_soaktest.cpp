@@ -1,9 +1,9 @@
 // Soak of the real program: tarvel_release "@f1280x720" under Xvfb, in a fresh user folder,
 // played with real X key and pointer events (xdotool) for VYK_SOAK_SECONDS seconds (600 when
-// unset; `make soak` and CI set it). A tour through the levels by holding right opens the run;
-// then a seeded random script draws, by weight, actions that fit the scene the log names as
-// running (moves, jumps, fire, chest keys, pause, the start scene's buttons, leaving a level).
-// A new action is one row of the action table.
+// unset; `make soak` and CI set it), from the seed VYK_SOAK_SEED (35 when unset). A tour
+// through the levels by holding right opens the run; then the seeded script draws, by weight,
+// actions that fit the scene the log names as running (moves, jumps, fire, chest keys, pause,
+// the start scene's buttons, leaving a level). A new action is one row of the action table.
 //
 // The run holds when:
 // - the program stays alive and answers input: in a level, pause key presses darken the window
@@ -56,13 +56,14 @@ const char* const kErrorMarks[] = {"Error",       "ERROR",         "Cannot load"
                                    "cannot load", "runtime error", "Sanitizer"};
 const char* const kHarmlessErrors[] = {"Error set/unset vsync"};
 
-double secondsFromEnvironment(const char* name, double fallback)
+// The number the environment variable holds when it lies within [low, high], else fallback.
+double numberFromEnvironment(const char* name, double low, double high, double fallback)
 {
     const char* text = std::getenv(name);
     if (!text || !*text) return fallback;
     char* end = nullptr;
     const double value = std::strtod(text, &end);
-    return end && *end == '\0' && value >= 30.0 && value <= 24 * 3600.0 ? value : fallback;
+    return end && *end == '\0' && value >= low && value <= high ? value : fallback;
 }
 
 // Follows the program's log as it grows: the scene running, the scene loads, error lines.
@@ -198,8 +199,8 @@ double windowBrightness(pid_t pid)
     return sum / (3.0 * 255.0 * static_cast<double>(count));
 }
 
-// What a pause check saw.
-enum class Answer { Answered, Unanswered, SceneChanged };
+// What a pause check saw; inconclusive when the scene changed meanwhile or the window was dark.
+enum class Answer { Answered, Unanswered, Inconclusive };
 
 // The driver: the program, its log, the random source and the xdotool commands.
 class Soak
@@ -252,6 +253,8 @@ public:
         _log.poll();
         const int loads = _log.loads();
         const double before = windowBrightness(_run.pid());
+        // A window too dark to darken further (a fade, a load) says nothing either way.
+        if (before < 0.05) return Answer::Inconclusive;
         const auto sceneChanged = [&] {
             _log.poll();
             return _log.loads() != loads;
@@ -261,11 +264,11 @@ public:
             hold("Escape", 0.1);
             dark = pollFor(8.0, [&] { return windowBrightness(_run.pid()) < 0.65 * before; });
         }
-        if (sceneChanged()) return Answer::SceneChanged;
+        if (sceneChanged()) return Answer::Inconclusive;
         if (!dark) return Answer::Unanswered;
         hold("Escape", 0.1);
         const bool light = pollFor(8.0, [&] { return windowBrightness(_run.pid()) > 0.85 * before; });
-        if (sceneChanged()) return Answer::SceneChanged;
+        if (sceneChanged()) return Answer::Inconclusive;
         return light ? Answer::Answered : Answer::Unanswered;
     }
 
@@ -351,8 +354,9 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
     if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
-    const double duration = secondsFromEnvironment("VYK_SOAK_SECONDS", 600.0);
-    const unsigned seed = static_cast<unsigned>(secondsFromEnvironment("VYK_SOAK_SEED", 35.0));
+    const double duration = numberFromEnvironment("VYK_SOAK_SECONDS", 30.0, 24 * 3600.0, 600.0);
+    const unsigned seed =
+        static_cast<unsigned>(numberFromEnvironment("VYK_SOAK_SEED", 0.0, 4294967295.0, 35.0));
 
     const std::string home = ::testing::TempDir() + "tarvel_soak_" + std::to_string(::getpid());
     std::filesystem::remove_all(home);
@@ -389,7 +393,7 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
     EXPECT_LT(soak.unansweredInARow, 2) << "two pause checks in a row got no answer";
 
     // A last pause check, so every run shows the program answering at its end.
-    Answer last = Answer::SceneChanged;
+    Answer last = Answer::Inconclusive;
     for (int attempt = 0; attempt < 5 && last != Answer::Answered; ++attempt) {
         soak.log().poll();
         if (soak.log().scene() == "start") {
@@ -420,9 +424,9 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
         std::printf("soak: scene %s loaded %d times\n", scene.c_str(), count);
     for (const auto& [name, count] : done)
         std::printf("soak: action %s x %d\n", name.c_str(), count);
-    std::printf("soak: pause checks answered %d, unanswered %d, cut by a scene change %d\n",
+    std::printf("soak: pause checks answered %d, unanswered %d, inconclusive %d\n",
                 soak.answers[Answer::Answered], soak.answers[Answer::Unanswered],
-                soak.answers[Answer::SceneChanged]);
+                soak.answers[Answer::Inconclusive]);
     std::printf("soak: hero life lines %d\n", soak.log().heroLifeLines());
     std::printf("soak: resident memory (s:MB)");
     for (const MemorySampler::Sample& sample : samples)
