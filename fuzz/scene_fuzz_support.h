@@ -16,6 +16,7 @@
 #include "engine/core/input/input_layer.h"
 #include "engine/core/scene/scene_loading.h"
 #include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/log.h"
 #include "framework/runtime/director.h"
@@ -77,6 +78,8 @@ inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
     // of the released nodes, so that an input leaves the heap as it found it (and the leak
     // check, which runs whenever an input ends with more blocks than it began with, stays idle).
     fw::Director::getInstance()->getScheduler()->update(0.0f);
+    // The place table is as a fresh run has it: no slot holds a place, a reservation or a name.
+    if (vykcom_ActivePlaceSlotBound() != 0) std::abort();
 }
 
 // Reads an input of the row fuzz targets: its first byte picks one of rows, the rest is the

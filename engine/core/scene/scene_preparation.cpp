@@ -69,7 +69,7 @@ void reserveParamKeys(fw::ValueMap& adjustMap)
         keysPerPlace +=
             static_cast<std::size_t>(table[row].maxI + 1) * static_cast<std::size_t>(table[row].maxJ + 1);
     std::size_t places = 0;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+    for (int index = 0; index < vykcom_ActivePlaceSlotBound(); ++index)
         if (vykcom_GetActivePlace(index)) ++places;
     adjustMap.reserve(2 * std::max(adjustMap.size(), places * keysPerPlace));
 }

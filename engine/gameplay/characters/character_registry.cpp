@@ -59,7 +59,7 @@ void vykcom_RebuildCharacterList()
 {
     vykcom_ClearCharacterRegistry();
     Registry& r = registry();
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < vykcom_ActivePlaceSlotBound(); ++index) {
         vyk_ActivePlace* place = vykcom_GetActivePlace(index);
         if (place == nullptr || place->character == nullptr) continue;
         r.characters.push_back(place->character);

@@ -57,6 +57,29 @@ std::bitset<vykcom_ActivePlaceSlotCount>& heldSlots()
     return held;
 }
 
+// One past the highest held slot. Every walk over the places, names or tags stops there:
+// the slots above it are all as their clear left it, and a level uses a few dozen slots of
+// the 2500.
+int& heldBound()
+{
+    static int bound = 0;
+    return bound;
+}
+
+void holdSlot(int index)
+{
+    heldSlots().set(static_cast<std::size_t>(index));
+    if (index >= heldBound()) heldBound() = index + 1;
+}
+
+void letGoOfSlot(int index)
+{
+    heldSlots().reset(static_cast<std::size_t>(index));
+    int& bound = heldBound();
+    while (bound > 0 && !heldSlots().test(static_cast<std::size_t>(bound - 1)))
+        --bound;
+}
+
 // Slots whose release is under way, so that a cycle of parent links cannot recurse forever.
 bool* releasing()
 {
@@ -139,13 +162,19 @@ void releaseChildPlacesIn(fw::Node* slot, int exceptIndex)
     }
 }
 
+// The first slot at or past the bound, free and without tag; -1 when the bound is the end.
+int firstSlotPastBound()
+{
+    return heldBound() < vykcom_ActivePlaceSlotCount ? heldBound() : -1;
+}
+
 int firstFreeSlot(bool unreservedOnly)
 {
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (!place.InUse() && (!unreservedOnly || place.nodeTag == -1)) return index;
     }
-    return -1;
+    return firstSlotPastBound();
 }
 
 } // namespace
@@ -158,10 +187,15 @@ vyk_ActivePlace* vykcom_GetActivePlace(int index)
     return record.InUse() ? &record : nullptr;
 }
 
+int vykcom_ActivePlaceSlotBound()
+{
+    return heldBound();
+}
+
 vyk_ActivePlace* vykcom_GetActivePlaceRecord(int index)
 {
     if (!validIndex(index)) return nullptr;
-    heldSlots().set(static_cast<std::size_t>(index));
+    holdSlot(index);
     return &records()[index];
 }
 
@@ -194,7 +228,7 @@ int vykcom_GetActivePlaceIndex(const fw::Node* node, uint32_t typeMask, const vy
 int vykcom_FindActivePlaceByName(const char* text)
 {
     if (text == nullptr || text[0] == '\0') return -1;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         if (strcasecmp(records()[index].name, text) == 0) return index;
     }
     return -1;
@@ -202,16 +236,17 @@ int vykcom_FindActivePlaceByName(const char* text)
 
 int vykcom_FindActivePlaceByReservedTag(int tag)
 {
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         if (records()[index].nodeTag == tag) return index;
     }
-    return -1;
+    // A cleared slot carries no tag.
+    return tag == -1 ? firstSlotPastBound() : -1;
 }
 
 int vykcom_FindActivePlaceByTagInScene(int tag, const fw::Node* layer)
 {
     const bool checkLayer = layer != nullptr && vykcom_GetPlaceScene().tree != nullptr;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (!place.InUse() || place.baseNode->getTag() != tag) continue;
         if (checkLayer && !vykcom_IsAncestor(place.baseNode, layer)) continue;
@@ -225,7 +260,7 @@ int vykcom_FindActivePlaceAtPoint(const fw::Vec2& point, int startIndex, bool al
     const vykcom_SceneLayers layers = vykcom_GetPlaceScene().layers;
     int nearest = -1;
     double nearestDistance = 2147483648.0;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (index == exceptIndex || !place.InUse() || (!all && !place.baseNode->isVisible())) continue;
         const fw::Vec2 origin = vykcom_NodeToScenePosition(place.baseNode, true, fw::Vec2(), layers);
@@ -236,7 +271,7 @@ int vykcom_FindActivePlaceAtPoint(const fw::Vec2& point, int startIndex, bool al
         }
     }
     if (nearest >= 0 && nearestDistance < 15.0) return nearest;
-    for (int index = startIndex < 0 ? 0 : startIndex + 1; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = startIndex < 0 ? 0 : startIndex + 1; index < heldBound(); ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (index == exceptIndex || !place.InUse() || (!all && !place.baseNode->isVisible())) continue;
         if (vyk_ActivePlace::HitTest(&place, point)) return index;
@@ -249,7 +284,7 @@ int vykcom_FindActivePlaceByPosition(const fw::Vec2& point, int exceptIndex)
     if (!vykcom_IsFiniteVec2(point)) return -1;
     const int x = vykcom_SaturatedInt(point.x);
     const int y = vykcom_SaturatedInt(point.y);
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (index == exceptIndex || !place.InUse() || place.touchSize.width == 0.0f ||
             place.touchSize.height == 0.0f)
@@ -262,7 +297,7 @@ int vykcom_FindActivePlaceByPosition(const fw::Vec2& point, int exceptIndex)
 
 int vykcom_FindActivePlaceUnderPoint(const fw::Vec2& point, uint32_t mask)
 {
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (place.InUse() && (place.touchMode & mask) != 0 && vyk_ActivePlace::HitTest(&place, point))
             return index;
@@ -274,7 +309,7 @@ int vykcom_FindNearestActivePlace(const fw::Vec2& point, bool skipClosed, int ex
 {
     int nearest = -1;
     float nearestDistance = 65535.0f;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (index == exceptIndex || !place.InUse() || (skipClosed && place.closed)) continue;
         const float distance = place.baseNode->getPosition().distance(point);
@@ -296,7 +331,7 @@ vyk_ActivePlaceWay* vykcom_GetActivePlaceWay(int index, int way)
 void vykcom_FindActivePlacesWithNode(const fw::Node* node, std::vector<int>& out)
 {
     if (node == nullptr) return;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (place.InUse() && (place.baseNode == node || vykcom_IsAncestor(node, place.baseNode)))
             out.push_back(index);
@@ -331,7 +366,7 @@ int vykcom_AttachActivePlace(fw::Node* node, bool* created, int index, uint32_t 
     vyk_ActivePlace& place = records()[index];
     if (place.InUse()) return index;
 
-    heldSlots().set(static_cast<std::size_t>(index));
+    holdSlot(index);
     if (created) *created = true;
     renewSerial(index);
     place.index = index;
@@ -361,7 +396,7 @@ void vykcom_ReleaseActivePlace(int index)
     if (place == nullptr || releasing()[index]) return;
     releasing()[index] = true;
 
-    for (int child = 0; child < vykcom_ActivePlaceSlotCount; ++child) {
+    for (int child = 0; child < heldBound(); ++child) {
         if (child != index && records()[child].InUse() && records()[child].parentIndex == index)
             vykcom_ReleaseActivePlace(child);
     }
@@ -407,7 +442,7 @@ void vykcom_ClearActivePlaceSlot(int index)
     // A character left in the tree must not act on the record once it serves another place.
     if (place->character) place->character->DetachFromPlace();
     place->Clear(globalScale());
-    heldSlots().reset(static_cast<std::size_t>(index));
+    letGoOfSlot(index);
 }
 
 void vykcom_ClearActivePlaces(bool release)
@@ -416,7 +451,7 @@ void vykcom_ClearActivePlaces(bool release)
     // The records are made on first use; a clear makes them, whatever it then passes by, so
     // that the table's own objects exist from the first clear on.
     records();
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         if (!heldSlots().test(static_cast<std::size_t>(index))) continue;
         if (release) vykcom_ReleaseActivePlace(index);
         vykcom_ClearActivePlaceSlot(index);
@@ -427,20 +462,16 @@ void vykcom_ClearActivePlaces(bool release)
 bool vykcom_ReserveActivePlaceTag(int tag)
 {
     if (vykcom_FindActivePlaceByTagInScene(tag, nullptr) >= 0) return true;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
-        vyk_ActivePlace& place = records()[index];
-        if (!place.InUse() && place.nodeTag == -1) {
-            heldSlots().set(static_cast<std::size_t>(index));
-            place.nodeTag = tag;
-            return true;
-        }
-    }
-    return false;
+    const int index = firstFreeSlot(true);
+    if (index < 0) return false;
+    holdSlot(index);
+    records()[index].nodeTag = tag;
+    return true;
 }
 
 void vykcom_CallInitProcs()
 {
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         vyk_ActivePlace& place = records()[index];
         if (!place.InUse() || place.initProc.handler == nullptr) continue;
         vykcom_CallProcFunction(159, place.initProc.handler, vykcom_GetPlaceScene().scene, &place,
@@ -453,7 +484,7 @@ void vykcom_PauseActivePlaces()
 {
     fw::Scheduler* scheduler = vykcom_GetScheduler();
     if (scheduler == nullptr) return;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+    for (int index = 0; index < heldBound(); ++index)
         scheduler->pauseTarget(&records()[index]);
 }
 
@@ -461,7 +492,7 @@ void vykcom_ResumeActivePlaces()
 {
     fw::Scheduler* scheduler = vykcom_GetScheduler();
     if (scheduler == nullptr) return;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+    for (int index = 0; index < heldBound(); ++index)
         scheduler->resumeTarget(&records()[index]);
 }
 
@@ -476,13 +507,13 @@ void vykcom_StopActivePlace(int index)
 void vykcom_StopActivePlaces()
 {
     // A slot not held has no node and no timers.
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+    for (int index = 0; index < heldBound(); ++index)
         if (heldSlots().test(static_cast<std::size_t>(index))) vykcom_StopActivePlace(index);
 }
 
 void vykcom_HideMarkedActivePlaces()
 {
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         vyk_ActivePlace& place = records()[index];
         if (place.InUse() && place.marked) place.baseNode->setVisible(false);
     }
@@ -497,11 +528,11 @@ void vykcom_CollectActivePlaceTags(std::vector<int>& tags, std::vector<int>& par
     // The first place holding each tag, met in the same order as vykcom_FindActivePlaceByTagInScene
     // meets them, in one pass instead of a search of the table per place.
     std::unordered_map<int, int> firstOfTag;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (place.InUse()) firstOfTag.emplace(place.baseNode->getTag(), index);
     }
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < heldBound(); ++index) {
         const vyk_ActivePlace& place = records()[index];
         if (!place.InUse()) continue;
         const int tag = place.baseNode->getTag();
@@ -530,7 +561,7 @@ void vykcom_RescaleActivePlaces(float scale)
 
 void vykcom_ClearActivePlaceMarks()
 {
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index)
+    for (int index = 0; index < heldBound(); ++index)
         records()[index].contactCount = 0;
 }
 

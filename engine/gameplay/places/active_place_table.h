@@ -27,6 +27,11 @@ vyk_ActivePlace* vykcom_GetActivePlace(int index);
 // The record of a slot, free or not; null outside 0 .. 2499.
 vyk_ActivePlace* vykcom_GetActivePlaceRecord(int index);
 
+// One past the last slot that may hold anything: a place, a reserved tag, a name or any other
+// value written through a record since the slot was last cleared. Every slot from there on
+// is free and as a clear left it, so a walk over the places stops there. 0 for a cleared table.
+int vykcom_ActivePlaceSlotBound();
+
 // A number that changes whenever the slot is attached to a node or cleared, so that a holder
 // of a place can tell whether it is still the place it took (vyk_PlaceHandle); 0 outside
 // 0 .. 2499.

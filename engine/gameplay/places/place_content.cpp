@@ -82,7 +82,7 @@ bool lies(const fw::Node* node, const fw::Node* ancestor)
 void forgetContentIn(vyk_ActivePlace& owner, const fw::Node* removed)
 {
     if (removed == nullptr) return;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < vykcom_ActivePlaceSlotBound(); ++index) {
         const vyk_ActivePlace* other = vykcom_GetActivePlace(index);
         if (other != nullptr && other != &owner && lies(other->baseNode, removed))
             vykcom_ReleaseActivePlace(index);

@@ -128,7 +128,7 @@ void vykcom_ReparentActivePlaces()
     if (scene == nullptr) return;
     const vyk_Scene::MoveBatch batch(*scene);
     std::vector<vyk_ActivePlace*> moved;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < vykcom_ActivePlaceSlotBound(); ++index) {
         vyk_ActivePlace* place = vykcom_GetActivePlace(index);
         if (place == nullptr || place->parentIndex < 0) continue;
         vyk_ActivePlace* parent = vykcom_GetActivePlace(place->parentIndex);

@@ -44,7 +44,7 @@ std::vector<vyk_ActivePlace*> placesByFilter(const std::string& text)
     vykcom_KindFilter filter;
     vykcom_KindFilterFromText(filter, text);
     std::vector<vyk_ActivePlace*> places;
-    for (int index = 0; index < vykcom_ActivePlaceSlotCount; ++index) {
+    for (int index = 0; index < vykcom_ActivePlaceSlotBound(); ++index) {
         vyk_ActivePlace* place = vykcom_GetActivePlace(index);
         if (place == nullptr) continue;
         if (treeMatches(place->baseNode, filter) || treeMatches(place->character, filter))

@@ -222,6 +222,43 @@ TEST_F(ActivePlaceTableTest, ClearingTheTableLeavesNothingOfAnySlot)
     EXPECT_EQ(vykcom_FindActivePlaceByReservedTag(70), -1);
 }
 
+TEST_F(ActivePlaceTableTest, WalksStopPastTheLastSlotThatHoldsAnything)
+{
+    EXPECT_EQ(0, vykcom_ActivePlaceSlotBound());
+    const int first = attach(makeNode(1));
+    EXPECT_EQ(1, vykcom_ActivePlaceSlotBound());
+
+    // A free record written through at the end of the table moves the bound there, and the
+    // walks find what it holds.
+    const int last = vykcom_ActivePlaceSlotCount - 1;
+    vykcom_SetActivePlaceName(last, "far");
+    vykcom_GetActivePlaceRecord(last)->nodeTag = 90;
+    EXPECT_EQ(vykcom_ActivePlaceSlotCount, vykcom_ActivePlaceSlotBound());
+    EXPECT_EQ(last, vykcom_FindActivePlaceByName("far"));
+    EXPECT_EQ(last, vykcom_FindActivePlaceByReservedTag(90));
+    EXPECT_EQ(1, vykcom_FindActivePlaceByReservedTag(-1));
+
+    // Clearing the highest slot brings the bound down to the next slot that holds anything.
+    vykcom_ClearActivePlaceSlot(last);
+    EXPECT_EQ(1, vykcom_ActivePlaceSlotBound());
+    EXPECT_EQ(-1, vykcom_FindActivePlaceByName("far"));
+    EXPECT_EQ(-1, vykcom_FindActivePlaceByReservedTag(90));
+
+    // Slots past the bound are free and untagged: reservations and new places take them.
+    ASSERT_TRUE(vykcom_ReserveActivePlaceTag(70));
+    EXPECT_EQ(1, vykcom_FindActivePlaceByReservedTag(70));
+    EXPECT_EQ(2, vykcom_FindActivePlaceByReservedTag(-1));
+    EXPECT_EQ(2, attach(makeNode(2)));
+    EXPECT_EQ(3, vykcom_ActivePlaceSlotBound());
+    vykcom_ReleaseActivePlace(2);
+    vykcom_ReleaseActivePlace(first);
+    EXPECT_EQ(2, vykcom_ActivePlaceSlotBound()) << "the reservation in slot 1 still holds";
+
+    vykcom_ClearActivePlaces(true);
+    EXPECT_EQ(0, vykcom_ActivePlaceSlotBound());
+    EXPECT_EQ(0, vykcom_FindActivePlaceByReservedTag(-1));
+}
+
 TEST_F(ActivePlaceTableTest, ReservedTagsKeepTheirSlotForTheirNode)
 {
     attach(makeNode(1));
@@ -245,6 +282,7 @@ TEST_F(ActivePlaceTableTest, AFullTableRefusesFurtherPlaces)
     for (int tag = 1; tag <= vykcom_ActivePlaceSlotCount; ++tag)
         ASSERT_EQ(tag - 1, attach(makeNode(tag)));
     EXPECT_FALSE(vykcom_ReserveActivePlaceTag(9000));
+    EXPECT_EQ(-1, vykcom_FindActivePlaceByReservedTag(-1));
     bool created = true;
     EXPECT_EQ(-1, attach(makeNode(9000), &created));
     EXPECT_FALSE(created);
