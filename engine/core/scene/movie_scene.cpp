@@ -165,7 +165,11 @@ void vyk_MovieScene_Armature::FinishRunningMovie()
     // The pop releases the movie: it is not touched after this.
     vykcom_PopSceneAndRedraw();
     if (!overGame) return;
-    if (vyk_Scene* scene = vykcom_GetCurrentScene()) scene->ResumeMusic();
+    if (vyk_Scene* scene = vykcom_GetCurrentScene()) {
+        scene->ResumeMusic();
+        // A game paused under the movie keeps its music paused until the game resumes.
+        if (scene->IsPaused()) fw::experimental::AudioEngine::pause(scene->GetMusicId());
+    }
     vykcom_ResumeActivePlaces();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/gameplay/effects/plain_confirm_button.h"
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/procs/scene_procs.h"
+#include "framework/audio/audio_engine.h"
 #include "engine/loaded_scene_fixture.h"
 #include "framework/base/log_capture.h"
 #include "framework/runtime/scheduler.h"
@@ -352,6 +353,26 @@ TEST_F(MovieSceneTest, TextsWithoutItemsAndMoviesOutsideTheRunningStateLeaveTheG
     headless->frames(30);
     EXPECT_EQ(fw::Director::getInstance()->getRunningScene(), game);
     EXPECT_FALSE(placePaused("figure"));
+}
+
+TEST_F(MovieSceneTest, AMovieOverAPausedLevelLeavesItsMusicPausedUntilTheGameResumes)
+{
+    game = vykcom_LoadScene("A1", "rlub", false, nullptr, nullptr);
+    ASSERT_NE(game, nullptr);
+    headless->frame();
+    ASSERT_NE(game->GetMusicId(), fw::experimental::AudioEngine::INVALID_AUDIO_ID);
+    vykcom_PauseApplication(20.0f);
+    vykcom_PlayMovie("movies/outro,bow");
+    headless->frame();
+    ASSERT_NE(movie(), nullptr);
+    playToTheEnd();
+    ASSERT_EQ(vykcom_GetCurrentScene(), game);
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_EQ(fw::experimental::AudioEngine::getState(game->GetMusicId()),
+              fw::experimental::AudioEngine::AudioState::PAUSED);
+    vykcom_ResumeApplication();
+    EXPECT_EQ(fw::experimental::AudioEngine::getState(game->GetMusicId()),
+              fw::experimental::AudioEngine::AudioState::PLAYING);
 }
 
 TEST_F(MovieSceneTest, ThePlaymovieProcPlaysEveryArmatureKeyInAnyCase)
