@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -102,20 +101,14 @@ bool xdotoolKeys(const std::string& steps)
 
 // The program in a fresh user folder (XDG_DATA_HOME, removed at the end), started, on level
 // A1 once its opening camera pan is over, its window holding the input focus.
-class ProgramOnLevelA1 : public ::testing::Test
+class ProgramOnLevelA1 : public ProgramUserFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
-        home = ::testing::TempDir() + "tarvel_keys_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home + "/Tarvel");
-        run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true,
-                                           std::vector<std::string>{"XDG_DATA_HOME=" + home});
-        ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
+        ProgramUserFolderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        run = launch();
         ASSERT_TRUE(xdotoolClick(run->pid(), 900, 160)); // START
         ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
         ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
@@ -129,10 +122,9 @@ protected:
             EXPECT_EQ(run->waitForExit(kEndSeconds), 0);
             run.reset();
         }
-        if (!home.empty()) std::filesystem::remove_all(home);
+        ProgramUserFolderTest::TearDown();
     }
 
-    std::string home;
     std::unique_ptr<ProgramRun> run;
 };
 
