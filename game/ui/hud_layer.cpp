@@ -5,6 +5,9 @@
 
 #include "engine/core/app/engine_log.h"
 #include "framework/base/file_utils.h"
+#include "framework/runtime/director.h"
+#include "framework/window/glview.h"
+#include "framework/ui/list_view.h"
 #include "game/state/game_state_shell.h"
 #include "game/state/game_values.h"
 #include "game/ui/button_conf_rot.h"
@@ -51,6 +54,22 @@ void add(fw::Node* parent, fw::Node* child, const fw::Vec2& anchor, int z)
     parent->addChild(child, z);
 }
 
+// An empty horizontal strip beside the play button, kept for menu entries; it takes no touches.
+fw::ui::ListView* makeMenuStrip(const fw::ui::Widget* play)
+{
+    if (play == nullptr) return nullptr;
+    const fw::Size button = play->getContentSize();
+    const float designHeight = fw::Director::getInstance()->getOpenGLView()->getDesignResolutionSize().height;
+    fw::ui::ListView* strip = fw::ui::ListView::create();
+    strip->setDirection(fw::ui::ScrollView::Direction::HORIZONTAL);
+    strip->setContentSize(fw::Size(7 * button.width, button.height + 6));
+    strip->setPosition(fw::Vec2(play->getPositionX() + 15 + button.width, designHeight - 20));
+    strip->setEnabled(false);
+    strip->setBounceEnabled(true);
+    strip->setGravity(fw::ui::ListView::Gravity::LEFT);
+    return strip;
+}
+
 // The pause group and the pause button, handed to the menu shell.
 void buildButtons(fw::Layer* layer, MissingPictures& missing)
 {
@@ -78,6 +97,8 @@ void buildButtons(fw::Layer* layer, MissingPictures& missing)
     add(layer, buttons.giveUpButton, fw::Vec2(0.5f, 0.5f), 13);
     add(layer, buttons.keyboardGuideButton, fw::Vec2(0, 1), 13);
     add(layer, buttons.padGuideButton, fw::Vec2(0, 1), 13);
+    buttons.menuStrip = makeMenuStrip(buttons.playButton);
+    add(layer, buttons.menuStrip, fw::Vec2(0, 1), 1);
     for (fw::ui::Widget* hidden : {buttons.playButton, buttons.menuButton, buttons.giveUpButton,
                                    buttons.keyboardGuideButton, buttons.padGuideButton})
         if (hidden != nullptr) hidden->setVisible(false);

@@ -13,6 +13,7 @@
 #include "engine/gameplay/characters/vyk_character.h"
 #include "framework/base/log_capture.h"
 #include "framework/runtime/director.h"
+#include "framework/ui/list_view.h"
 #include "game/app/game_hooks.h"
 #include "game/game_scene_fixture.h"
 #include "game/ui/chest.h"
@@ -106,6 +107,15 @@ TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
     EXPECT_EQ(GetMoneyLabel()->getParent(), hud.layer.get());
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(buttons().playButton->isVisible());
+    // The menu strip: an empty, untouchable horizontal list beside the play button.
+    auto* strip = dynamic_cast<fw::ui::ListView*>(buttons().menuStrip);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->getParent(), hud.layer.get());
+    const fw::Size play = buttons().playButton->getContentSize();
+    EXPECT_EQ(strip->getContentSize(), fw::Size(7 * play.width, play.height + 6));
+    EXPECT_EQ(strip->getDirection(), fw::ui::ScrollView::Direction::HORIZONTAL);
+    EXPECT_FALSE(strip->isEnabled());
+    EXPECT_TRUE(strip->getItems().empty());
     // Without touch controls: no move buttons, the pause and artefact buttons hidden, the
     // artefact count at the bottom left (hidden while there are no artefacts).
     EXPECT_FALSE(buttons().pauseButton->isVisible());
