@@ -35,13 +35,14 @@ constexpr double kEndSeconds = 30.0;
 class ProgramRun
 {
 public:
-    // extraEnvironment holds "NAME=value" entries that replace the test's own.
+    // extraEnvironment holds "NAME=value" entries that replace the test's own; program, when
+    // not empty, names another build of the program than this build tree's.
     ProgramRun(const std::vector<std::string>& arguments, bool withDisplay,
-               const std::vector<std::string>& extraEnvironment = {})
+               const std::vector<std::string>& extraEnvironment = {}, const std::string& program = {})
     {
         _logPath = ::testing::TempDir() + "tarvel_run_" + std::to_string(::getpid()) + "_" +
                    std::to_string(counter++) + ".log";
-        std::vector<std::string> argv{std::string(VYK_BUILD_DIR) + "/game/tarvel_release"};
+        std::vector<std::string> argv{program.empty() ? std::string(VYK_BUILD_DIR) + "/game/tarvel_release" : program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<std::string> env;
         for (char** entry = environ; *entry != nullptr; ++entry) {

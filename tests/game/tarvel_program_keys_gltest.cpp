@@ -5,7 +5,7 @@
 // and use up the display's bomb count; Up lifts the hero off the ground.
 #include <gtest/gtest.h>
 
-#include "game/program_run.h"
+#include "game/program_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,48 +55,6 @@ std::size_t pixelsNearColour(pid_t pid, int left, int top, int width, int height
     }
     XCloseDisplay(display);
     return count;
-}
-
-// A press and release of LEFT_SHIFT, then 0.7 s for the shot pause. Sent through XTEST: xdotool
-// releases a modifier twice, and the second release, which no control takes, would make the
-// keyboard join as a player of its own.
-bool pressFireKey()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-    XTestFakeKeyEvent(display, shift, True, CurrentTime);
-    XFlush(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    XTestFakeKeyEvent(display, shift, False, CurrentTime);
-    XFlush(display);
-    XCloseDisplay(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    return shift != 0;
-}
-
-// The program's window, or 0.
-Window programWindow(pid_t pid)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return 0;
-    const Window window = windowOf(display, pid);
-    XCloseDisplay(display);
-    return window;
-}
-
-// Gives the program's window the input focus, once: a focus change while a key is down lets
-// the engine forget the key, so its release would count as a key of a new player's keyboard.
-bool focusProgram(pid_t pid)
-{
-    const Window window = programWindow(pid);
-    return window && std::system(("xdotool windowfocus --sync " + std::to_string(window)).c_str()) == 0;
-}
-
-// Runs the xdotool key steps; they go to the focused window.
-bool xdotoolKeys(const std::string& steps)
-{
-    return std::system(("xdotool " + steps).c_str()) == 0;
 }
 
 // The program in a fresh user folder (XDG_DATA_HOME, removed at the end), started, on level

@@ -8,7 +8,7 @@
 // The volumes of the settings file survive a level, the start scene and a restart.
 #include <gtest/gtest.h>
 
-#include "game/program_run.h"
+#include "game/program_window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,22 +29,6 @@ constexpr float kContinueButton[] = {900, 320};
 constexpr float kLevelExitButton[] = {80, 686};
 constexpr float kLevelExitConfirm[] = {240, 742};
 constexpr float kOpenGround[] = {640, 450};
-
-// What the state_dump tool prints for a state file ("key type" lines, sorted; with values
-// "key type value"); empty when the file cannot be read.
-std::string dumpState(const std::string& path, bool withValues)
-{
-    std::string text;
-    const std::string command = std::string(VYK_BUILD_DIR) + "/tools/state_dump " + (withValues ? "--values " : "") +
-                                "'" + path + "' 2>/dev/null";
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof(buffer), pipe))
-            text += buffer;
-        ::pclose(pipe);
-    }
-    return text;
-}
 
 // The "key type" lines of the keys a level of the given index leaves in the state file: the
 // hero's, the money and bombs, and both chests' items with their current ones.

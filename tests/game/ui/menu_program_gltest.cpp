@@ -5,9 +5,7 @@
 // shows again in the next run.
 #include <gtest/gtest.h>
 
-#include "game/program_run.h"
-
-#include <X11/Xutil.h>
+#include "game/program_window.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +15,6 @@
 
 #include "framework/base/file_utils.h"
 #include "framework/base/value.h"
-#include "framework/render/image.h"
 
 namespace {
 
@@ -34,72 +31,8 @@ constexpr float kTrackLeft = 282;
 constexpr float kTrackWidth = 300;
 // The display's menu button while paused, below the play button at the top left.
 constexpr float kPausedMenuButton[] = {43, 646};
-// The lock's gold body and the progress bar's orange.
-constexpr int kLockGold[] = {235, 180, 40};
+// The progress bar's orange.
 constexpr int kProgressOrange[] = {250, 170, 40};
-
-// The program's window as RGB rows, top to bottom.
-struct WindowPicture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    // How many pixels of the design rectangle (left, bottom, width, height) lie within 20 of
-    // the colour in each channel.
-    std::size_t near(float left, float bottom, float w, float h, const int (&colour)[3]) const
-    {
-        const auto [x0, y1] = windowPointOf(left, bottom);
-        const auto [x1, y0] = windowPointOf(left + w, bottom + h);
-        std::size_t count = 0;
-        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
-                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-                bool close = true;
-                for (int c = 0; c < 3; ++c)
-                    close = close && std::abs(p[c] - colour[c]) < 20;
-                count += close ? 1 : 0;
-            }
-        return count;
-    }
-
-    // Keeps the picture as a PNG under the build tree's screenshots/ folder.
-    void save(const std::string& name) const
-    {
-        const std::string folder = std::string(VYK_BUILD_DIR) + "/screenshots";
-        std::filesystem::create_directories(folder);
-        std::vector<unsigned char> rgba;
-        for (std::size_t i = 0; i < rgb.size(); i += 3)
-            rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
-        EXPECT_TRUE(fw::Image::savePixelsToPNG(folder + "/" + name, rgba.data(), width, height)) << name;
-    }
-};
-
-WindowPicture captureWindow(pid_t pid)
-{
-    WindowPicture picture;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return picture;
-    XWindowAttributes attributes;
-    const Window window = windowOf(display, pid);
-    if (window && XGetWindowAttributes(display, window, &attributes)) {
-        if (XImage* image =
-                XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)) {
-            picture.width = attributes.width;
-            picture.height = attributes.height;
-            for (int y = 0; y < picture.height; ++y)
-                for (int x = 0; x < picture.width; ++x) {
-                    const unsigned long pixel = XGetPixel(image, x, y);
-                    picture.rgb.insert(picture.rgb.end(), {static_cast<unsigned char>(pixel >> 16),
-                                                           static_cast<unsigned char>(pixel >> 8),
-                                                           static_cast<unsigned char>(pixel)});
-                }
-            XDestroyImage(image);
-        }
-    }
-    XCloseDisplay(display);
-    return picture;
-}
 
 bool click(ProgramRun& run, const float (&point)[2])
 {
@@ -116,14 +49,6 @@ bool pressKey(ProgramRun& run, const char* key)
     const std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " key --window " +
                                 std::to_string(window) + " " + key;
     return std::system(command.c_str()) == 0;
-}
-
-// The design rectangle of the lock's gold body on the level icon in column (0..2) of the
-// grid's first row: icons of 200 x 160 from x 340, the row's top at y 655, the body 72 to 128
-// across and 72 to 118 down from the icon's top left corner.
-std::size_t lockPixels(const WindowPicture& picture, int column)
-{
-    return picture.near(340.0f + 200.0f * column + 76.0f, 655.0f - 114.0f, 48.0f, 38.0f, kLockGold);
 }
 
 class MenuProgramTest : public ProgramUserFolderTest

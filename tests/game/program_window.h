@@ -1,0 +1,160 @@
+// What the program tests see of and send to the game program's window beyond program_run.h's
+// clicks: its picture (read at known pixels and kept as a screenshot under the build tree), the
+// locks of the menu's level grid, the keyboard focus and key presses, and the state file as the
+// project's state_dump tool prints it.
+#pragma once
+
+#include "game/program_run.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/render/image.h"
+
+namespace vyktest {
+
+// The program's window as RGB rows, top to bottom.
+struct WindowPicture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    // How many pixels of the design rectangle (left, bottom, width, height) lie within 20 of
+    // the colour in each channel.
+    std::size_t near(float left, float bottom, float w, float h, const int (&colour)[3]) const
+    {
+        const auto [x0, y1] = windowPointOf(left, bottom);
+        const auto [x1, y0] = windowPointOf(left + w, bottom + h);
+        std::size_t count = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
+                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                bool close = true;
+                for (int c = 0; c < 3; ++c)
+                    close = close && std::abs(p[c] - colour[c]) < 20;
+                count += close ? 1 : 0;
+            }
+        return count;
+    }
+
+    // Keeps the picture as a PNG under the build tree's screenshots/ folder (name may hold a
+    // subfolder).
+    void save(const std::string& name) const
+    {
+        const std::filesystem::path path = std::string(VYK_BUILD_DIR) + "/screenshots/" + name;
+        std::filesystem::create_directories(path.parent_path());
+        std::vector<unsigned char> rgba;
+        for (std::size_t i = 0; i < rgb.size(); i += 3)
+            rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+        EXPECT_TRUE(fw::Image::savePixelsToPNG(path.string(), rgba.data(), width, height)) << name;
+    }
+};
+
+inline WindowPicture captureWindow(pid_t pid)
+{
+    WindowPicture picture;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return picture;
+    XWindowAttributes attributes;
+    const Window window = windowOf(display, pid);
+    if (window && XGetWindowAttributes(display, window, &attributes)) {
+        if (XImage* image =
+                XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)) {
+            picture.width = attributes.width;
+            picture.height = attributes.height;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    picture.rgb.insert(picture.rgb.end(), {static_cast<unsigned char>(pixel >> 16),
+                                                           static_cast<unsigned char>(pixel >> 8),
+                                                           static_cast<unsigned char>(pixel)});
+                }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return picture;
+}
+
+// The lock's gold body, drawn on a locked level icon of the menu's grid.
+constexpr int kLockGold[] = {235, 180, 40};
+
+// The pixels of the lock's gold body on the level icon in column (0..2) of the menu grid's
+// first row: icons of 200 x 160 from design x 340, the row's top at y 655, the body 72 to 128
+// across and 72 to 118 down from the icon's top left corner.
+inline std::size_t lockPixels(const WindowPicture& picture, int column)
+{
+    return picture.near(340.0f + 200.0f * column + 76.0f, 655.0f - 114.0f, 48.0f, 38.0f, kLockGold);
+}
+
+// The program's window, or 0.
+inline Window programWindow(pid_t pid)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    const Window window = windowOf(display, pid);
+    XCloseDisplay(display);
+    return window;
+}
+
+// Gives the program's window the input focus, once: a focus change while a key is down lets
+// the engine forget the key, so its release would count as a key of a new player's keyboard.
+inline bool focusProgram(pid_t pid)
+{
+    const Window window = programWindow(pid);
+    return window && std::system(("xdotool windowfocus --sync " + std::to_string(window)).c_str()) == 0;
+}
+
+// Runs the xdotool key steps; they go to the focused window.
+inline bool xdotoolKeys(const std::string& steps)
+{
+    return std::system(("xdotool " + steps).c_str()) == 0;
+}
+
+// A press and release of LEFT_SHIFT, then 0.7 s for the shot pause. Sent through XTEST: xdotool
+// releases a modifier twice, and the second release, which no control takes, would make the
+// keyboard join as a player of its own.
+inline bool pressFireKey()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    return shift != 0;
+}
+
+// What the state_dump tool prints for a state file ("key type" lines, sorted; with values
+// "key type value"); empty when the file cannot be read.
+inline std::string dumpState(const std::string& path, bool withValues)
+{
+    std::string text;
+    const std::string command = std::string(VYK_BUILD_DIR) + "/tools/state_dump " + (withValues ? "--values " : "") +
+                                "'" + path + "' 2>/dev/null";
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe))
+            text += buffer;
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+} // namespace vyktest
