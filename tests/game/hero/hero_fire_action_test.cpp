@@ -200,6 +200,12 @@ TEST_F(FireActionTest, TheBombsOfTheBoxThrownWhereTheBoxIsTakenBreakTheCrateAbov
         EXPECT_EQ(bombs(), 0);
         EXPECT_LE(crate->durability, 0.0f);
         EXPECT_FALSE(crate->baseNode->isVisible()) << "a broken crate is hidden";
+        // The blasts leave the coin behind the crate where it lies, so the door's price can
+        // still be paid.
+        vyk_ActivePlace* coin = placeNamed("coin2");
+        ASSERT_NE(coin, nullptr);
+        EXPECT_NEAR(coin->baseNode->getPosition().x, 820.0f, 0.5f);
+        EXPECT_NEAR(coin->baseNode->getPosition().y, 150.0f, 0.5f);
     }
 }
 
