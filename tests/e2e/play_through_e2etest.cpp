@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
+#include "game/sample_design_points.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -30,16 +31,7 @@ namespace {
 
 using namespace vyktest;
 
-// Design points of the start scene's buttons and of the menu's controls.
-constexpr float kStartButton[] = {900, 160};
-constexpr float kContinueButton[] = {900, 320};
-constexpr float kMenuButton[] = {900, 400};
-constexpr float kCloseButton[] = {1108, 688};
-constexpr float kMusicButton[] = {190, 464};
-// The music slider's track runs from x 282 to 582 at the music button's height; its progress
-// shows orange from the left end to the ball.
-constexpr float kTrackLeft = 282;
-constexpr float kTrackWidth = 300;
+// The music slider's progress shows orange from the left end of its track to the ball.
 constexpr int kProgressOrange[] = {250, 170, 40};
 constexpr float kMusicVolume = 0.3f;
 // The display's money at the top right (pink digits) and the left chest's item at the bottom

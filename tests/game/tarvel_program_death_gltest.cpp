@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_run.h"
+#include "game/sample_design_points.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -13,9 +14,6 @@
 namespace {
 
 using namespace vyktest;
-
-constexpr float kStartButton[] = {900, 160};
-constexpr float kOpenGround[] = {640, 450};
 
 // Holds key down for seconds in the program's window, focused first as a player's click would.
 bool holdKey(pid_t pid, const char* key, double seconds)

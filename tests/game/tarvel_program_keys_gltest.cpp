@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
+#include "game/sample_design_points.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -67,7 +68,7 @@ protected:
         ProgramUserFolderTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         run = launch();
-        ASSERT_TRUE(xdotoolClick(run->pid(), 900, 160)); // START
+        ASSERT_TRUE(xdotoolClick(run->pid(), kStartButton[0], kStartButton[1]));
         ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
         ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
         ASSERT_TRUE(focusProgram(run->pid()));

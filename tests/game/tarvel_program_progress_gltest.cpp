@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
+#include "game/sample_design_points.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +23,6 @@
 namespace {
 
 using namespace vyktest;
-
-// Design points of the sample scenes' buttons and of a free spot of the levels to touch.
-constexpr float kStartButton[] = {900, 160};
-constexpr float kContinueButton[] = {900, 320};
-constexpr float kLevelExitButton[] = {80, 686};
-constexpr float kLevelExitConfirm[] = {240, 742};
-constexpr float kOpenGround[] = {640, 450};
 
 // The "key type" lines of the keys a level of the given index leaves in the state file: the
 // hero's, the money and bombs, and both chests' items with their current ones.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_run.h"
+#include "game/sample_design_points.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,14 +37,6 @@ namespace {
 
 using namespace vyktest;
 using SteadyClock = std::chrono::steady_clock;
-
-// Design points of the sample scenes' buttons and of a free spot of the levels to touch.
-constexpr float kStartButton[] = {900, 160};
-constexpr float kContinueButton[] = {900, 320};
-constexpr float kMenuButton[] = {900, 400};
-constexpr float kLevelExitButton[] = {80, 686};
-constexpr float kLevelExitConfirm[] = {240, 742};
-constexpr float kOpenGround[] = {640, 450};
 
 constexpr double kSampleSeconds = 10.0;
 constexpr double kFirstMinute = 60.0;

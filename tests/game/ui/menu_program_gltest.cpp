@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
+#include "game/sample_design_points.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,15 +21,6 @@ namespace {
 
 using namespace vyktest;
 
-// Design points of the start scene's buttons, and of the menu's controls (its 1000 x 640
-// background centred on the 1280 x 800 design).
-constexpr float kStartButton[] = {900, 160};
-constexpr float kMenuButton[] = {900, 400};
-constexpr float kCloseButton[] = {1108, 688};
-constexpr float kMusicButton[] = {190, 464};
-// The music slider's track runs from x 282 to 582 at the music button's height.
-constexpr float kTrackLeft = 282;
-constexpr float kTrackWidth = 300;
 // The display's menu button while paused, below the play button at the top left.
 constexpr float kPausedMenuButton[] = {43, 646};
 // The progress bar's orange.
