@@ -1,15 +1,11 @@
 #!/usr/bin/env python3
-"""Writes what the start scene of the sample game shows and plays into data/ (run from the
-repository root; the outputs are committed, so the build needs neither Python nor an encoder):
-the game's title, "TARVEL" in large pixel letters with a dark outline and a drop shadow, and
-the title music, a slow eight-bar tune over a soft bass, encoded as MP3."""
-import math
+"""Writes the title of the start scene of the sample game into data/r1280x800/img (run from the
+repository root; the output is committed): "TARVEL" in large pixel letters with a dark outline
+and a drop shadow."""
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mp3_writer import write_mp3  # noqa: E402
 from pixel_font import centred_text  # noqa: E402
 from png_writer import write_png  # noqa: E402
 
@@ -46,39 +42,8 @@ def title_picture():
     return pixel
 
 
-RATE = 22050
-
-
-def note_frequency(semitones_from_a4):
-    return 440.0 * 2.0 ** (semitones_from_a4 / 12.0)
-
-
-def title_music():
-    """Eight bars of four beats: a melody note per beat over the bar's bass note, each note
-    with a soft attack and a long fade, so that the loop joins without a click."""
-    beat = 0.5
-    bass = [-21, -24, -28, -26, -21, -28, -26, -21]
-    melody = [[3, 7, 10, 7], [3, 0, -2, 0], [-5, 0, 3, 0], [-2, 2, 5, 2],
-              [3, 7, 12, 10], [7, 3, 0, 3], [5, 2, -2, 2], [0, -2, -5, -9]]
-    out = bytearray()
-    length = int(RATE * beat)
-    for bar, notes in zip(bass, melody):
-        for index, note in enumerate(notes):
-            for n in range(length):
-                t = n / RATE
-                envelope = min(1.0, n / (0.02 * RATE)) * math.exp(-2.5 * t)
-                tune = math.sin(2 * math.pi * note_frequency(note) * t)
-                bass_t = (index * length + n) / RATE
-                bass_envelope = min(1.0, (index * length + n) / (0.05 * RATE), (4 * length - index * length - n) / (0.05 * RATE))
-                low = math.sin(2 * math.pi * note_frequency(bar) * bass_t)
-                sample = 0.55 * envelope * tune + 0.3 * bass_envelope * low
-                out.extend(struct.pack("<h", int(32767 * 0.45 * sample)))
-    return bytes(out)
-
-
 def main():
     write_png(os.path.join(RES, "img", "title.png"), TITLE_SIZE[0], TITLE_SIZE[1], title_picture())
-    write_mp3(os.path.join(ROOT, "sounds", "music_title.mp3"), title_music(), RATE)
 
 
 main()

@@ -1,6 +1,6 @@
-// The start scene of the sample game as the program loads it, without a window: its title
-// music plays (a real track, decoded), and the game's title stands in view over the background
-// without covering a button.
+// The start scene of the sample game as the program loads it, without a window: the game's
+// music plays (a real track, decoded; the levels go on with it), and the game's title stands
+// in view over the background without covering a button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,18 +38,18 @@ fw::Rect shownBox(const fw::Node* node)
     return box;
 }
 
-TEST_F(StartSceneTest, PlaysItsTitleMusicAndShowsTheTitleBesideTheButtons)
+TEST_F(StartSceneTest, PlaysTheGamesMusicAndShowsTheTitleBesideTheButtons)
 {
     vyk_Scene* scene = load("start");
     ASSERT_NE(scene, nullptr);
     // Scene music may wait out its sound profile's delay: give it a few seconds of frames.
     for (int frame = 0; frame < 5 * 30 && scene->GetMusicId() == AudioEngine::INVALID_AUDIO_ID; ++frame)
         headless->frame(1.0f / 30.0f);
-    EXPECT_EQ(scene->GetMainMusicFile(), "sounds/music_title.mp3");
+    EXPECT_EQ(scene->GetMainMusicFile(), "sounds/music_main.wav");
     const int music = scene->GetMusicId();
-    ASSERT_NE(music, AudioEngine::INVALID_AUDIO_ID) << "the title music started";
+    ASSERT_NE(music, AudioEngine::INVALID_AUDIO_ID) << "the music started";
     EXPECT_EQ(AudioEngine::getState(music), AudioEngine::AudioState::PLAYING);
-    EXPECT_GT(AudioEngine::getDuration(music), 10.0f) << "the whole tune was decoded";
+    EXPECT_GT(AudioEngine::getDuration(music), 5.0f) << "the whole tune was decoded";
 
     const vyk_ActivePlace* title = placeNamed("title");
     ASSERT_NE(title, nullptr);

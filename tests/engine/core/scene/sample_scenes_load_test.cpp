@@ -9,7 +9,6 @@
 
 #include "engine/core/app/application_state.h"
 #include "engine/loaded_scene_fixture.h"
-#include "framework/audio/audio_engine.h"
 #include "framework/base/log.h"
 
 namespace {
@@ -66,9 +65,6 @@ TEST_F(SampleScenesLoadTest, EachSampleSceneLoadsAndStartsWithoutAWarning)
         const std::string type = scene.extension().string().substr(1);
         SCOPED_TRACE(name + "." + type);
         lines.clear();
-        // Each scene as the program meets it on its own: the music profile's limit of one start
-        // a second would otherwise refuse a scene's music for the previous scene's half second.
-        fw::experimental::AudioEngine::end();
         ASSERT_NE(vykcom_LoadScene(name.c_str(), type.c_str(), false, nullptr, nullptr), nullptr);
         headless->frames(30, 1.0f / 60.0f);
         std::vector<std::string> unclean;
