@@ -1,0 +1,156 @@
+// Level A2 of the sample game as the program loads it, without a window, its hero under
+// gravity on the real physics world: the guard on the ledge sleeps until its radar sees the
+// hero, then patrols with its walk and shoots; the turret fires only while the hero stands on
+// its ray; the platform on a pin joint hangs from its hook and swings back; the energy crystal
+// and the shield are taken by walking into them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/weapons/vyk_bullet.h"
+#include "engine/gameplay/weapons/vyk_weapon.h"
+#include "game/level_a2_fixture.h"
+#include "game/state/game_values.h"
+
+namespace {
+
+using gametest::LevelA2Test;
+using gametest::StandInChest;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class SampleLevelA2Test : public LevelA2Test
+{
+protected:
+    static vyk_Character* characterNamed(const char* name)
+    {
+        const vyk_ActivePlace* place = placeNamed(name);
+        return place ? place->character : nullptr;
+    }
+
+    // The bullets in flight that the named character's weapons fired.
+    int bulletsOf(const char* name) const
+    {
+        const vyk_Character* owner = characterNamed(name);
+        int count = 0;
+        std::function<void(fw::Node*)> visit = [&](fw::Node* node) {
+            if (const auto* bullet = dynamic_cast<const vyk_Bullet*>(node))
+                if (bullet->GetWeapon() && bullet->GetWeapon()->GetOwner() == owner) ++count;
+            for (fw::Node* child : node->getChildren())
+                visit(child);
+        };
+        visit(scene);
+        return count;
+    }
+
+    // Runs frames, and tells whether some frame's test held.
+    bool someFrame(int frames, const std::function<bool()>& test)
+    {
+        bool seen = false;
+        for (int frame = 0; frame < frames; ++frame) {
+            headless->frame(kFrame);
+            seen = test() || seen;
+        }
+        return seen;
+    }
+
+    static std::string demeanorOf(vyk_Character* character)
+    {
+        const vyk_DemeanorRecord* current = character->Demeanor().GetCurrent();
+        return current ? current->animation : std::string();
+    }
+
+    static bool taken(const char* name)
+    {
+        const vyk_ActivePlace* place = placeNamed(name);
+        return place && place->IsDisabled() && place->baseNode && !place->baseNode->isVisible();
+    }
+};
+
+TEST_F(SampleLevelA2Test, TheGuardSleepsUntilItsRadarSeesTheHeroThenPatrolsItsLedgeAndShoots)
+{
+    vyk_Character* guard = characterNamed("guard");
+    ASSERT_NE(guard, nullptr);
+    ASSERT_TRUE(guard->Demeanor().HasDemeanor()) << "its demeanor file is read";
+    const float home = guard->getPosition().x;
+
+    // The hero at its start is far from the guard's radar.
+    EXPECT_FALSE(someFrame(90, [&] { return std::fabs(guard->getPosition().x - home) > 2.0f; }));
+    EXPECT_EQ(bulletsOf("guard"), 0);
+    EXPECT_EQ(demeanorOf(guard), "idle");
+    EXPECT_GT(guard->getPosition().y, 340.0f) << "it stands on the ledge";
+
+    // On the ground below the ledge the hero is seen: the guard walks its beat and fires.
+    dropHeroAt(760.0f, 140.0f, 2);
+    float farthest = 0.0f;
+    bool walked = false;
+    bool fired = false;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        headless->frame(kFrame);
+        farthest = std::max(farthest, std::fabs(guard->getPosition().x - home));
+        walked = walked || demeanorOf(guard) == "walk";
+        fired = fired || bulletsOf("guard") > 0;
+    }
+    EXPECT_GT(farthest, 20.0f) << "it patrols";
+    EXPECT_LT(farthest, 100.0f) << "along its beat on the ledge";
+    EXPECT_TRUE(walked) << "its demeanor plays its walk while it moves";
+    EXPECT_TRUE(fired);
+    EXPECT_GT(guard->getPosition().y, 340.0f) << "still on the ledge";
+}
+
+TEST_F(SampleLevelA2Test, TheTurretFiresOnlyWhileTheHeroStandsOnItsRay)
+{
+    // Below the ray, on the ground: nothing.
+    dropHeroAt(860.0f, 140.0f, 2);
+    EXPECT_FALSE(someFrame(90, [&] { return bulletsOf("turret") > 0; }));
+
+    // On the thick platform the hero stands across the ray: the turret fires and its pellets
+    // hurt the hero.
+    const float health = hero->Life().health;
+    dropHeroAt(640.0f, 310.0f, 2);
+    EXPECT_TRUE(someFrame(60, [&] { return bulletsOf("turret") > 0; }));
+    EXPECT_TRUE(someFrame(3 * 60, [&] { return hero->Life().health < health; })) << "the pellets reach the hero";
+}
+
+TEST_F(SampleLevelA2Test, TheSwingHangsFromItsHookAndSwingsBackWhenPushed)
+{
+    const vyk_ActivePlace* swing = placeNamed("swing");
+    const vyk_ActivePlace* hook = placeNamed("hook");
+    ASSERT_NE(swing, nullptr);
+    ASSERT_NE(hook, nullptr);
+    fw::PhysicsBody* body = swing->baseNode->getPhysicsBody();
+    ASSERT_NE(body, nullptr);
+    const fw::Vec2 anchor = hook->baseNode->getPosition();
+    headless->frames(60, kFrame);
+    EXPECT_NEAR(swing->baseNode->getPosition().distance(anchor), 30.0f, 3.0f) << "it hangs where it was placed";
+
+    body->setVelocity(fw::Vec2(400.0f, 0.0f));
+    EXPECT_TRUE(someFrame(30, [&] { return std::fabs(swing->baseNode->getPosition().x - anchor.x) > 10.0f; }))
+        << "a push swings it";
+    headless->frames(60, kFrame);
+    EXPECT_NEAR(swing->baseNode->getPosition().distance(anchor), 30.0f, 3.0f) << "still on its pin";
+    EXPECT_LT(swing->baseNode->getPosition().y, anchor.y) << "below its hook";
+}
+
+TEST_F(SampleLevelA2Test, TheEnergyCrystalAndTheShieldAreTakenByWalkingIntoThem)
+{
+    // The display's right chest, which holds the shields.
+    StandInChest right("ChestRight", {{"shield", "", 0, 0}});
+    g_RightChest = &right;
+    const float energy = g_Energy;
+
+    dropHeroAt(1120.0f, 565.0f, 10);
+    EXPECT_TRUE(taken("energy"));
+    EXPECT_FLOAT_EQ(g_Energy, energy + 40.0f);
+
+    dropHeroAt(880.0f, 380.0f, 10);
+    EXPECT_TRUE(taken("shield"));
+    EXPECT_EQ(right.Items()[0].count, 1);
+    g_RightChest = nullptr;
+}
+
+} // namespace
