@@ -117,11 +117,11 @@ ANIMATIONS = {
 
 def write_skeleton():
     skeleton = {
-        "skeleton": {"hash": "sample-hero", "spine": "3.8.99", "x": -24, "y": 0, "width": 48, "height": 112,
+        "skeleton": {"hash": "sample-hero", "spine": "3.8.99", "x": -24, "y": -16, "width": 48, "height": 112,
                      "images": "./"},
         "bones": [
             {"name": "root"},
-            {"name": "hip", "parent": "root", "y": 40},
+            {"name": "hip", "parent": "root", "y": 24},
             {"name": "torso", "parent": "hip"},
             {"name": "head", "parent": "torso", "y": 38},
             {"name": "arm_l", "parent": "torso", "x": -18, "y": 34},
