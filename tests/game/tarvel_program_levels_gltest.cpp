@@ -1,9 +1,10 @@
 // Each scene of the sample game in the real program, as a player first sees it: the start scene,
 // and the levels A1, A2 and A3 reached as a player reaches them (START, and CONTINUE with the
 // level last played in the state file). Each loads with a clean log, is drawn over the whole
-// design (no black gaps where a background is missing), shows its title or its head-up display,
-// and is kept as a screenshot under the build tree (screenshots/levels/<name>.png) to be looked
-// at; `make screenshots` copies the one of A1 to docs/.
+// design (no black gaps where a background is missing), shows the start scene's golden title,
+// A1's burning torch or a level's head-up display, and is kept as a screenshot under the build
+// tree (screenshots/levels/<name>.png) to be looked at; `make screenshots` copies the one of A1
+// to docs/.
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
