@@ -55,6 +55,13 @@ test-e2e-asan: build sanitize-build
 test-fuzz: sanitize-build
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
+# The program test that opens each sample scene keeps a screenshot of each under the build
+# tree; the README's picture of level A1 is copied from there.
+.PHONY: screenshots
+screenshots: build
+	cd $(BUILD) && $(GL_ENV) $(XVFB) ctest --output-on-failure -R ProgramLevelsLookTest
+	mkdir -p docs && cp $(BUILD)/screenshots/levels/A1.png docs/a1.png
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the pictures that level A2 of the sample game adds to the shared ones into
 data/r1280x800/img (run from the repository root; the outputs are committed): the blue energy
-crystal and the shield pickups, the iron post the turret stands on and the stone hook the
-swinging platform hangs from."""
+crystal and the shield pickups, the iron post the turret stands on, the stone hook the
+swinging platform hangs from and the row of iron spikes behind the hero's start."""
 import math
 import os
 import sys
@@ -61,11 +61,23 @@ def hook(x, y):
     return (70, 70, 80, 255) if distance > 5.5 else (140, 140, 150, 255)
 
 
+def spikes(x, y):
+    """A 128 x 16 row of iron spikes, 16 columns apart, on a dark bar: each spike lit on its
+    left flank and shaded on its right; its texture shows as many as the place is wide."""
+    if y >= 13:
+        return (60, 60, 70, 255)
+    offset = x % 16 - 7.5
+    if abs(offset) > (y + 1) * 7.5 / 13:
+        return CLEAR
+    return (205, 205, 215, 255) if offset < 0 else (125, 125, 140, 255)
+
+
 def main():
     write_png(os.path.join(IMG, "energy.png"), 32, 40, energy)
     write_png(os.path.join(IMG, "shield.png"), 36, 40, shield)
     write_png(os.path.join(IMG, "post.png"), 32, 200, post)
     write_png(os.path.join(IMG, "hook.png"), 16, 16, hook)
+    write_png(os.path.join(IMG, "spikes.png"), 128, 16, spikes)
 
 
 main()

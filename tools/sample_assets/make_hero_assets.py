@@ -10,6 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from particle_writer import colours, merge, particle_list  # noqa: E402
 from png_writer import write_png  # noqa: E402
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else "data"
@@ -75,13 +76,6 @@ def scale(*keys):
     return {"scale": [{"time": t, "x": x, "y": y} for t, x, y in keys]}
 
 
-def merge(*parts):
-    out = {}
-    for part in parts:
-        out.update(part)
-    return out
-
-
 def tint(slot, *keys):
     """Colour keys of a slot from (time, "rrggbbaa") pairs."""
     return {slot: {"color": [{"time": t, "color": c} for t, c in keys]}}
@@ -123,11 +117,11 @@ ANIMATIONS = {
 
 def write_skeleton():
     skeleton = {
-        "skeleton": {"hash": "sample-hero", "spine": "3.8.99", "x": -24, "y": 0, "width": 48, "height": 112,
+        "skeleton": {"hash": "sample-hero", "spine": "3.8.99", "x": -24, "y": -16, "width": 48, "height": 112,
                      "images": "./"},
         "bones": [
             {"name": "root"},
-            {"name": "hip", "parent": "root", "y": 40},
+            {"name": "hip", "parent": "root", "y": 24},
             {"name": "torso", "parent": "hip"},
             {"name": "head", "parent": "torso", "y": 38},
             {"name": "arm_l", "parent": "torso", "x": -18, "y": 34},
@@ -159,34 +153,6 @@ def write_skeleton():
 
 
 # ---- Particle lists ------------------------------------------------------------------------
-
-def particle_list(values):
-    """A particle property list of the framework's keys; every effect draws the shared spark."""
-    base = {
-        "emitterType": 0, "maxParticles": 40, "duration": -1.0, "particleLifespan": 0.8,
-        "particleLifespanVariance": 0.2, "angle": 90.0, "angleVariance": 180.0, "speed": 30.0,
-        "speedVariance": 10.0, "gravityx": 0.0, "gravityy": 0.0, "sourcePositionVariancex": 16.0,
-        "sourcePositionVariancey": 24.0, "startParticleSize": 16.0, "startParticleSizeVariance": 4.0,
-        "finishParticleSize": 6.0, "blendFuncSource": 770, "blendFuncDestination": 1,
-        "textureFileName": "spark.png",
-    }
-    base.update(values)
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<plist version="1.0">', "<dict>"]
-    for key in sorted(base):
-        value = base[key]
-        if isinstance(value, str):
-            lines.append("  <key>%s</key><string>%s</string>" % (key, value))
-        elif isinstance(value, int):
-            lines.append("  <key>%s</key><integer>%d</integer>" % (key, value))
-        else:
-            lines.append("  <key>%s</key><real>%g</real>" % (key, value))
-    lines += ["</dict>", "</plist>", ""]
-    return "\n".join(lines)
-
-
-def colours(prefix, r, g, b, a):
-    return {prefix + "Red": r, prefix + "Green": g, prefix + "Blue": b, prefix + "Alpha": a}
-
 
 EFFECTS = {
     # Grey dust kicked up behind the feet.

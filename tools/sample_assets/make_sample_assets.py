@@ -297,6 +297,36 @@ def coin(x, y):
     return (245, 190, 30, 255)
 
 
+def ball(x, y):
+    """A 64 x 64 yellow ball (the sun, the ball and the weights of the sample): a darker rim
+    and a light spot up on its left; its middle keeps the flat yellow."""
+    distance = math.hypot(x - 31.5, y - 31.5)
+    if distance > 31.5:
+        return (0, 0, 0, 0)
+    if distance > 28:
+        return (215, 165, 20, 255)
+    if math.hypot(x - 20, y - 19) < 6:
+        return (255, 240, 150, 255)
+    return (250, 210, 40, 255)
+
+
+def flag(x, y):
+    """A 32 x 48 green flag on a pole: a gold knob, the pole down the left edge, and a cloth
+    whose lower edge waves, with a darker hem and a white disc; its middle keeps the flat green."""
+    if y < 3:
+        return (240, 200, 60, 255) if x < 6 else (0, 0, 0, 0)
+    if 2 <= x < 5:
+        return (110, 85, 60, 255)
+    bottom = 31 + 2 * math.sin(x / 3.0)
+    if x < 5 or y > bottom:
+        return (0, 0, 0, 0)
+    if x >= 29 or y < 5 or y > bottom - 2:
+        return (20, 90, 30, 255)
+    if math.hypot(x - 17.5, y - 13.5) < 4.5:
+        return (245, 245, 235, 255)
+    return (40, 180, 60, 255)
+
+
 def bomb(x, y):
     """A round black bomb with a grey cap, a fuse and a spark at the fuse's end."""
     if math.hypot(x - 30.5, y - 5.5) <= 4.5:
@@ -386,8 +416,8 @@ def main():
         return (255, 255, 255, 255) if border else (40, 80, 220, 255)
 
     write_png(os.path.join(RES, "img", "atlas.png"), 128, 64, atlas)
-    write_png(os.path.join(RES, "img", "sun.png"), 64, 64, disc((250, 210, 40, 255), 64))
-    write_png(os.path.join(RES, "img", "flag.png"), 32, 48, framed((40, 180, 60, 255), (20, 90, 30, 255), 32, 48))
+    write_png(os.path.join(RES, "img", "sun.png"), 64, 64, ball)
+    write_png(os.path.join(RES, "img", "flag.png"), 32, 48, flag)
     write_png(os.path.join(RES, "ui", "button.png"), 160, 56, framed((60, 160, 90, 255), (20, 60, 30, 255), 160, 56))
     write_png(os.path.join(RES, "ui", "button_pressed.png"), 160, 56,
               framed((30, 100, 50, 255), (20, 60, 30, 255), 160, 56))

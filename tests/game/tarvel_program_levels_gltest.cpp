@@ -1,0 +1,156 @@
+// Each scene of the sample game in the real program, as a player first sees it: the start scene,
+// and the levels A1, A2 and A3 reached as a player reaches them (START, and CONTINUE with the
+// level last played in the state file). Each loads with a clean log, is drawn over the whole
+// design (no black gaps where a background is missing), shows the start scene's golden title,
+// A1's burning torch or a level's head-up display, and is kept as a screenshot under the build
+// tree (screenshots/levels/<name>.png) to be looked at; `make screenshots` copies the one of A1
+// to docs/.
+#include <gtest/gtest.h>
+
+#include "game/program_window.h"
+#include "game/sample_design_points.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/data/packed_data.h"
+#include "framework/base/file_utils.h"
+#include "framework/base/value.h"
+
+namespace {
+
+using namespace vyktest;
+
+// A rectangle of design points on the screen (left, bottom, width, height).
+struct ScreenArea
+{
+    float left, bottom, width, height;
+};
+
+// How a player reaches a scene, the scene's own log line after which it stands as the player
+// first sees it (the opening camera pan over, the first scripted line said), if it has one, and
+// where on the screen it shows something in fire colours, if it does.
+struct SampleScene
+{
+    const char* name;
+    int levelIndex;                // in the level table, -1 for the start scene
+    const float* button;           // the start scene's button pressed, or nullptr
+    const char* settledLine;       // or nullptr
+    std::optional<ScreenArea> fire;
+};
+
+const SampleScene kScenes[] = {
+    // The golden letters of the title.
+    {"start", -1, nullptr, "text=start scene in r1280x800", ScreenArea{170, 570, 500, 110}},
+    // The torch's flame, left of the hero wherever the camera's look-ahead puts the view.
+    {"A1", 0, kStartButton, "text=three seconds into the level", ScreenArea{0, 200, 280, 90}},
+    {"A2", 1, kContinueButton, nullptr, std::nullopt},
+    {"A3", 2, kContinueButton, "text=the keeper speaks", std::nullopt},
+};
+
+// The parts of log lines that tell of data the program could not use.
+const char* const kComplaints[] = {"Can't", "Cannot", "Error", "error", "arning", "not found", "Not find",
+                                   "failed", "Overload"};
+
+// The display server of the tests gives software GL no swap control, so the window's vsync
+// request is refused: that line tells of the machine, not of the game's data.
+const char* const kDisplayServerLine = "Error set/unset vsync";
+
+std::vector<std::string> complaintsIn(const std::string& log)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : linesStartingWith(log, ""))
+        for (const char* complaint : kComplaints)
+            if (line != kDisplayServerLine && line.find(complaint) != std::string::npos) {
+                found.push_back(line);
+                break;
+            }
+    return found;
+}
+
+// The share (0 to 1) of a design rectangle's pixels within 20 of a colour.
+double shareOf(const WindowPicture& picture, float left, float bottom, float width, float height,
+               const int (&colour)[3])
+{
+    const auto [x0, y1] = windowPointOf(left, bottom);
+    const auto [x1, y0] = windowPointOf(left + width, bottom + height);
+    const double all = static_cast<double>(x1 - x0) * (y1 - y0);
+    return all > 0 ? picture.near(left, bottom, width, height, colour) / all : 0.0;
+}
+
+// How many pixels of the area have the colours of fire or gold: strong red, some green, little
+// blue (the sky, hills, grass and skin of the sample have more blue).
+std::size_t firePixels(const WindowPicture& picture, const ScreenArea& area)
+{
+    const auto [x0, y1] = windowPointOf(area.left, area.bottom);
+    const auto [x1, y0] = windowPointOf(area.left + area.width, area.bottom + area.height);
+    std::size_t count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x) {
+            const unsigned char* p = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            count += p[0] > 200 && p[1] > 60 && p[2] < 110 ? 1 : 0;
+        }
+    return count;
+}
+
+constexpr int kBlack[] = {0, 0, 0};
+constexpr int kLifeBarRed[] = {220, 30, 30};
+
+class ProgramLevelsLookTest : public ProgramUserFolderTest
+{
+protected:
+    // A state file, as the game writes it, whose level last played is name and whose levels
+    // before it (by index) are completed.
+    void writeLastPlayed(const std::string& name, int levelIndex) const
+    {
+        fw::ValueMap state{{"curscene", fw::Value(name)}};
+        for (int before = 0; before < levelIndex; ++before)
+            state[std::to_string(before) + "_opened"] = fw::Value(true);
+        fw::Data data;
+        ASSERT_TRUE(vykutils_ValueMapToData(&state, data, true, true));
+        ASSERT_TRUE(fw::FileUtils::getInstance()->writeDataToFile(data, stateFile()));
+    }
+};
+
+TEST_F(ProgramLevelsLookTest, EachSampleSceneLoadsCleanlyAndIsDrawnWhole)
+{
+    for (const SampleScene& scene : kScenes) {
+        SCOPED_TRACE(scene.name);
+        if (scene.button == kContinueButton) writeLastPlayed(scene.name, scene.levelIndex);
+        std::unique_ptr<ProgramRun> run = launch();
+        if (scene.button) {
+            ASSERT_TRUE(xdotoolClick(run->pid(), scene.button[0], scene.button[1]));
+        }
+        ASSERT_TRUE(run->waitForLine(std::string("Tarvel: hook sceneloaded ") + scene.name, kEndSeconds))
+            << run->log();
+        ASSERT_TRUE(pollFor(kEndSeconds, [&] {
+            return !linesStartingWith(run->log(), std::string("Loaded scene ") + scene.name + " ").empty();
+        })) << run->log();
+        if (scene.settledLine) {
+            ASSERT_TRUE(run->waitForLine(scene.settledLine, kEndSeconds)) << run->log();
+        }
+
+        // The levels show their head-up display, whose full life bar (red) stands at the top
+        // right; the start scene has none.
+        const bool level = scene.levelIndex >= 0;
+        WindowPicture picture;
+        ASSERT_TRUE(pollFor(kEndSeconds, [&] {
+            picture = captureWindow(run->pid());
+            return !picture.rgb.empty() && (!level || shareOf(picture, 1080, 760, 170, 10, kLifeBarRed) > 0.9);
+        })) << "the head-up display did not show";
+        picture.save(std::string("levels/") + scene.name + ".png");
+
+        // Backgrounds cover the whole design: hardly a pixel of it is left black.
+        EXPECT_LT(shareOf(picture, 0, 0, 1280, 800, kBlack), 0.01);
+        if (scene.fire) {
+            EXPECT_GT(firePixels(picture, *scene.fire), 200u) << "no fire colours where expected";
+        }
+        closeAndExpectACleanEnd(*run);
+        EXPECT_EQ(complaintsIn(run->log()), std::vector<std::string>());
+    }
+}
+
+} // namespace
