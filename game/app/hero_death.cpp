@@ -126,6 +126,7 @@ void respawn(vyk_Character* hero, vyk_Scene* scene, vyk_ActivePlace* place, bool
         if (fw::ParticleSystem* portal = tvHero->GetEffect(vyk_TVEffect::TeleportPortal))
             portal->stopSystem();
     hero->SetFlags(hero->GetFlags() | vyk_Character::FlagIdleAnimation);
+    vykutils_Log("Tarvel: hero back at the respawn point");
 }
 
 void reloadLevel(vyk_Character* hero, vyk_Scene* scene)

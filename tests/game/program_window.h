@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "framework/render/image.h"
+#include "game/sample_design_points.h"
 
 namespace vyktest {
 
@@ -92,11 +93,23 @@ inline WindowPicture captureWindow(pid_t pid)
 constexpr int kLockGold[] = {235, 180, 40};
 
 // The pixels of the lock's gold body on the level icon in column (0..2) of the menu grid's
-// first row: icons of 200 x 160 from design x 340, the row's top at y 655, the body 72 to 128
-// across and 72 to 118 down from the icon's top left corner.
-inline std::size_t lockPixels(const WindowPicture& picture, int column)
+// row (0 the first): icons of 200 x 160 from design x 340, the first row's top at y 655, the
+// body 72 to 128 across and 72 to 118 down from the icon's top left corner.
+inline std::size_t lockPixels(const WindowPicture& picture, int column, int row = 0)
 {
-    return picture.near(340.0f + 200.0f * column + 76.0f, 655.0f - 114.0f, 48.0f, 38.0f, kLockGold);
+    return picture.near(340.0f + 200.0f * column + 76.0f, 655.0f - 160.0f * row - 114.0f, 48.0f, 38.0f,
+                        kLockGold);
+}
+
+// A menu slider's progress bar, orange from its track's left end to the ball.
+constexpr int kProgressOrange[] = {250, 170, 40};
+
+// The progress pixels of the slider whose track lies at height trackY, between the fractions
+// from and to of the track.
+inline std::size_t sliderProgressPixels(const WindowPicture& picture, float trackY, float from, float to)
+{
+    return picture.near(kTrackLeft + from * kTrackWidth, trackY - 4.0f, (to - from) * kTrackWidth, 8.0f,
+                        kProgressOrange);
 }
 
 // The program's window, or 0.
@@ -123,22 +136,31 @@ inline bool xdotoolKeys(const std::string& steps)
     return std::system(("xdotool " + steps).c_str()) == 0;
 }
 
-// A press and release of LEFT_SHIFT, then 0.7 s for the shot pause. Sent through XTEST: xdotool
-// releases a modifier twice, and the second release, which no control takes, would make the
-// keyboard join as a player of its own.
-inline bool pressFireKey()
+// A press of the key, held for the milliseconds, and its release, sent through XTEST to the
+// focused window. Modifier keys go this way: xdotool releases a modifier twice, and the second
+// release, which no control takes, would make the keyboard join as a player of its own.
+inline bool pressKeyThroughXTest(KeySym key, int milliseconds)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-    XTestFakeKeyEvent(display, shift, True, CurrentTime);
-    XFlush(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    XTestFakeKeyEvent(display, shift, False, CurrentTime);
-    XFlush(display);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    if (code != 0) {
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XFlush(display);
+    }
     XCloseDisplay(display);
+    return code != 0;
+}
+
+// A press and release of LEFT_SHIFT, then 0.7 s for the shot pause.
+inline bool pressFireKey()
+{
+    const bool sent = pressKeyThroughXTest(XK_Shift_L, 50);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    return shift != 0;
+    return sent;
 }
 
 // What the state_dump tool prints for a state file ("key type" lines, sorted; with values

@@ -1,11 +1,19 @@
 // Soak of the real program: tarvel_release "@f1280x720" under Xvfb, in a fresh user folder,
-// played with real X key and pointer events (xdotool) for VYK_SOAK_SECONDS seconds (600 when
-// unset; `make soak` and CI set it), from the seed VYK_SOAK_SEED (35 when unset). A tour
-// through the levels by holding right opens the run; then the seeded script draws, by weight,
-// actions that fit the scene the log names as running (moves, jumps, fire, chest keys, pause,
-// the start scene's buttons, leaving a level). A new action is one row of the action table.
+// played with real X key and pointer events (xdotool, XTEST for modifier keys) for
+// VYK_SOAK_SECONDS seconds (600 when unset; `make soak` and CI set it), from the seed
+// VYK_SOAK_SEED (35 when unset). A tour opens the run: the menu once, then the three levels
+// played to their doors. Then the seeded script plays actions that fit the scene the log names
+// as running, each action of the table once first, then drawn by weight: moves, jumps, fire,
+// chest keys, pause, the start scene's buttons, leaving a level, the menu with its sliders, its
+// level grid and its replay button, and deaths in A2 with and without its respawn flag taken. A
+// new action is one row of the action table.
 //
 // The run holds when:
+// - every action that has something to show showed it: a scene load, the respawn line or the
+//   level loaded again for a death in the log, the menu's grid and the slider's progress in the
+//   window's picture; three such actions in a row that show nothing end the run, as a script
+//   that stopped acting; each action of the table was played through (not cut short by a scene
+//   load it did not ask for), and each one that shows something showed it at least once;
 // - the program stays alive and answers input: in a level, pause key presses darken the window
 //   under the pause curtain and the next press lifts it again (one check in a row may go
 //   unanswered, say under a game-over layer; two may not, nor the last one of the run);
@@ -16,7 +24,7 @@
 // The figures go to standard output.
 #include <gtest/gtest.h>
 
-#include "game/program_run.h"
+#include "game/program_window.h"
 #include "game/sample_design_points.h"
 
 #include <algorithm>
@@ -42,12 +50,22 @@ constexpr double kSampleSeconds = 10.0;
 constexpr double kFirstMinute = 60.0;
 constexpr double kTourSeconds = 150.0;
 constexpr double kAllowedGrowth = 1.05;
+// How long an action waits for what it shows: a scene load, a line, a picture.
+constexpr double kLoadSeconds = 20.0;
+constexpr double kShowSeconds = 8.0;
+// Actions in a row that show nothing before the run counts the script as stopped.
+constexpr int kMissesInARow = 3;
+
+// The levels of the menu grid's first row, in column order.
+const char* const kGridLevels[] = {"A1", "A2", "A3"};
 
 // Log lines that are errors, and the ones that are known and harmless here: the X server of
 // the tests gives software GL no swap control, so the window's vsync request is refused.
 const char* const kErrorMarks[] = {"Error",       "ERROR",         "Cannot load",
                                    "cannot load", "runtime error", "Sanitizer"};
 const char* const kHarmlessErrors[] = {"Error set/unset vsync"};
+const std::string kRespawnLine = "Tarvel: hero back at the respawn point";
+const std::string kA2AgainLine = "Tarvel: hook beforecene A2 -> A2.rlub";
 
 // The number the environment variable holds when it lies within [low, high], else fallback.
 double numberFromEnvironment(const char* name, double low, double high, double fallback)
@@ -59,7 +77,8 @@ double numberFromEnvironment(const char* name, double low, double high, double f
     return end && *end == '\0' && value >= low && value <= high ? value : fallback;
 }
 
-// Follows the program's log as it grows: the scene running, the scene loads, error lines.
+// Follows the program's log as it grows: the scene running, the scene loads begun and
+// finished, the game's own lines counted, error lines.
 class LogFollower
 {
 public:
@@ -80,9 +99,17 @@ public:
 
     const std::string& scene() const { return _scene; }
     int loads() const { return _loads; }
+    // Whether the last scene load finished: its "Loaded scene" line came after its hook.
+    bool loadFinished() const { return _finishedLoads >= _loads; }
     const std::map<std::string, int>& loadsPerScene() const { return _loadsPerScene; }
     const std::vector<std::string>& errors() const { return _errors; }
     int heroLifeLines() const { return _heroLifeLines; }
+    // How often the game's line (one beginning "Tarvel: " or "text=") came.
+    int count(const std::string& text) const
+    {
+        const auto found = _counts.find(text);
+        return found == _counts.end() ? 0 : found->second;
+    }
 
 private:
     void line(const std::string& text)
@@ -93,6 +120,8 @@ private:
             ++_loads;
             ++_loadsPerScene[_scene];
         }
+        if (text.rfind("Loaded scene ", 0) == 0) ++_finishedLoads;
+        if (text.rfind("Tarvel: ", 0) == 0 || text.rfind("text=", 0) == 0) ++_counts[text];
         if (text == "text=hero lost a life" || text == "text=hero died") ++_heroLifeLines;
         const bool harmless = std::find(std::begin(kHarmlessErrors), std::end(kHarmlessErrors), text) !=
                               std::end(kHarmlessErrors);
@@ -109,7 +138,9 @@ private:
     std::string _partial;
     std::string _scene;
     int _loads = 0;
+    int _finishedLoads = 0;
     std::map<std::string, int> _loadsPerScene;
+    std::map<std::string, int> _counts;
     std::vector<std::string> _errors;
     int _heroLifeLines = 0;
 };
@@ -192,8 +223,21 @@ double windowBrightness(pid_t pid)
     return sum / (3.0 * 255.0 * static_cast<double>(count));
 }
 
+// Whether the menu shows: the locks on two icons of the grid that no play opens (the sample
+// ships three levels, so the sixth and ninth stay locked).
+bool menuShown(const WindowPicture& picture)
+{
+    return lockPixels(picture, 2, 1) > 1000 && lockPixels(picture, 2, 2) > 1000;
+}
+
 // What a pause check saw; inconclusive when the scene changed meanwhile or the window was dark.
 enum class Answer { Answered, Unanswered, Inconclusive };
+
+// What an action showed: what it was for (Shown), nothing of it (Missed), nothing to show
+// (Sent: moves and keys that no line or picture tells; only their sending is known), or nothing
+// that counts (Interrupted: a scene load the action did not ask for came first, say the end of
+// a walk that an earlier touch began).
+enum class Outcome { Shown, Missed, Sent, Interrupted };
 
 // The driver: the program, its log, the random source and the xdotool commands.
 class Soak
@@ -203,6 +247,7 @@ public:
 
     ProgramRun& run() { return _run; }
     LogFollower& log() { return _log; }
+    bool inLevel() const { return !_log.scene().empty() && _log.scene() != "start"; }
 
     double between(double low, double high)
     {
@@ -217,9 +262,7 @@ public:
     // on the window first.
     bool xdotool(const std::string& commands)
     {
-        Display* display = XOpenDisplay(nullptr);
-        const Window window = display ? windowOf(display, _run.pid()) : 0;
-        if (display) XCloseDisplay(display);
+        const Window window = programWindow(_run.pid());
         if (!window) return false;
         const std::string line = "xdotool mousemove --window " + std::to_string(window) + " 640 360 " +
                                  commands + " >/dev/null 2>&1";
@@ -231,12 +274,159 @@ public:
         return xdotool("keydown " + key + " sleep " + std::to_string(seconds) + " keyup " + key);
     }
 
+    // A modifier key pressed through XTEST, the pointer on the window first.
+    bool pressModifier(KeySym key) { return xdotool("") && pressKeyThroughXTest(key, 100); }
+
     bool click(const float (&point)[2]) { return xdotoolClick(_run.pid(), point[0], point[1]); }
 
     void rest(double seconds)
     {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         _log.poll();
+    }
+
+    // Reads the log until done answers true or the seconds have passed; its last answer.
+    template <typename Done> bool waitFor(double seconds, Done done)
+    {
+        return pollFor(seconds, [&] {
+            _log.poll();
+            return done();
+        });
+    }
+
+    // Waits for a scene load after the loads counted before to finish, then lets the scene
+    // settle; true when the scene then running is the one named (any, when empty).
+    bool waitForLoad(int loadsBefore, const std::string& scene)
+    {
+        const bool loaded =
+            waitFor(kLoadSeconds, [&] { return _log.loads() > loadsBefore && _log.loadFinished(); });
+        rest(1.0);
+        return loaded && (scene.empty() || _log.scene() == scene);
+    }
+
+    // Shown when shown; else Interrupted when a scene load came since the loads counted
+    // before, Missed when none did.
+    Outcome judged(bool shown, int loadsBefore)
+    {
+        _log.poll();
+        if (shown) return Outcome::Shown;
+        return _log.loads() != loadsBefore ? Outcome::Interrupted : Outcome::Missed;
+    }
+
+    // Opens the menu: on the start scene by its MENU button, in a level by the display's menu
+    // button, which shows while the level is paused (a pause key press pauses, or brings back a
+    // hidden pause button first).
+    bool openMenu()
+    {
+        _log.poll();
+        const auto shown = [&] { return menuShown(captureWindow(_run.pid())); };
+        if (!inLevel()) return click(kMenuButton) && pollFor(kShowSeconds, shown);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (click(kPausedMenuButton) && pollFor(3.0, shown)) return true;
+            hold("Escape", 0.1);
+            rest(0.5);
+        }
+        return false;
+    }
+
+    // Closes the menu with its close button; a level, which the menu found paused, is resumed.
+    bool closeMenu()
+    {
+        click(kCloseButton);
+        const bool closed = pollFor(kShowSeconds, [&] { return !menuShown(captureWindow(_run.pid())); });
+        if (inLevel()) hold("Escape", 0.1);
+        rest(0.3);
+        return closed;
+    }
+
+    // Sets the slider of the menu's volume button to a drawn fraction of its track: the slider
+    // shows its progress up to there and none beyond.
+    Outcome setSlider(const float (&button)[2])
+    {
+        const int loads = _log.loads();
+        if (!openMenu()) return judged(false, loads);
+        click(button);
+        rest(0.5);
+        const float fraction = static_cast<float>(between(0.2, 0.8));
+        const float at[] = {kTrackLeft + fraction * kTrackWidth, button[1]};
+        click(at);
+        const bool set = pollFor(kShowSeconds, [&] {
+            const WindowPicture picture = captureWindow(_run.pid());
+            return sliderProgressPixels(picture, button[1], 0.02f, fraction - 0.08f) > 50 &&
+                   sliderProgressPixels(picture, button[1], fraction + 0.08f, 0.98f) == 0;
+        });
+        click(button);
+        rest(0.3);
+        return judged(closeMenu() && set, loads);
+    }
+
+    // The menu opened, then closed again.
+    Outcome openAndCloseMenu()
+    {
+        const int loads = _log.loads();
+        return judged(openMenu() && closeMenu(), loads);
+    }
+
+    // Opens a level through the menu's grid: one drawn from the open icons of its first row, or
+    // the one named. Shown once that level runs.
+    Outcome openLevelFromGrid(const std::string& wanted = {})
+    {
+        const int loadsBefore = _log.loads();
+        if (!openMenu()) return judged(false, loadsBefore);
+        const WindowPicture grid = captureWindow(_run.pid());
+        std::vector<int> open;
+        for (int column = 0; column < 3; ++column)
+            if (lockPixels(grid, column) < 100 && (wanted.empty() || wanted == kGridLevels[column]))
+                open.push_back(column);
+        if (open.empty()) {
+            closeMenu();
+            return judged(false, loadsBefore);
+        }
+        const int column = pick(open, std::vector<int>(open.size(), 1));
+        const float icon[] = {kFirstLevelIcon[0] + kLevelIconSpacing * static_cast<float>(column),
+                              kFirstLevelIcon[1]};
+        const int loads = _log.loads();
+        if (loads != loadsBefore) return Outcome::Interrupted;
+        click(icon);
+        return waitForLoad(loads, kGridLevels[column]) ? Outcome::Shown : Outcome::Missed;
+    }
+
+    // The menu's replay button in a level: the same level loads again.
+    Outcome replay()
+    {
+        const std::string level = _log.scene();
+        const int loadsBefore = _log.loads();
+        if (!openMenu()) return judged(false, loadsBefore);
+        const int loads = _log.loads();
+        if (loads != loadsBefore) return Outcome::Interrupted;
+        click(kReplayButton);
+        return waitForLoad(loads, level) ? Outcome::Shown : Outcome::Missed;
+    }
+
+    // A2 fresh from the grid, the hero at its start; with the flag taken when asked (the hero
+    // runs right past it). Then the hero runs left into the spikes until the death shows: the
+    // hero back at the flag, or A2 loaded again. Shown when the death ended the way the flag
+    // says.
+    Outcome deathInA2(bool withRespawnPoint)
+    {
+        const Outcome fresh = openLevelFromGrid("A2");
+        if (fresh != Outcome::Shown) return fresh;
+        if (withRespawnPoint) {
+            hold("Right", 0.7);
+            rest(0.5);
+        }
+        const int respawns = _log.count(kRespawnLine);
+        const int reloads = _log.count(kA2AgainLine);
+        const int loads = _log.loads();
+        xdotool("keydown Left");
+        waitFor(kShowSeconds,
+                [&] { return _log.count(kRespawnLine) > respawns || _log.count(kA2AgainLine) > reloads; });
+        xdotool("keyup Left");
+        const bool respawned = _log.count(kRespawnLine) > respawns;
+        const bool reloaded = _log.count(kA2AgainLine) > reloads && waitForLoad(loads, "A2");
+        if (!reloaded && _log.loads() != loads) return Outcome::Interrupted;
+        return (withRespawnPoint ? respawned && !reloaded : reloaded && !respawned) ? Outcome::Shown
+                                                                                    : Outcome::Missed;
     }
 
     // Pause key presses in a level: the window darkens under the pause curtain (the first press
@@ -274,37 +464,55 @@ private:
     std::mt19937 _random;
 };
 
-// Where an action fits: the start scene, or any other scene (a level).
-enum class Where { Start, Level };
+// A click that leads to a scene load: shown when one follows.
+Outcome clickToLoad(Soak& soak, const float (&point)[2])
+{
+    const int loads = soak.log().loads();
+    soak.click(point);
+    return soak.waitForLoad(loads, "") ? Outcome::Shown : Outcome::Missed;
+}
+
+Outcome sent(bool ok)
+{
+    return ok ? Outcome::Sent : Outcome::Missed;
+}
+
+// Where an action fits: the start scene, a level (any scene but start) or either.
+enum class Where { Start, Level, Any };
 
 struct Action
 {
     const char* name;
     Where where;
     int weight;
-    std::function<void(Soak&)> act;
+    std::function<Outcome(Soak&)> act;
 };
 
 const std::vector<Action>& actionTable()
 {
     static const std::vector<Action> table = {
-        {"run right", Where::Level, 8, [](Soak& s) { s.hold("Right", s.between(0.5, 3.0)); }},
-        {"run left", Where::Level, 3, [](Soak& s) { s.hold("Left", s.between(0.3, 1.5)); }},
-        {"jump", Where::Level, 4, [](Soak& s) { s.hold("Up", 0.15); }},
+        {"run right", Where::Level, 8, [](Soak& s) { return sent(s.hold("Right", s.between(0.5, 3.0))); }},
+        {"run left", Where::Level, 3, [](Soak& s) { return sent(s.hold("Left", s.between(0.3, 1.5))); }},
+        {"jump", Where::Level, 4, [](Soak& s) { return sent(s.hold("Up", 0.15)); }},
         {"run and jump", Where::Level, 4,
          [](Soak& s) {
-             s.xdotool("keydown Right sleep 0.4 keydown Up sleep 0.2 keyup Up sleep 0.8 keyup Right");
+             return sent(
+                 s.xdotool("keydown Right sleep 0.4 keydown Up sleep 0.2 keyup Up sleep 0.8 keyup Right"));
          }},
-        {"fire", Where::Level, 4, [](Soak& s) { s.hold("Shift_L", 0.1); }},
-        {"left chest's next item", Where::Level, 1, [](Soak& s) { s.hold("Control_L", 0.1); }},
-        {"right chest's next item", Where::Level, 1, [](Soak& s) { s.hold("Control_R", 0.1); }},
-        {"use the chest item", Where::Level, 1, [](Soak& s) { s.hold("Shift_R", 0.1); }},
-        {"walk by a touch", Where::Level, 1, [](Soak& s) { s.click(kOpenGround); }},
+        {"fire", Where::Level, 4, [](Soak& s) { return sent(s.pressModifier(XK_Shift_L)); }},
+        {"left chest's next item", Where::Level, 1,
+         [](Soak& s) { return sent(s.pressModifier(XK_Control_L)); }},
+        {"right chest's next item", Where::Level, 1,
+         [](Soak& s) { return sent(s.pressModifier(XK_Control_R)); }},
+        {"use the chest item", Where::Level, 1, [](Soak& s) { return sent(s.pressModifier(XK_Shift_R)); }},
+        {"walk by a touch", Where::Level, 1, [](Soak& s) { return sent(s.click(kOpenGround)); }},
         {"leave by EXIT", Where::Level, 1,
          [](Soak& s) {
+             const int loads = s.log().loads();
              s.click(kLevelExitButton);
              s.rest(0.5);
              s.click(kLevelExitConfirm);
+             return s.judged(s.waitForLoad(loads, "start"), loads);
          }},
         {"pause and resume", Where::Level, 2,
          [](Soak& s) {
@@ -316,19 +524,34 @@ const std::vector<Action>& actionTable()
              } else if (answer == Answer::Answered) {
                  s.unansweredInARow = 0;
              }
+             return answer == Answer::Answered ? Outcome::Shown : Outcome::Sent;
          }},
-        {"START", Where::Start, 2, [](Soak& s) { s.click(kStartButton); }},
-        {"CONTINUE", Where::Start, 2, [](Soak& s) { s.click(kContinueButton); }},
-        {"MENU", Where::Start, 1, [](Soak& s) { s.click(kMenuButton); }},
-        {"pause key on the start scene", Where::Start, 1, [](Soak& s) { s.hold("Escape", 0.1); }},
+        {"menu opened and closed", Where::Any, 1, [](Soak& s) { return s.openAndCloseMenu(); }},
+        {"music slider", Where::Any, 1, [](Soak& s) { return s.setSlider(kMusicButton); }},
+        {"sound slider", Where::Any, 1, [](Soak& s) { return s.setSlider(kSoundButton); }},
+        {"level from the grid", Where::Any, 2, [](Soak& s) { return s.openLevelFromGrid(); }},
+        {"replay", Where::Level, 1, [](Soak& s) { return s.replay(); }},
+        {"death in A2 without the respawn point", Where::Any, 1, [](Soak& s) { return s.deathInA2(false); }},
+        {"death in A2 at the respawn point", Where::Any, 1, [](Soak& s) { return s.deathInA2(true); }},
+        {"START", Where::Start, 2, [](Soak& s) { return clickToLoad(s, kStartButton); }},
+        {"CONTINUE", Where::Start, 2, [](Soak& s) { return clickToLoad(s, kContinueButton); }},
+        {"pause key on the start scene", Where::Start, 1,
+         [](Soak& s) { return sent(s.hold("Escape", 0.1)); }},
     };
     return table;
 }
 
-// Opens the run: START, then right held (with jumps) through each level until the start scene
-// runs again or the tour's time is up.
+// Opens the run: the menu with both slider panels shown once, so that its pictures are loaded
+// as early as the levels' are; then START, and each level played to its door until the start
+// scene runs again or the tour's time is up: a touch walks the hero along the level's way to
+// the door; where the walk stops short (a crate in the way), a bomb and a run right with a jump
+// go on.
 void tour(Soak& soak)
 {
+    ASSERT_TRUE(soak.openMenu()) << "the menu did not show";
+    soak.click(kMusicButton);
+    soak.click(kSoundButton);
+    ASSERT_TRUE(soak.closeMenu()) << "the menu did not close";
     ASSERT_TRUE(soak.click(kStartButton));
     const SteadyClock::time_point end =
         SteadyClock::now() +
@@ -336,12 +559,28 @@ void tour(Soak& soak)
     while (SteadyClock::now() < end && soak.run().running()) {
         soak.log().poll();
         if (soak.log().loads() > 1 && soak.log().scene() == "start") return;
-        if (soak.log().scene() == "start")
+        if (!soak.inLevel()) {
             soak.rest(0.5);
-        else
-            soak.xdotool("keydown Right sleep 1.5 keydown Up sleep 0.2 keyup Up sleep 0.3 keyup Right");
+            continue;
+        }
+        const int loads = soak.log().loads();
+        soak.click(kOpenGround);
+        if (soak.waitFor(8.0, [&] { return soak.log().loads() != loads; })) continue;
+        soak.pressModifier(XK_Shift_L);
+        soak.xdotool("keydown Right sleep 1.5 keydown Up sleep 0.2 keyup Up sleep 0.3 keyup Right");
     }
 }
+
+// What the script did with one action.
+struct Tally
+{
+    int played = 0;
+    int shown = 0;
+    int missed = 0;
+    int interrupted = 0;
+
+    int playedThrough() const { return played - interrupted; }
+};
 
 TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
 {
@@ -364,32 +603,60 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
     tour(soak);
     const double tourEnd = elapsed();
 
-    std::map<std::string, int> done;
+    // Each action is played through once (an interrupted one is played again) before any is
+    // drawn by weight: first those of the scene running (start or level), then those that fit
+    // either, so that none waits for a scene that a draw may not bring back soon.
+    std::map<std::string, Tally> tallies;
+    int missedInARow = 0;
     const std::vector<Action>& table = actionTable();
-    while (elapsed() < duration && run.running() && soak.unansweredInARow < 2) {
+    while (elapsed() < duration && run.running() && soak.unansweredInARow < 2 &&
+           missedInARow < kMissesInARow) {
         soak.log().poll();
-        const Where where = soak.log().scene() == "start" ? Where::Start : Where::Level;
+        const Where where = soak.inLevel() ? Where::Level : Where::Start;
         std::vector<const Action*> fitting;
         std::vector<int> weights;
-        for (const Action& action : table)
-            if (action.where == where) {
-                fitting.push_back(&action);
-                weights.push_back(action.weight);
-            }
+        for (const Where tier : {where, Where::Any}) {
+            for (const Action& action : table)
+                if (action.where == tier && tallies[action.name].playedThrough() == 0) {
+                    fitting.push_back(&action);
+                    weights.push_back(1);
+                }
+            if (!fitting.empty()) break;
+        }
+        if (fitting.empty())
+            for (const Action& action : table)
+                if (action.where == where || action.where == Where::Any) {
+                    fitting.push_back(&action);
+                    weights.push_back(action.weight);
+                }
         const Action* action = soak.pick(fitting, weights);
-        action->act(soak);
-        ++done[action->name];
+        const Outcome outcome = action->act(soak);
+        Tally& tally = tallies[action->name];
+        ++tally.played;
+        if (outcome == Outcome::Shown) {
+            ++tally.shown;
+            missedInARow = 0;
+        } else if (outcome == Outcome::Missed) {
+            ++tally.missed;
+            ++missedInARow;
+            std::printf("soak: %s showed nothing in %s at %.0f s\n", action->name, soak.log().scene().c_str(),
+                        elapsed());
+        } else if (outcome == Outcome::Interrupted) {
+            ++tally.interrupted;
+        }
         soak.rest(soak.between(0.1, 0.6));
     }
     ASSERT_TRUE(run.running()) << "the program ended after " << elapsed() << " s:\n"
                                << lastLines(run.log(), 80);
     EXPECT_LT(soak.unansweredInARow, 2) << "two pause checks in a row got no answer";
+    EXPECT_LT(missedInARow, kMissesInARow)
+        << "the script stopped acting: " << missedInARow << " actions in a row showed nothing";
 
     // A last pause check, so every run shows the program answering at its end.
     Answer last = Answer::Inconclusive;
     for (int attempt = 0; attempt < 5 && last != Answer::Answered; ++attempt) {
         soak.log().poll();
-        if (soak.log().scene() == "start") {
+        if (!soak.inLevel()) {
             soak.click(kContinueButton);
             soak.rest(3.0);
             continue;
@@ -415,12 +682,14 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
     std::printf("soak: %.0f s, seed %u, tour %.0f s\n", elapsed(), seed, tourEnd);
     for (const auto& [scene, count] : soak.log().loadsPerScene())
         std::printf("soak: scene %s loaded %d times\n", scene.c_str(), count);
-    for (const auto& [name, count] : done)
-        std::printf("soak: action %s x %d\n", name.c_str(), count);
+    for (const auto& [name, tally] : tallies)
+        std::printf("soak: action %s x %d (shown %d, missed %d, interrupted %d)\n", name.c_str(),
+                    tally.played, tally.shown, tally.missed, tally.interrupted);
     std::printf("soak: pause checks answered %d, unanswered %d, inconclusive %d\n",
                 soak.answers[Answer::Answered], soak.answers[Answer::Unanswered],
                 soak.answers[Answer::Inconclusive]);
-    std::printf("soak: hero life lines %d\n", soak.log().heroLifeLines());
+    std::printf("soak: hero life lines %d, respawns %d\n", soak.log().heroLifeLines(),
+                soak.log().count(kRespawnLine));
     std::printf("soak: resident memory (s:MB)");
     for (const MemorySampler::Sample& sample : samples)
         std::printf(" %.0f:%.1f", sample.seconds, sample.kilobytes / 1024.0);
@@ -428,13 +697,19 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
                 baseline / 1024.0, highestAfter / 1024.0,
                 baseline > 0 ? 100.0 * (static_cast<double>(highestAfter) / baseline - 1.0) : 0.0);
 
+    for (const Action& action : table) {
+        const Tally& tally = tallies[action.name];
+        EXPECT_GT(tally.playedThrough(), 0) << action.name << " was never played through";
+        if (tally.missed > 0) {
+            EXPECT_GT(tally.shown, 0) << action.name << " never showed what it was for";
+        }
+    }
     EXPECT_GT(baseline, 0) << "no memory sample in the first minute";
     EXPECT_GT(highestAfter, 0) << "no memory sample after the first minute";
     EXPECT_LT(static_cast<double>(highestAfter), kAllowedGrowth * static_cast<double>(baseline));
     EXPECT_TRUE(soak.log().errors().empty())
         << soak.log().errors().size() << " error lines, the first: " << soak.log().errors().front();
-    EXPECT_GE(soak.log().loadsPerScene().size(), 3u)
-        << "the play saw the start scene and at least two levels";
+    EXPECT_GE(soak.log().loadsPerScene().size(), 4u) << "the play saw the start scene and the three levels";
     EXPECT_EQ(exitStatus, 0) << "the program did not close cleanly";
     std::filesystem::remove_all(home);
 }

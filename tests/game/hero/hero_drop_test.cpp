@@ -1,8 +1,9 @@
 // The down control and the jump on level A2's real physics world: the hero drops through the
-// thin platform and not through the thicker one, and a hero that stood still for two seconds
-// still jumps in full.
+// thin platform and not through the thicker one, jumps up through the one-way ledge and stays
+// standing on it, and a hero that stood still for two seconds still jumps in full.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/app/resources.h"
@@ -37,6 +38,36 @@ TEST_F(LevelA2Test, DownDropsTheHeroThroughTheThinPlatformOnly)
             EXPECT_NEAR(hero->getPosition().y, standing, 1.0f);
         headless->frames(1); // a socket let go is not taken again within the same instant
     }
+}
+
+TEST_F(LevelA2Test, AJumpFromBelowPassesUpThroughTheLedgeAndTheHeroStaysOnIt)
+{
+    // The ledge's body is its 64-point square squeezed by the node's scale; the hero's is 80
+    // high about its position.
+    const fw::Node* ledge = placeNamed("ledge")->baseNode;
+    const float top = ledge->getPositionY() + 32.0f * ledge->getScaleY();
+    const float bottom = ledge->getPositionY() - 32.0f * ledge->getScaleY();
+    // On the ground under the ledge's left end.
+    dropHeroAt(880.0f, 140.0f, 30);
+    const float ground = hero->getPosition().y;
+    ASSERT_LT(ground + 40.0f, bottom) << "the hero starts below the ledge";
+
+    ASSERT_TRUE(key(KeyUp, true));
+    float highest = ground;
+    for (int frame = 0; frame < 90; ++frame) {
+        headless->frame();
+        highest = std::max(highest, hero->getPosition().y);
+    }
+    key(KeyUp, false);
+    // The hero's body is 80 high: its feet rose above the ledge's top.
+    EXPECT_GT(highest - 40.0f, top) << "the ledge let the hero through from below";
+    const float landed = hero->getPosition().y;
+    EXPECT_NEAR(landed - 40.0f, top, 1.0f) << "the hero landed on top of the ledge";
+
+    // A second later it still stands there rather than sinking back through.
+    headless->frames(60);
+    EXPECT_NEAR(hero->getPosition().y, landed, 1.0f);
+    EXPECT_NEAR(hero->GetPhysicsVelocity().y, 0.0f, 1.0f);
 }
 
 TEST_F(LevelA2Test, DownOverNothingDropsNothing)

@@ -21,11 +21,6 @@ namespace {
 
 using namespace vyktest;
 
-// The display's menu button while paused, below the play button at the top left.
-constexpr float kPausedMenuButton[] = {43, 646};
-// The progress bar's orange.
-constexpr int kProgressOrange[] = {250, 170, 40};
-
 bool click(ProgramRun& run, const float (&point)[2])
 {
     return xdotoolClick(run.pid(), point[0], point[1]);
@@ -93,8 +88,7 @@ TEST_F(MenuProgramTest, TheMusicSliderIsWrittenAtTheCloseAndShowsAgainAfterARest
 {
     // The slider's progress shows orange from the track's left end to the ball.
     auto progress = [](ProgramRun& run, float from, float to) {
-        return captureWindow(run.pid()).near(kTrackLeft + from * kTrackWidth, kMusicButton[1] - 4.0f,
-                                             (to - from) * kTrackWidth, 8.0f, kProgressOrange);
+        return sliderProgressPixels(captureWindow(run.pid()), kMusicButton[1], from, to);
     };
     {
         std::unique_ptr<ProgramRun> run = launch();
