@@ -3,12 +3,14 @@
 // step the world; keys go through the key sockets the game registered.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "engine/core/input/key_sockets.h"
 #include "engine/gameplay/places/active_place.h"
 #include "framework/physics/physics_body.h"
+#include "framework/physics/physics_shape.h"
 #include "game/game_scene_fixture.h"
 #include "game/hero/tv_character.h"
 
@@ -52,11 +54,16 @@ protected:
 
     bool key(uint32_t code, bool down) { return vykcom_ConkeyInput(keyboard, code, down, 1.0f); }
 
-    // The top edge of the place's node as it stands in its parent.
+    // The top edge of the place's box body as it stands in its parent: the box is laid out in
+    // the node's own space and squeezed by the node's scale.
     static float topOf(const char* name)
     {
-        const vyk_ActivePlace* place = placeNamed(name);
-        return place->baseNode->getPosition().y + place->baseNode->getBoundingBox().size.height / 2.0f;
+        const fw::Node* node = placeNamed(name)->baseNode;
+        float top = 0.0f;
+        for (const fw::PhysicsShape* shape : node->getPhysicsBody()->getShapes())
+            if (const auto* box = dynamic_cast<const fw::PhysicsShapeBox*>(shape))
+                top = std::max(top, box->getOffset().y + box->getSize().height / 2.0f);
+        return node->getPositionY() + top * node->getScaleY();
     }
 
     const vyk_DeviceKey keyboard = vykcom_MakeDeviceKey(1, 2);

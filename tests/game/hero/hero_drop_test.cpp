@@ -26,7 +26,7 @@ TEST_F(LevelA2Test, DownDropsTheHeroThroughTheThinPlatformOnly)
         const float top = topOf(c.platform);
         dropHeroAt(placeNamed(c.platform)->baseNode->getPosition().x, top + 50.0f, 60);
         const float standing = hero->getPosition().y;
-        ASSERT_GT(standing, top) << "the hero stands on the platform";
+        ASSERT_NEAR(standing - 40.0f, top, 1.0f) << "the hero's feet stand on the platform";
         ASSERT_TRUE(key(KeyDown, true));
         EXPECT_TRUE(hero->Controls().downHeld);
         headless->frames(60);
@@ -42,11 +42,9 @@ TEST_F(LevelA2Test, DownDropsTheHeroThroughTheThinPlatformOnly)
 
 TEST_F(LevelA2Test, AJumpFromBelowPassesUpThroughTheLedgeAndTheHeroStaysOnIt)
 {
-    // The ledge's body is its 64-point square squeezed by the node's scale; the hero's is 80
-    // high about its position.
-    const fw::Node* ledge = placeNamed("ledge")->baseNode;
-    const float top = ledge->getPositionY() + 32.0f * ledge->getScaleY();
-    const float bottom = ledge->getPositionY() - 32.0f * ledge->getScaleY();
+    // The hero's body is 80 high about its position.
+    const float top = topOf("ledge");
+    const float bottom = 2.0f * placeNamed("ledge")->baseNode->getPositionY() - top;
     // On the ground under the ledge's left end.
     dropHeroAt(880.0f, 140.0f, 30);
     const float ground = hero->getPosition().y;
