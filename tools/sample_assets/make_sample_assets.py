@@ -7,9 +7,9 @@ import math
 import os
 import struct
 import sys
-import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from mp3_writer import write_mp3  # noqa: E402
 from pixel_font import GLYPHS  # noqa: E402
 from png_writer import write_png  # noqa: E402
 
@@ -193,15 +193,10 @@ PARTICLES = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 def write_sound(path, frequency, seconds, volume=0.4, rate=22050):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
     frames = bytearray()
     for n in range(int(rate * seconds)):
         frames.extend(struct.pack("<h", int(32767 * volume * math.sin(2 * math.pi * frequency * n / rate))))
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(rate)
-        out.writeframes(bytes(frames))
+    write_mp3(path, bytes(frames), rate)
 
 
 def write_skeleton_page():
@@ -432,10 +427,10 @@ def main():
     write_stick_figure()
     write_movie_pictures()
     write_chest_pictures()
-    write_sound(os.path.join(ROOT, "sounds", "hum.wav"), 220, 1.0, 0.2)
-    write_sound(os.path.join(ROOT, "sounds", "click.wav"), 880, 0.08)
-    write_sound(os.path.join(ROOT, "sounds", "shot.wav"), 1320, 0.06)
-    write_sound(os.path.join(ROOT, "sounds", "boom.wav"), 70, 0.35, 0.5)
+    write_sound(os.path.join(ROOT, "sounds", "hum.mp3"), 220, 1.0, 0.2)
+    write_sound(os.path.join(ROOT, "sounds", "click.mp3"), 880, 0.08)
+    write_sound(os.path.join(ROOT, "sounds", "shot.mp3"), 1320, 0.06)
+    write_sound(os.path.join(ROOT, "sounds", "boom.mp3"), 70, 0.35, 0.5)
 
 
 main()

@@ -92,7 +92,7 @@ TEST_F(PlaceContentTest, SampleStartSceneShowsItsContent)
     EXPECT_EQ(lettering->getString(), "START");
     EXPECT_EQ(lettering->getLocalZOrder(), 2);
     EXPECT_STREQ(sign->font, "fonts/sample.fnt");
-    EXPECT_EQ(sign->soundName, "hum.wav");
+    EXPECT_EQ(sign->soundName, "hum.mp3");
     EXPECT_NE(sign->soundId, fw::experimental::AudioEngine::INVALID_AUDIO_ID);
 }
 
