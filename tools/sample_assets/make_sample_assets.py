@@ -3,6 +3,7 @@
 game into data/ (run from the repository root; the outputs are committed, so the build does
 not need Python). Everything is drawn here from code: flat and shaded shapes, a 5 x 7 pixel
 font and sine tones, which the project's MP3 writer encodes."""
+import json
 import math
 import os
 import struct
@@ -226,9 +227,32 @@ def write_skeleton_page():
     write_png(os.path.join(RES, "armatures", "skeletons.png"), 128, 64, pixel)
 
 
+# The stick skeletons, named by the height of their hip bone above the node's point; both draw
+# the same 32 x 64 little person, whose feet are the bottom of its picture, 32 under the hip.
+# "stick" stands with its feet 6 under its node's point: on the ground line where a place
+# without a body stands, or on the post the turret stands on. "guard" draws it 14 points lower,
+# with its feet at the bottom of a character's 40-point-tall body box around the node's point.
+STICK_SKELETONS = {"stick": 26, "guard": 12}
+STICK_ATLAS = """
+stick.png
+size: 32,64
+format: RGBA8888
+filter: Nearest,Nearest
+repeat: none
+body
+  rotate: false
+  xy: 0, 0
+  size: 32, 64
+  orig: 32, 64
+  offset: 0, 0
+  index: -1
+"""
+
+
 def write_stick_figure():
-    """The page of the stick skeleton: one 32 x 64 little person (head, shirt, arms and legs)
-    drawn in 2 x 2 blocks, one texel to a point of its 32 x 64 body attachment."""
+    """The page of the stick skeletons: one 32 x 64 little person (head, shirt, arms and legs)
+    drawn in 2 x 2 blocks, one texel to a point of its 32 x 64 body attachment; and the
+    skeletons that show it, each with its atlas of the page."""
     def person(x, y):
         return person_block(x // 2, y // 2)
 
@@ -244,6 +268,22 @@ def write_stick_figure():
         return (0, 0, 0, 0)
 
     write_png(os.path.join(RES, "armatures", "stick.png"), 32, 64, person)
+    for name, hip in STICK_SKELETONS.items():
+        skeleton = {
+            "skeleton": {"spine": "3.8.99"},
+            "bones": [{"name": "root"}, {"name": "hip", "parent": "root", "y": hip}],
+            "slots": [{"name": "body", "bone": "hip", "attachment": "body"}],
+            "skins": [{"name": "default", "attachments": {"body": {"body": {"width": 32, "height": 64}}}}],
+            "animations": {
+                "idle": {"bones": {"hip": {"translate": [{}, {"time": 0.5, "y": 2}]}}},
+                "walk": {"bones": {"hip": {"rotate": [{}, {"time": 0.25, "angle": 10}]}}},
+            },
+        }
+        with open(os.path.join(RES, "armatures", name + ".json"), "w") as out:
+            json.dump(skeleton, out, indent=1)
+            out.write("\n")
+        with open(os.path.join(RES, "armatures", name + ".atlas"), "w") as out:
+            out.write(STICK_ATLAS)
 
 
 def write_movie_pictures():
