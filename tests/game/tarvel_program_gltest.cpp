@@ -377,9 +377,12 @@ TEST_P(ProgramHud, TheLevelShowsItsBarsAtTheirCorners)
     EXPECT_LT(shareOf(run.pid(), 900, 778, 55, 15, 255, 120, 220), 0.02) << "nothing left of the money";
     // The chests' icons show the first item of each chest, which the state reader made
     // current: the first bullet kind (red) at the bottom left, the first first-aid kit (green)
-    // at the bottom right above the energy bar, its count "0" (light blue) to its left.
-    EXPECT_GT(shareOf(run.pid(), 15, 20, 44, 44, 200, 40, 40), 0.9) << "left chest icon";
-    EXPECT_GT(shareOf(run.pid(), 1221, 50, 44, 44, 60, 190, 70), 0.9) << "right chest icon";
+    // at the bottom right above the energy bar, its count "0" (light blue) to its left. Each
+    // icon is a chest panel whose slot (44 x 39 points, 10 points in from the icon's left and
+    // 5 up from its bottom) shows the item's colour; the slot is read without its rim.
+    EXPECT_GT(shareOf(run.pid(), 17, 17, 40, 35, 200, 40, 40), 0.9) << "left chest icon";
+    EXPECT_GT(shareOf(run.pid(), 1223, 47, 40, 35, 60, 190, 70), 0.9) << "right chest icon";
+    EXPECT_LT(shareOf(run.pid(), 15, 57, 44, 12, 200, 40, 40), 0.1) << "the left chest's lid";
     EXPECT_GT(shareOf(run.pid(), 1189, 65, 12, 14, 140, 220, 255), 0.1) << "right chest count";
     EXPECT_LT(shareOf(run.pid(), 1120, 40, 60, 64, 140, 220, 255), 0.02) << "nothing left of the count";
     ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Writes the small pictures, the skeleton page, the bitmap font, the particle list and the sounds of the sample
 game into data/ (run from the repository root; the outputs are committed, so the build does
-not need Python). Everything is drawn here from code: flat shapes, a 5 x 7 pixel font and
-sine tones."""
+not need Python). Everything is drawn here from code: flat and shaded shapes, a 5 x 7 pixel
+font and sine tones, which the project's MP3 writer encodes."""
+import json
 import math
 import os
 import struct
 import sys
-import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from mp3_writer import write_mp3  # noqa: E402
 from pixel_font import GLYPHS  # noqa: E402
 from png_writer import write_png  # noqa: E402
 
@@ -193,15 +194,10 @@ PARTICLES = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 def write_sound(path, frequency, seconds, volume=0.4, rate=22050):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
     frames = bytearray()
     for n in range(int(rate * seconds)):
         frames.extend(struct.pack("<h", int(32767 * volume * math.sin(2 * math.pi * frequency * n / rate))))
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(rate)
-        out.writeframes(bytes(frames))
+    write_mp3(path, bytes(frames), rate)
 
 
 def write_skeleton_page():
@@ -231,9 +227,32 @@ def write_skeleton_page():
     write_png(os.path.join(RES, "armatures", "skeletons.png"), 128, 64, pixel)
 
 
+# The stick skeletons, named by the height of their hip bone above the node's point; both draw
+# the same 32 x 64 little person, whose feet are the bottom of its picture, 32 under the hip.
+# "stick" stands with its feet 6 under its node's point: on the ground line where a place
+# without a body stands, or on the post the turret stands on. "guard" draws it 14 points lower,
+# with its feet at the bottom of a character's 40-point-tall body box around the node's point.
+STICK_SKELETONS = {"stick": 26, "guard": 12}
+STICK_ATLAS = """
+stick.png
+size: 32,64
+format: RGBA8888
+filter: Nearest,Nearest
+repeat: none
+body
+  rotate: false
+  xy: 0, 0
+  size: 32, 64
+  orig: 32, 64
+  offset: 0, 0
+  index: -1
+"""
+
+
 def write_stick_figure():
-    """The page of the stick skeleton: one 32 x 64 little person (head, shirt, arms and legs)
-    drawn in 2 x 2 blocks, one texel to a point of its 32 x 64 body attachment."""
+    """The page of the stick skeletons: one 32 x 64 little person (head, shirt, arms and legs)
+    drawn in 2 x 2 blocks, one texel to a point of its 32 x 64 body attachment; and the
+    skeletons that show it, each with its atlas of the page."""
     def person(x, y):
         return person_block(x // 2, y // 2)
 
@@ -249,6 +268,22 @@ def write_stick_figure():
         return (0, 0, 0, 0)
 
     write_png(os.path.join(RES, "armatures", "stick.png"), 32, 64, person)
+    for name, hip in STICK_SKELETONS.items():
+        skeleton = {
+            "skeleton": {"spine": "3.8.99"},
+            "bones": [{"name": "root"}, {"name": "hip", "parent": "root", "y": hip}],
+            "slots": [{"name": "body", "bone": "hip", "attachment": "body"}],
+            "skins": [{"name": "default", "attachments": {"body": {"body": {"width": 32, "height": 64}}}}],
+            "animations": {
+                "idle": {"bones": {"hip": {"translate": [{}, {"time": 0.5, "y": 2}]}}},
+                "walk": {"bones": {"hip": {"rotate": [{}, {"time": 0.25, "angle": 10}]}}},
+            },
+        }
+        with open(os.path.join(RES, "armatures", name + ".json"), "w") as out:
+            json.dump(skeleton, out, indent=1)
+            out.write("\n")
+        with open(os.path.join(RES, "armatures", name + ".atlas"), "w") as out:
+            out.write(STICK_ATLAS)
 
 
 def write_movie_pictures():
@@ -388,8 +423,10 @@ def write_level_pictures():
     write_png(os.path.join(RES, "img", "plate.png"), 88, 30, framed((70, 45, 25, 255), (150, 100, 55, 255), 88, 30, 3))
 
 
-# The chests' item pictures: 64 x 64, a flat fill inside a dark 4-point frame, one fill colour
-# per item so that a pixel read at the picture's middle tells the items apart.
+# The chests' item pictures: 64 x 64 chest panels in a dark 3-point frame: a wooden box with
+# a lid, metal corner bands and a gold lock, whose sunken slot shows the item's colour. Each
+# item has a fill colour of its own, flat over the slot apart from a small glint in its upper
+# left corner, so that a pixel read in the slot (its middle included) tells the items apart.
 CHEST_PICTURES = {
     "bomb1": (200, 40, 40, 255),
     "bomb3": (230, 130, 30, 255),
@@ -400,11 +437,64 @@ CHEST_PICTURES = {
     "firstaid50": (30, 110, 40, 255),
     "shield": (50, 110, 230, 255),
 }
+CHEST_FRAME = (30, 30, 35, 255)
+# The slot, in picture pixels (y = 0 is the top row): columns and rows from the first to the
+# last one before the second number.
+CHEST_SLOT_X = (10, 54)
+CHEST_SLOT_Y = (20, 59)
+
+
+def shade(colour, factor):
+    """colour with its red, green and blue scaled by factor (kept within 0 to 255)."""
+    return tuple(min(255, max(0, int(c * factor))) for c in colour[:3]) + (colour[3],)
+
+
+def chest_panel(fill):
+    """The pixel function of one item's chest panel."""
+    lid = (160, 104, 56, 255)
+    box = (128, 80, 42, 255)
+    metal = (150, 150, 162, 255)
+    gold = (235, 190, 60, 255)
+    (slot_left, slot_right), (slot_top, slot_bottom) = CHEST_SLOT_X, CHEST_SLOT_Y
+
+    def pixel(x, y):
+        corner = min(x, 63 - x) + min(y, 63 - y)
+        if corner < 2:
+            return (0, 0, 0, 0)
+        if x < 3 or x > 60 or y < 3 or y > 60:
+            return CHEST_FRAME
+        # The gold lock hangs from the lid's middle, over the seam.
+        if 28 <= x < 36 and 11 <= y < 20:
+            return (40, 30, 20, 255) if 31 <= x < 33 and 14 <= y < 18 else (gold if y > 11 else shade(gold, 1.15))
+        # Metal bands over the box's left and right edges, a rivet near each end.
+        if x < 8 or x > 55:
+            rivet = (x in (5, 58)) and (y in (6, 14, 24, 56))
+            return shade(metal, 1.3) if rivet else (shade(metal, 1.15) if x in (3, 56) else metal)
+        # The lid: a bright top edge, a darker seam under it.
+        if y < 16:
+            return shade(lid, 1.25) if y < 5 else lid
+        if y < 18:
+            return shade(box, 0.6)
+        # The sunken slot: shadow on its upper and left sides, light on its lower and right.
+        if slot_left - 2 <= x < slot_right + 1 and slot_top - 2 <= y < slot_bottom + 1:
+            if x < slot_left or y < slot_top:
+                return shade(box, 0.45)
+            if x >= slot_right or y >= slot_bottom:
+                return shade(box, 1.35)
+            glint = (x - slot_left) + (y - slot_top)
+            if 3 <= glint < 9 and x - slot_left < 7 and y - slot_top < 7 and glint % 3 == 0:
+                return shade(fill, 1.0) if fill[:3] == (255, 255, 255) else tuple(min(255, c + 90) for c in fill[:3]) + (255,)
+            return fill
+        # The box's planks: a darker line every eleven rows, a shadow along the bottom.
+        if y > 58:
+            return shade(box, 0.7)
+        return shade(box, 0.85) if (y - 18) % 11 == 10 else box
+    return pixel
 
 
 def write_chest_pictures():
     for name, fill in CHEST_PICTURES.items():
-        write_png(os.path.join(RES, "chest", name + ".png"), 64, 64, framed(fill, (30, 30, 35, 255), 64, 64))
+        write_png(os.path.join(RES, "chest", name + ".png"), 64, 64, chest_panel(fill))
 
 
 def main():
@@ -432,10 +522,10 @@ def main():
     write_stick_figure()
     write_movie_pictures()
     write_chest_pictures()
-    write_sound(os.path.join(ROOT, "sounds", "hum.wav"), 220, 1.0, 0.2)
-    write_sound(os.path.join(ROOT, "sounds", "click.wav"), 880, 0.08)
-    write_sound(os.path.join(ROOT, "sounds", "shot.wav"), 1320, 0.06)
-    write_sound(os.path.join(ROOT, "sounds", "boom.wav"), 70, 0.35, 0.5)
+    write_sound(os.path.join(ROOT, "sounds", "hum.mp3"), 220, 1.0, 0.2)
+    write_sound(os.path.join(ROOT, "sounds", "click.mp3"), 880, 0.08)
+    write_sound(os.path.join(ROOT, "sounds", "shot.mp3"), 1320, 0.06)
+    write_sound(os.path.join(ROOT, "sounds", "boom.mp3"), 70, 0.35, 0.5)
 
 
 main()

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the sample game's two music tracks into data/sounds (run from the repository root; the
-outputs are committed): a calm main loop of four bars and a short, faster alarm loop that a
-scene plays as temporary music. Both are made here from sine tones with soft note edges, so
-that they loop without clicks."""
+"""Writes the sample game's two music tracks into data/sounds as MP3 files (run from the
+repository root; the outputs are committed): a calm main loop of four bars and a short, faster
+alarm loop that a scene plays as temporary music. Both are made here from sine tones with soft
+note edges, so that they loop without clicks, and encoded by the project's MP3 writer."""
 import math
 import os
 import struct
-import wave
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from mp3_writer import write_mp3  # noqa: E402
 
 RATE = 22050
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
@@ -31,12 +34,7 @@ def write_track(path, notes, note_seconds, volume):
                 f = note_frequency(semitones)
                 sample = envelope * (math.sin(2 * math.pi * f * t) + 0.3 * math.sin(4 * math.pi * f * t)) / 1.3
             frames.extend(struct.pack("<h", int(32767 * volume * sample)))
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(bytes(frames))
+    write_mp3(path, bytes(frames), RATE)
 
 
 def main():
@@ -45,9 +43,9 @@ def main():
     melody = []
     for bar in bars:
         melody += bar + bar[::-1]
-    write_track(os.path.join(ROOT, "sounds", "music_main.wav"), melody, 0.25, 0.25)
+    write_track(os.path.join(ROOT, "sounds", "music_main.mp3"), melody, 0.25, 0.25)
     alarm = [7, 3, 7, 3, 10, None, 10, None] * 2
-    write_track(os.path.join(ROOT, "sounds", "music_alarm.wav"), alarm, 0.125, 0.25)
+    write_track(os.path.join(ROOT, "sounds", "music_alarm.mp3"), alarm, 0.125, 0.25)
 
 
 main()

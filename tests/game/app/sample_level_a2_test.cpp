@@ -10,10 +10,13 @@
 #include <functional>
 #include <string>
 
+#include "engine/gameplay/characters/pose_armature.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/weapons/vyk_bullet.h"
 #include "engine/gameplay/weapons/vyk_weapon.h"
 #include "game/level_a2_fixture.h"
+#include "framework/physics/physics_shape.h"
 #include "game/state/game_values.h"
 
 namespace {
@@ -100,6 +103,35 @@ TEST_F(SampleLevelA2Test, TheGuardSleepsUntilItsRadarSeesTheHeroThenPatrolsItsLe
     EXPECT_TRUE(walked) << "its demeanor plays its walk while it moves";
     EXPECT_TRUE(fired);
     EXPECT_GT(guard->getPosition().y, 340.0f) << "still on the ledge";
+}
+
+TEST_F(SampleLevelA2Test, TheGuardIsDrawnWithItsFeetOnTheLedgeItStandsOn)
+{
+    vyk_Character* guard = characterNamed("guard");
+    ASSERT_NE(guard, nullptr);
+    headless->frames(60);
+    ASSERT_GT(guard->getPosition().y, 340.0f) << "it stands on the ledge";
+
+    // The bottom of its body box, which rests on the ledge.
+    const fw::PhysicsBody* body = guard->getPhysicsBody();
+    ASSERT_NE(body, nullptr);
+    const auto* box = dynamic_cast<const fw::PhysicsShapeBox*>(body->getFirstShape());
+    ASSERT_NE(box, nullptr);
+    float lowest = box->getPoint(0).y;
+    for (int i = 1; i < box->getPointsCount(); ++i)
+        lowest = std::min(lowest, box->getPoint(i).y);
+    const float bodyBottom = guard->convertToWorldSpaceAR(fw::Vec2(0, lowest)).y;
+
+    // The bottom of its skeleton's picture, where its feet are drawn.
+    ASSERT_NE(guard->GetCurPoseArmature(), nullptr);
+    auto* armature = dynamic_cast<vyk_Armature*>(guard->GetCurPoseArmature()->GetNode());
+    ASSERT_NE(armature, nullptr);
+    ASSERT_TRUE(armature->UpdateBoundingBox());
+    const fw::Rect drawn = armature->GetStoredBoundingBox();
+    const fw::Vec2 offset = fw::Vec2(0, drawn.getMinY()) - armature->getAnchorPointInPoints();
+    const fw::Vec2 feetInParent = armature->getPosition() + fw::Vec2(0, offset.y * armature->getScaleY());
+    const float feet = armature->getParent()->convertToWorldSpace(feetInParent).y;
+    EXPECT_NEAR(feet, bodyBottom, 3.0f) << "its idle sway lifts it by 2 at most";
 }
 
 TEST_F(SampleLevelA2Test, TheTurretFiresOnlyWhileTheHeroStandsOnItsRay)

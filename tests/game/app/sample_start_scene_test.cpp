@@ -45,7 +45,7 @@ TEST_F(StartSceneTest, PlaysTheGamesMusicAndShowsTheTitleBesideTheButtons)
     // Scene music may wait out its sound profile's delay: give it a few seconds of frames.
     for (int frame = 0; frame < 5 * 30 && scene->GetMusicId() == AudioEngine::INVALID_AUDIO_ID; ++frame)
         headless->frame(1.0f / 30.0f);
-    EXPECT_EQ(scene->GetMainMusicFile(), "sounds/music_main.wav");
+    EXPECT_EQ(scene->GetMainMusicFile(), "sounds/music_main.mp3");
     const int music = scene->GetMusicId();
     ASSERT_NE(music, AudioEngine::INVALID_AUDIO_ID) << "the music started";
     EXPECT_EQ(AudioEngine::getState(music), AudioEngine::AudioState::PLAYING);

@@ -79,7 +79,7 @@ protected:
     }
 
     const std::string tone = std::string(VYK_FIXTURES_DIR) + "/audio/tone.ogg";
-    const std::string hum = std::string(VYK_DATA_DIR) + "/sounds/hum.wav";
+    const std::string hum = std::string(VYK_DATA_DIR) + "/sounds/hum.mp3";
     std::unique_ptr<vyktest::ProcHook> musicProbe;
     vyk_Scene* scene = nullptr;
 };
@@ -87,7 +87,7 @@ protected:
 TEST_F(SceneMusicPushTest, MusicAskedForWithinTheProfilesDelayIsStartedByTheTick)
 {
     // The load started the scene's music; its init proc, at the first poll, asks for the tone.
-    EXPECT_EQ(scene->GetMainMusicFile(), "sounds/hum.wav");
+    EXPECT_EQ(scene->GetMainMusicFile(), "sounds/hum.mp3");
     headless->frame(frame);
     EXPECT_EQ(scene->GetMainMusicFile(), tone);
     EXPECT_EQ(scene->GetMusicId(), AudioEngine::INVALID_AUDIO_ID) << "refused for now";

@@ -142,8 +142,8 @@ TEST_F(CustomActionsTest, SoundMovesPlayOnceAtTheStartAndStopOrPauseAtTheEnd)
         door->soundId = AudioEngine::INVALID_AUDIO_ID;
         fw::FiniteTimeAction* action =
             c.rotate ? static_cast<fw::FiniteTimeAction*>(
-                           vyk_RotateBy::create(0.5f, 90.0f, door, "click.wav", 0.5f, c.pauseAtStop))
-                     : vyk_ActionMoveTo::create(0.5f, fw::Vec2(0, 0), door, "click.wav", 0.5f, fw::Vec2(),
+                           vyk_RotateBy::create(0.5f, 90.0f, door, "click.mp3", 0.5f, c.pauseAtStop))
+                     : vyk_ActionMoveTo::create(0.5f, fw::Vec2(0, 0), door, "click.mp3", 0.5f, fw::Vec2(),
                                                 false, 0.0f, c.pauseAtStop);
         ASSERT_NE(action, nullptr);
         door->baseNode->runAction(action);

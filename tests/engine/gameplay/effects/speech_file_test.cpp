@@ -41,7 +41,7 @@ TEST_F(SpeechFileTest, LinesBecomeEntriesWithTheirVariantsAndCounters)
         "# the keeper's lines\n"
         "\n"
         "  Keeper Hello = sounds/hello.mp3 , talk , 1 | sounds/welcome.mp3,,FALSE  @ 30, 0, 1\r\n"
-        "hum = hum.wav\n"
+        "hum = hum.mp3\n"
         "quiet = , idle\n";
     fw::LogCapture log;
     EXPECT_EQ(vykcom_LoadSpeechText(text, "lines"), 3);
@@ -63,7 +63,7 @@ TEST_F(SpeechFileTest, LinesBecomeEntriesWithTheirVariantsAndCounters)
     // is fresh and draws from the whole list.
     const vykcom_SpeechEntry* hum = vykcom_FindSpeech("HUM");
     ASSERT_NE(hum, nullptr);
-    EXPECT_EQ(variant(hum, 0), fw::ValueVector{fw::Value("hum.wav")});
+    EXPECT_EQ(variant(hum, 0), fw::ValueVector{fw::Value("hum.mp3")});
     EXPECT_EQ(hum->randomizer.memory, 0);
     EXPECT_EQ(hum->randomizer.cold, 0);
     EXPECT_EQ(hum->randomizer.hot, 0);
@@ -100,11 +100,11 @@ TEST_F(SpeechFileTest, BadLinesAreLoggedWithTheirNumberAndSkipped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         fw::LogCapture log;
-        EXPECT_EQ(vykcom_LoadSpeechText("hum = hum.wav\n" + c.line + "\nlast = last.wav", "test.spc"), 2);
+        EXPECT_EQ(vykcom_LoadSpeechText("hum = hum.mp3\n" + c.line + "\nlast = last.wav", "test.spc"), 2);
         EXPECT_TRUE(log.contains("Speech file test.spc line 2: " + c.message + ", line skipped"))
             << log.lines().size();
         EXPECT_EQ(registryNames(), (std::vector<std::string>{"hum", "last"}));
-        EXPECT_EQ(variant(vykcom_FindSpeech("hum"), 0).at(0).asString(), "hum.wav")
+        EXPECT_EQ(variant(vykcom_FindSpeech("hum"), 0).at(0).asString(), "hum.mp3")
             << "the first line stands";
     }
 }

@@ -163,12 +163,12 @@ TEST_F(SpeechTest, TheSoundsEndRestoresTheDefaultAnimationOnlyWithStopAtEnd)
 {
     for (const bool stopAtEnd : {false, true}) {
         SCOPED_TRACE(stopAtEnd);
-        LinkedSpeech greet("greet", {variant("click.wav", "jump", stopAtEnd)});
+        LinkedSpeech greet("greet", {variant("click.mp3", "jump", stopAtEnd)});
         EXPECT_EQ(run(":{#speech=greet}"), 1);
         const int id = figure->speech.GetAudioId();
         ASSERT_NE(id, invalidId);
         EXPECT_EQ(id, figure->soundId);
-        EXPECT_EQ(figure->soundName, "click.wav");
+        EXPECT_EQ(figure->soundName, "click.mp3");
         EXPECT_EQ(figure->lastAnimation, "jump");
         EXPECT_TRUE(figure->speech.IsAnimationChanged());
 
@@ -183,7 +183,7 @@ TEST_F(SpeechTest, TheSoundsEndRestoresTheDefaultAnimationOnlyWithStopAtEnd)
 
 TEST_F(SpeechTest, ALineWithoutSoundStopsTheLineAndSucceeds)
 {
-    LinkedSpeech greet("greet", {variant("hum.wav", "jump", false)});
+    LinkedSpeech greet("greet", {variant("hum.mp3", "jump", false)});
     ASSERT_TRUE(figure->Speech("greet", 1.0f, true));
     const int id = figure->speech.GetAudioId();
     ASSERT_NE(id, invalidId);
@@ -196,7 +196,7 @@ TEST_F(SpeechTest, ALineWithoutSoundStopsTheLineAndSucceeds)
 
 TEST_F(SpeechTest, ASoundThatCannotStartIsLoggedAndLeavesThePlayerAsItWas)
 {
-    LinkedSpeech greet("greet", {variant("hum.wav", "jump", false)});
+    LinkedSpeech greet("greet", {variant("hum.mp3", "jump", false)});
     ASSERT_TRUE(figure->Speech("greet", 1.0f, true));
     const int id = figure->speech.GetAudioId();
     LinkedSpeech broken("broken", {variant("nosuch.wav", "idle", true)});
@@ -211,7 +211,7 @@ TEST_F(SpeechTest, ASoundThatCannotStartIsLoggedAndLeavesThePlayerAsItWas)
 
 TEST_F(SpeechTest, TheVolumeIsScaledByThePlacesFactorWhenAsked)
 {
-    LinkedSpeech greet("greet", {variant("hum.wav", "", false)});
+    LinkedSpeech greet("greet", {variant("hum.mp3", "", false)});
     const float sceneVolume = vykcom_GetCurrentScene()->GetSoundVolume();
     figure->volumeFactor = 0.5f;
     const std::pair<bool, float> cases[] = {{true, 0.4f}, {false, 0.8f}};
@@ -224,7 +224,7 @@ TEST_F(SpeechTest, TheVolumeIsScaledByThePlacesFactorWhenAsked)
 
 TEST_F(SpeechTest, AReleasedPlacesLineIsStoppedAndNeverReportsItsEnd)
 {
-    LinkedSpeech greet("greet", {variant("click.wav", "jump", true)});
+    LinkedSpeech greet("greet", {variant("click.mp3", "jump", true)});
     ASSERT_TRUE(figure->Speech("greet", 1.0f, true));
     const int id = figure->speech.GetAudioId();
     const int index = vykcom_FindActivePlaceByName("figure");
@@ -235,7 +235,7 @@ TEST_F(SpeechTest, AReleasedPlacesLineIsStoppedAndNeverReportsItsEnd)
     // new one's, must not reach the player and stop it.
     vyk_ActivePlace* record = vykcom_GetActivePlaceRecord(index);
     ASSERT_NE(record, nullptr);
-    ASSERT_TRUE(record->speech.Play("hum.wav", 1.0f, "", true));
+    ASSERT_TRUE(record->speech.Play("hum.mp3", 1.0f, "", true));
     const int newId = record->speech.GetAudioId();
     ASSERT_NE(newId, invalidId);
     headless->frames(30);
@@ -263,7 +263,7 @@ protected:
 
 TEST_F(CharacterSpeechTest, ALinePlaysOnTheCharactersBodyAndItsEndRestoresTheDefault)
 {
-    LinkedSpeech greet("greet", {variant("click.wav", "jump", true)});
+    LinkedSpeech greet("greet", {variant("click.mp3", "jump", true)});
     heroPlace->SetAnimSwapName("idle");
     // Heard wherever it stands.
     vykcom_SetActivePlaceParamByName(heroPlace->baseNode, "DistanceHandle", "Always");

@@ -78,7 +78,7 @@ TEST_F(PlaceContentTest, SampleStartSceneShowsItsContent)
     EXPECT_EQ(flags[0]->getPosition(), fw::Vec2(-70, 0));
     EXPECT_EQ(flags[0]->getLocalZOrder(), 1);
 
-    // door: the left half of the atlas through the texture rows.
+    // door: its picture through the texture rows, as big as its touch size.
     auto* texture = dynamic_cast<fw::Sprite*>(door->texture);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getParent(), slotOf(door, vyk_Node::SlotBase));
@@ -92,7 +92,7 @@ TEST_F(PlaceContentTest, SampleStartSceneShowsItsContent)
     EXPECT_EQ(lettering->getString(), "START");
     EXPECT_EQ(lettering->getLocalZOrder(), 2);
     EXPECT_STREQ(sign->font, "fonts/sample.fnt");
-    EXPECT_EQ(sign->soundName, "hum.wav");
+    EXPECT_EQ(sign->soundName, "hum.mp3");
     EXPECT_NE(sign->soundId, fw::experimental::AudioEngine::INVALID_AUDIO_ID);
 }
 

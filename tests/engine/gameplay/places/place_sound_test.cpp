@@ -58,16 +58,16 @@ TEST_F(PlaceSoundTest, PlaySoundUsesTheSceneVolumeAndCutoff)
     int id = AudioEngine::INVALID_AUDIO_ID;
     scene->SetSoundVolume(0.4f);
     scene->SetSoundVolumeCutoff(0.2f);
-    EXPECT_TRUE(vykcom_PlaySound(&id, "click.wav", false, 0.5f)) << "0.2 is not above the cut-off";
+    EXPECT_TRUE(vykcom_PlaySound(&id, "click.mp3", false, 0.5f)) << "0.2 is not above the cut-off";
     EXPECT_EQ(id, AudioEngine::INVALID_AUDIO_ID);
-    EXPECT_TRUE(vykcom_PlaySound(&id, "click.wav", false, 1.0f));
+    EXPECT_TRUE(vykcom_PlaySound(&id, "click.mp3", false, 1.0f));
     ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.4f);
     const int first = id;
     EXPECT_FALSE(vykcom_PlaySound(&id, "", false, 1.0f)) << "an empty name stops and fails";
     EXPECT_EQ(id, AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(AudioEngine::getState(first), AudioEngine::AudioState::ERROR) << "the old sound was stopped";
-    EXPECT_FALSE(vykcom_PlaySound(nullptr, "click.wav", false, 1.0f));
+    EXPECT_FALSE(vykcom_PlaySound(nullptr, "click.mp3", false, 1.0f));
     EXPECT_FALSE(vykcom_PlaySound(&id, "nosuch.wav", false, 1.0f));
 }
 
@@ -77,7 +77,7 @@ TEST_F(PlaceSoundTest, SetSoundVolumeUsesTheSceneVolumeAndCutoff)
     scene->SetSoundVolumeCutoff(0.2f);
     int id = AudioEngine::INVALID_AUDIO_ID;
     EXPECT_FALSE(vykcom_SetSoundVolume(id, 1.0f)) << "no sound";
-    ASSERT_TRUE(vykcom_PlaySound(&id, "click.wav", true, 1.0f));
+    ASSERT_TRUE(vykcom_PlaySound(&id, "click.mp3", true, 1.0f));
     EXPECT_TRUE(vykcom_SetSoundVolume(id, 0.8f));
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.4f);
     const int playing = id;
@@ -154,7 +154,7 @@ TEST_F(PlaceSoundTest, ASoundSilencedOutOfRangeComesBackWhenThePlaceIsNearAgain)
     setRow("DistanceHandle", "Distance");
     EXPECT_EQ(sign->volumeFactor, 0.0f);
     sign->StopSound();
-    sign->soundName = "hum.wav";
+    sign->soundName = "hum.mp3";
     placeSignAt(10.0f);
     EXPECT_FLOAT_EQ(sign->UpdateSoundVolume(1.0f), 1.0f);
     ASSERT_NE(sign->soundId, AudioEngine::INVALID_AUDIO_ID) << "restarted";

@@ -23,7 +23,7 @@ TEST_F(SampleLevelPhysicsTest, TheLevelsBodiesFallJointsHoldAndTheSentryWatches)
 {
     vyk_Scene* scene = load("level1");
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->GetMainMusicFile(), "sounds/music_main.wav");
+    EXPECT_EQ(scene->GetMainMusicFile(), "sounds/music_main.mp3");
 
     fw::PhysicsBody* ground = placeNamed("groundline")->baseNode->getPhysicsBody();
     ASSERT_NE(ground, nullptr);

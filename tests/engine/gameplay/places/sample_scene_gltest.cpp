@@ -48,9 +48,12 @@ TEST_F(SampleSceneGL, StartSceneShowsItsSpritesTextureButtonAndLettering)
     const fw::Node* flag =
         static_cast<vyk_Node*>(ground->baseNode)->GetSlot(vyk_Node::SlotExtra)->getChildren().at(0);
     expectNear(pixel(pixelOf(flag, centreOf(flag))), Rgb{40, 180, 60}, "flag");
-    // door: the red left half of the atlas, framed in white.
-    expectNear(pixel(pixelOf(door->texture, fw::Vec2(32, 40))), Rgb{200, 40, 40}, "red atlas half");
-    expectNear(pixel(pixelOf(door->texture, fw::Vec2(1, 40))), Rgb{255, 255, 255}, "atlas frame");
+    // door: the signpost's own picture, an arrow board on a post; around them its transparent
+    // pixels show what lies behind, as just right of the picture.
+    expectNear(pixel(pixelOf(door->texture, fw::Vec2(45, 47))), Rgb{170, 115, 60}, "signpost board");
+    expectNear(pixel(pixelOf(door->texture, fw::Vec2(31, 10))), Rgb{110, 72, 38}, "signpost post");
+    expectNear(pixel(pixelOf(door->texture, fw::Vec2(60, 60))), pixel(pixelOf(door->texture, fw::Vec2(70, 60))),
+               "the scene behind the signpost");
     // sign: the green button, and white letters of "START" inside it.
     expectNear(pixel(pixelOf(sign->widget, fw::Vec2(150, 8))), Rgb{60, 160, 90}, "button face");
     EXPECT_GT(whitePixelsAcross(sign->lettering), 10) << "the letters cross the middle line of the lettering";

@@ -214,17 +214,17 @@ TEST_F(ActionProcsTest, AMoveStoppedByTheNextCallGivesThePlaceItsStreamBack)
     vyk_ActivePlace* door = placeNamed("door");
     door->innerStream = fw::Vec2(1, 1);
     // A sequence starts its first step at the next frame.
-    ASSERT_EQ(run("action:{movepercent=100,0,2,click.wav,0.5,7,0}{infinit}", "door"), 1);
+    ASSERT_EQ(run("action:{movepercent=100,0,2,click.mp3,0.5,7,0}{infinit}", "door"), 1);
     headless->frame();
     EXPECT_EQ(door->innerStream, fw::Vec2(7, 0));
-    ASSERT_EQ(run("action:{movepercent=0,0,1,click.wav,0.5,3,0}", "door"), 1);
+    ASSERT_EQ(run("action:{movepercent=0,0,1,click.mp3,0.5,3,0}", "door"), 1);
     EXPECT_EQ(door->innerStream, fw::Vec2(1, 1)) << "the first move ended at once";
     headless->frame();
     EXPECT_EQ(door->innerStream, fw::Vec2(3, 0));
     headless->frames(70);
     EXPECT_EQ(door->innerStream, fw::Vec2(1, 1)) << "the stream from before the first move";
 
-    ASSERT_EQ(run("action:{movepercent=100,0,2,click.wav,0.5,7,0}", "door"), 1);
+    ASSERT_EQ(run("action:{movepercent=100,0,2,click.mp3,0.5,7,0}", "door"), 1);
     headless->frame();
     EXPECT_EQ(run(":{#stopaction}", "door"), 1);
     EXPECT_EQ(door->innerStream, fw::Vec2(1, 1));

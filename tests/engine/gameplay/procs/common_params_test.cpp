@@ -250,7 +250,7 @@ TEST_F(CommonParamsTest, SoundPlaysTheAlternativeTheGeneratorPicks)
         vykutils_RandomSeed(seed);
         AudioEngine::stopAll();
         door->soundId = AudioEngine::INVALID_AUDIO_ID;
-        run(":{#sound=click.wav|missing.wav}{#volume=0.5}", "door");
+        run(":{#sound=click.mp3|missing.wav}{#volume=0.5}", "door");
         const bool played = door->soundId != AudioEngine::INVALID_AUDIO_ID;
         EXPECT_EQ(played, expected == 0) << "seed " << seed;
         sawEach[expected] = true;
@@ -330,15 +330,15 @@ TEST_F(CommonParamsTest, AnimChainQueuesTheRestAndCallsTheAfterAnimProc)
 
 TEST_F(CommonParamsTest, MusicNeedsTheSceneArgument)
 {
-    fw::ValueMap params{{"#music", fw::Value("music_main.wav")}};
+    fw::ValueMap params{{"#music", fw::Value("music_main.mp3")}};
     vykcom_CommonParamsHandler(21, nullptr, placeNamed("door"), &params, 0, 0, 0, 0);
     EXPECT_EQ(scene->GetMainMusicFile(), "");
     vykcom_CommonParamsHandler(21, scene, placeNamed("door"), &params, 0, 0, 0, 0);
-    EXPECT_EQ(scene->GetMainMusicFile(), "music_main.wav");
+    EXPECT_EQ(scene->GetMainMusicFile(), "music_main.mp3");
     run(":{#music}", "door");
     EXPECT_EQ(scene->GetMainMusicFile(), "");
-    run(":{#musictemp=music_alarm.wav,2}", "door");
-    EXPECT_EQ(scene->GetTemporaryMusicFile(), "music_alarm.wav");
+    run(":{#musictemp=music_alarm.mp3,2}", "door");
+    EXPECT_EQ(scene->GetTemporaryMusicFile(), "music_alarm.mp3");
 }
 
 TEST_F(CommonParamsTest, EnableAndDisableRunThePhysicsProcOnce)

@@ -120,10 +120,10 @@ TEST_F(PlaceProcsTest, FootfallPlaysTheLeftFootUnlessTheRightIsAskedFor)
         bool played;
     };
     const Case cases[] = {
-        {"click.wav;missing.wav", "footfall:{}", false},
-        {"click.wav;missing.wav", "footfall:{right}", true},
-        {"missing.wav;click.wav", "footfall:{}", true},
-        {"missing.wav;click.wav", "footfall:{right}", false},
+        {"click.mp3;missing.wav", "footfall:{}", false},
+        {"click.mp3;missing.wav", "footfall:{right}", true},
+        {"missing.wav;click.mp3", "footfall:{}", true},
+        {"missing.wav;click.mp3", "footfall:{right}", false},
     };
     for (const Case& c : cases) {
         run(std::string(":{##footfallsound=") + c.names + "}", "hero");

@@ -115,7 +115,7 @@ TEST_F(BulletTest, ReactionsByTargetKind)
     };
     auto sameKindSoundOnly = [](vyk_BulletKind& kind) {
         kind.soundBulletCollision = "";
-        kind.soundBulletSameKindCollision = "sounds/click.wav";
+        kind.soundBulletSameKindCollision = "sounds/click.mp3";
     };
     const Case cases[] = {
         {"character, none: damage, flies on", gun, reaction(&vyk_BulletKind::contactChar, vykBulletContact_None),
@@ -309,8 +309,8 @@ TEST_F(BulletTest, ADestroyedBulletStopsOnlyItsLoopingSound)
 {
     using Audio = fw::experimental::AudioEngine;
     vyk_BulletKind* kind = gun->GetBulletKind(0);
-    kind->soundMoving = "sounds/hum.wav";
-    kind->soundExplosion = "sounds/click.wav";
+    kind->soundMoving = "sounds/hum.mp3";
+    kind->soundExplosion = "sounds/click.mp3";
     vyk_Bullet* flying = launch(gun, 0);
     vyk_Bullet* exploding = launch(gun, 0);
     const int loop = flying->GetLoopSoundId();
