@@ -226,7 +226,9 @@ TEST_P(ProgramWithBoxes, StopSignalWhileABoxIsUpEndsTheProgramAndTheBox)
 
         ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
         EXPECT_EQ(run.waitForExit(10.0), c.status) << "the program did not end within 10 s";
-        EXPECT_EQ(childProcessesExcept({server->pid()}), std::vector<pid_t>()) << "a box process is left";
+        // A box the stop signalled may take a moment to go after the program ended.
+        EXPECT_TRUE(pollFor(2.0, [&] { return childProcessesExcept({server->pid()}).empty(); }))
+            << "a box process is left";
         EXPECT_TRUE(pollFor(2.0, [&] { return topLevelWindows(display).empty(); })) << "a window is left";
 
         const std::string log = run.log();
