@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     adjust["101_PhysicsDynamic"] = fw::Value(true);
     adjust["102_Name"] = fw::Value("crate");
     adjust["102_PhysicsBody"] = fw::Value("Box");
-    static scenefuzz::PlaceStage stage{
-        fw::ValueMap{{"Scene_BoundRight", fw::Value(2000)}, {"Scene_BoundTop", fw::Value(800)}}};
-    stage.run(kNodes, adjust, [&](vyk_Scene* scene) { callEverywhere(scene, text); });
+    static scenefuzz::PlaceStage* stage = new scenefuzz::PlaceStage(
+        fw::ValueMap{{"Scene_BoundRight", fw::Value(2000)}, {"Scene_BoundTop", fw::Value(800)}});
+    stage->run(kNodes, adjust, [&](vyk_Scene* scene) { callEverywhere(scene, text); });
     return 0;
 }

@@ -100,6 +100,8 @@ inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
 // own layers and camera, to which only "Name" and "Material" apply). Afterwards the places are
 // released, the remaining nodes removed and the camera put back, and the run aborts unless the
 // scene is then as the first preparation left it in everything an input can reach.
+// A fuzz target makes its stage on the heap and keeps it to the end of the process: a stage
+// torn down by the exit handlers would log after the log's thread storage is gone.
 class PlaceStage
 {
 public:
