@@ -241,6 +241,11 @@ private:
         _scene->SetLastTargetPosition(_cleanLastTarget);
         _scene->ClearFlags(~0u);
         _scene->SetFlags(_clean.flags);
+        // Nothing of the input outlives it: its adjust map and its player characters go too, so
+        // that the input leaves the heap as it found it (else libFuzzer runs it again to look
+        // for a leak).
+        _scene->GetAdjustMap() = fw::ValueMap();
+        vykcom_ClearGGList();
         fw::PoolManager::getInstance()->getCurrentPool()->clear();
         fw::Director::getInstance()->getScheduler()->update(0.0f);
         if (vykcom_ActivePlaceSlotBound() != 0) std::abort();
