@@ -51,6 +51,18 @@ inline void setUpOnce()
     vykcom_SetAppState(vykAppState_Running);
 }
 
+// Scene preparation runs as a scene load runs it, in the loading state: rows that refresh
+// other rows while the game runs (the anchors re-apply the touch area, body, sprite and
+// armature) leave them alone then. What runs on the prepared scene runs in the running state.
+class LoadingState
+{
+public:
+    LoadingState() { vykcom_SetAppState(vykAppState_Loading); }
+    ~LoadingState() { vykcom_SetAppState(vykAppState_Running); }
+    LoadingState(const LoadingState&) = delete;
+    LoadingState& operator=(const LoadingState&) = delete;
+};
+
 // Builds the tree of nodes, prepares the scene with adjust, runs whilePrepared on it when
 // given, then tears it all down. Nothing of one input may live on into the next, where a crash
 // it caused could not be reproduced from that input alone: the scene and its world layer must
@@ -70,7 +82,10 @@ inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
     scene->HandleNodeList();
     scene->FreeNodesList();
     scene->GetAdjustMap() = std::move(adjust);
-    if (!vykcom_PrepareScene(scene, layer, "")) std::abort();
+    {
+        const LoadingState loading;
+        if (!vykcom_PrepareScene(scene, layer, "")) std::abort();
+    }
     if (whilePrepared) whilePrepared(scene);
 
     vykcom_TeardownScene(scene);
@@ -114,7 +129,10 @@ public:
         _scene->retain();
         _layer->retain();
         _scene->GetAdjustMap() = std::move(sceneRows);
-        if (!vykcom_PrepareScene(_scene, _layer, "")) std::abort();
+        {
+            const LoadingState loading;
+            if (!vykcom_PrepareScene(_scene, _layer, "")) std::abort();
+        }
         _preparedMap = _scene->GetAdjustMap();
         _cleanFollower = _scene->GetDefaultFollowerParams();
         _cleanLastTarget = _scene->GetLastTargetPosition();
@@ -147,19 +165,23 @@ public:
         adjust = _preparedMap;
         for (const auto& [key, value] : placeRows)
             adjust[key] = value;
-        _scene->InitNodesList(nodes);
-        _scene->HandleNodeList();
-        _scene->FreeNodesList();
-        vykcom_ClearGGList();
-        const auto isSceneStructure = [this](const fw::Node* node) {
-            const int32_t kind = _scene->GetNodeLayerKind(node);
-            return kind == vykLayerKind_Root || kind == vykLayerKind_Parallax || kind == vykLayerKind_ParallaxLayer;
-        };
-        for (uint32_t pass : {vykParamPass_First, vykParamPass_Second}) {
-            vykcom_HandlePlaceParamPass(pass, _scene->GetRootLayer(), &adjust, isSceneStructure);
-            if (pass == vykParamPass_First) vykcom_ReparentActivePlaces();
+        {
+            const LoadingState loading;
+            _scene->InitNodesList(nodes);
+            _scene->HandleNodeList();
+            _scene->FreeNodesList();
+            vykcom_ClearGGList();
+            const auto isSceneStructure = [this](const fw::Node* node) {
+                const int32_t kind = _scene->GetNodeLayerKind(node);
+                return kind == vykLayerKind_Root || kind == vykLayerKind_Parallax ||
+                       kind == vykLayerKind_ParallaxLayer;
+            };
+            for (uint32_t pass : {vykParamPass_First, vykParamPass_Second}) {
+                vykcom_HandlePlaceParamPass(pass, _scene->GetRootLayer(), &adjust, isSceneStructure);
+                if (pass == vykParamPass_First) vykcom_ReparentActivePlaces();
+            }
+            vykcom_UpdateSceneIndexKeys(_scene);
         }
-        vykcom_UpdateSceneIndexKeys(_scene);
         if (whilePrepared) whilePrepared(_scene);
         reset();
     }
