@@ -5,7 +5,7 @@
 //  - PlaceStage keeps one scene, made and prepared once, and per input builds, prepares and
 //    releases only the nodes and places of the input, for the targets whose input is a place's
 //    row. The scene's own make-up (its layers, camera, physics world and scene rows) is then
-//    not redone for every input, which is most of the work and of the coverage an input has.
+//    not redone for every input.
 #pragma once
 
 #include <cstddef>
@@ -63,48 +63,66 @@ public:
     LoadingState& operator=(const LoadingState&) = delete;
 };
 
-// Builds the tree of nodes, prepares the scene with adjust, runs whilePrepared on it when
-// given, then tears it all down. Nothing of one input may live on into the next, where a crash
-// it caused could not be reproduced from that input alone: the scene and its world layer must
-// be freed by the teardown, or the run aborts.
-inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
-                            const std::function<void(vyk_Scene*)>& whilePrepared = {})
+// A scene with its world layer and root slot, as a scene load makes them, each held once more
+// by the fuzz harness.
+struct HeldScene
+{
+    vyk_Scene* scene = nullptr;
+    vyk_MLayer* layer = nullptr;
+};
+
+inline HeldScene makeScene()
 {
     setUpOnce();
-    vyk_MLayer* layer = nullptr;
-    vyk_Scene* scene = nullptr;
-    vykcom_CreateSceneAndLayer(&layer, &scene, "fuzz", fw::ValueMap());
-    if (scene) scene->SetWorldLayer(layer);
-    if (!scene || !vykcom_CreateSceneRoot(scene, "/fuzz/scenes", "fuzz")) std::abort();
-    scene->retain();
-    layer->retain();
-    scene->InitNodesList(nodes);
-    scene->HandleNodeList();
-    scene->FreeNodesList();
-    scene->GetAdjustMap() = std::move(adjust);
-    {
-        const LoadingState loading;
-        if (!vykcom_PrepareScene(scene, layer, "")) std::abort();
-    }
-    if (whilePrepared) whilePrepared(scene);
+    HeldScene held;
+    vykcom_CreateSceneAndLayer(&held.layer, &held.scene, "fuzz", fw::ValueMap());
+    if (held.scene) held.scene->SetWorldLayer(held.layer);
+    if (!held.scene || !vykcom_CreateSceneRoot(held.scene, "/fuzz/scenes", "fuzz")) std::abort();
+    held.scene->retain();
+    held.layer->retain();
+    return held;
+}
 
-    vykcom_TeardownScene(scene);
+// Tears the scene down as the next scene load would and lets go of it. The scene and its world
+// layer must be freed by the teardown, or the run aborts.
+inline void dropScene(const HeldScene& held)
+{
+    vykcom_TeardownScene(held.scene);
     // As the director does with a scene it replaced: whatever still runs actions or timers on
     // the scene's nodes (the camera's follow action on the world layer) lets go of them.
-    scene->cleanup();
+    held.scene->cleanup();
     vykcom_SetCurrentScene(nullptr);
     vykcom_ApplySearchPaths();
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    if (scene->getReferenceCount() != 1) std::abort();
-    scene->release();
-    if (layer->getReferenceCount() != 1) std::abort();
-    layer->release();
+    if (held.scene->getReferenceCount() != 1) std::abort();
+    held.scene->release();
+    if (held.layer->getReferenceCount() != 1) std::abort();
+    held.layer->release();
     // A frame after the scene is gone, as the program runs one: the scheduler drops the entries
     // of the released nodes, so that an input leaves the heap as it found it (and the leak
     // check, which runs whenever an input ends with more blocks than it began with, stays idle).
     fw::Director::getInstance()->getScheduler()->update(0.0f);
     // The place table is as a fresh run has it: no slot holds a place, a reservation or a name.
     if (vykcom_ActivePlaceSlotBound() != 0) std::abort();
+}
+
+// Builds the tree of nodes, prepares the scene with adjust, runs whilePrepared on it when
+// given, then tears it all down. Nothing of one input may live on into the next, where a crash
+// it caused could not be reproduced from that input alone.
+inline void buildAndPrepare(const std::string& nodes, fw::ValueMap adjust,
+                            const std::function<void(vyk_Scene*)>& whilePrepared = {})
+{
+    const HeldScene held = makeScene();
+    held.scene->InitNodesList(nodes);
+    held.scene->HandleNodeList();
+    held.scene->FreeNodesList();
+    held.scene->GetAdjustMap() = std::move(adjust);
+    {
+        const LoadingState loading;
+        if (!vykcom_PrepareScene(held.scene, held.layer, "")) std::abort();
+    }
+    if (whilePrepared) whilePrepared(held.scene);
+    dropScene(held);
 }
 
 // One scene for a whole run, made and prepared once with the given scene rows and no places,
@@ -122,12 +140,9 @@ class PlaceStage
 public:
     explicit PlaceStage(fw::ValueMap sceneRows)
     {
-        setUpOnce();
-        vykcom_CreateSceneAndLayer(&_layer, &_scene, "fuzz", fw::ValueMap());
-        if (_scene) _scene->SetWorldLayer(_layer);
-        if (!_scene || !vykcom_CreateSceneRoot(_scene, "/fuzz/scenes", "fuzz")) std::abort();
-        _scene->retain();
-        _layer->retain();
+        const HeldScene held = makeScene();
+        _scene = held.scene;
+        _layer = held.layer;
         _scene->GetAdjustMap() = std::move(sceneRows);
         {
             const LoadingState loading;
@@ -139,20 +154,10 @@ public:
         _clean = fingerprint();
     }
 
-    ~PlaceStage()
-    {
-        vykcom_TeardownScene(_scene);
-        _scene->cleanup();
-        if (vykcom_GetCurrentScene() == _scene) vykcom_SetCurrentScene(nullptr);
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-        _scene->release();
-        _layer->release();
-    }
+    ~PlaceStage() { dropScene({_scene, _layer}); }
 
     PlaceStage(const PlaceStage&) = delete;
     PlaceStage& operator=(const PlaceStage&) = delete;
-
-    vyk_Scene* scene() const { return _scene; }
 
     // Builds nodes with placeRows over the prepared scene, runs whilePrepared when given, then
     // puts the scene back as it was.
