@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     adjust["101_LifeHealthLessThenProc_0"] = fw::Value("log:{text=low}");
     adjust["101_LifeDiedProc_0"] = fw::Value("log:{text=died}");
     scenefuzz::setPickedRow(bytes, size, kRows, adjust);
-    scenefuzz::buildAndPrepare(kNodes, std::move(adjust), exercise);
+    static scenefuzz::PlaceStage* stage = new scenefuzz::PlaceStage(fw::ValueMap());
+    stage->run(kNodes, adjust, exercise);
     return 0;
 }

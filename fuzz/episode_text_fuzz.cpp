@@ -111,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const std::string row = kRows[choice - 1];
     adjust["101_" + row] = fw::Value(text);
     adjust["102_" + row] = fw::Value(text);
-    scenefuzz::buildAndPrepare(kNodes, std::move(adjust), walk);
+    static scenefuzz::PlaceStage* stage = new scenefuzz::PlaceStage(fw::ValueMap());
+    stage->run(kNodes, adjust, walk);
     return 0;
 }

@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     adjust["101_PhysicsRadarSize"] = fw::Value("200,200");
     adjust["101_PhysicsRadarProc"] = fw::Value("log:{text=radar}");
     scenefuzz::setPickedRow(bytes, size, kRows, adjust);
-    scenefuzz::buildAndPrepare(kNodes, std::move(adjust), stepAndCheck);
+    static scenefuzz::PlaceStage* stage = new scenefuzz::PlaceStage(fw::ValueMap());
+    stage->run(kNodes, adjust, stepAndCheck);
     return 0;
 }

@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     adjust["101_Name"] = fw::Value("door");
     adjust["100_Font"] = fw::Value("fonts/sample.fnt");
     scenefuzz::setPickedRow(bytes, size, kRows, adjust);
-    scenefuzz::buildAndPrepare(kNodes, std::move(adjust));
+    static scenefuzz::PlaceStage* stage = new scenefuzz::PlaceStage(fw::ValueMap());
+    stage->run(kNodes, adjust);
     return 0;
 }

@@ -90,9 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     adjust["101_PhysicsDynamic"] = fw::Value(true);
     adjust["102_Name"] = fw::Value("crate");
     adjust["102_PhysicsBody"] = fw::Value("Box");
-    adjust["Scene_BoundRight"] = fw::Value(2000);
-    adjust["Scene_BoundTop"] = fw::Value(800);
-    scenefuzz::buildAndPrepare(kNodes, std::move(adjust),
-                               [&](vyk_Scene* scene) { callEverywhere(scene, text); });
+    static scenefuzz::PlaceStage* stage = new scenefuzz::PlaceStage(
+        fw::ValueMap{{"Scene_BoundRight", fw::Value(2000)}, {"Scene_BoundTop", fw::Value(800)}});
+    stage->run(kNodes, adjust, [&](vyk_Scene* scene) { callEverywhere(scene, text); });
     return 0;
 }
