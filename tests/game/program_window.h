@@ -123,10 +123,10 @@ inline bool xdotoolKeys(const std::string& steps)
     return std::system(("xdotool " + steps).c_str()) == 0;
 }
 
-// A press and release of LEFT_SHIFT, then 0.7 s for the shot pause. Sent through XTEST: xdotool
-// releases a modifier twice, and the second release, which no control takes, would make the
-// keyboard join as a player of its own.
-inline bool pressFireKey()
+// A press and release of LEFT_SHIFT (the fire key), sent through XTEST: xdotool releases a
+// modifier twice, and the second release, which no control takes, would make the keyboard join
+// as a player of its own.
+inline bool tapFireKey()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
@@ -137,8 +137,27 @@ inline bool pressFireKey()
     XTestFakeKeyEvent(display, shift, False, CurrentTime);
     XFlush(display);
     XCloseDisplay(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     return shift != 0;
+}
+
+// Taps the fire key until the program logs line within perTap seconds of a tap, at most three
+// taps: on a heavily loaded machine a tap can reach the program without making a shot, and
+// only a tap that showed nothing in the log is sent again. True once the line is logged.
+inline bool fireUntilLine(ProgramRun& run, const std::string& line, double perTap)
+{
+    for (int tap = 0; tap < 3; ++tap) {
+        if (!tapFireKey()) return false;
+        if (run.waitForLine(line, perTap)) return true;
+    }
+    return false;
+}
+
+// tapFireKey, then 0.7 s for the shot pause.
+inline bool pressFireKey()
+{
+    const bool sent = tapFireKey();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    return sent;
 }
 
 // What the state_dump tool prints for a state file ("key type" lines, sorted; with values
