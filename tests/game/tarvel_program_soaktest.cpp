@@ -16,7 +16,7 @@
 // The figures go to standard output.
 #include <gtest/gtest.h>
 
-#include "game/program_run.h"
+#include "game/program_window.h"
 #include "game/sample_design_points.h"
 
 #include <algorithm>
@@ -325,8 +325,10 @@ const std::vector<Action>& actionTable()
     return table;
 }
 
-// Opens the run: START, then right held (with jumps) through each level until the start scene
-// runs again or the tour's time is up.
+// Opens the run: START, then right held through each level until the start scene runs again
+// or the tour's time is up: in A1 with a throw after each run, which breaks the crates behind
+// the barrier that stops the hero (a jump would float the hero, which gravity leaves alone
+// there, over the door), in the other levels with jumps.
 void tour(Soak& soak)
 {
     ASSERT_TRUE(soak.click(kStartButton));
@@ -336,10 +338,14 @@ void tour(Soak& soak)
     while (SteadyClock::now() < end && soak.run().running()) {
         soak.log().poll();
         if (soak.log().loads() > 1 && soak.log().scene() == "start") return;
-        if (soak.log().scene() == "start")
+        if (soak.log().scene() == "start") {
             soak.rest(0.5);
-        else
+        } else if (soak.log().scene() == "A1") {
+            soak.hold("Right", 1.5);
+            tapFireKey();
+        } else {
             soak.xdotool("keydown Right sleep 1.5 keydown Up sleep 0.2 keyup Up sleep 0.3 keyup Right");
+        }
     }
 }
 
