@@ -63,6 +63,10 @@ const char* const kFaultMarks[] = {"Cannot load", "Error", "AddressSanitizer", "
 // the launch cannot switch vertical sync.
 const char* const kDisplayServerLine = "Error set/unset vsync";
 
+// A sanitizer build of the program leaves out the leaks of Debian's system libraries.
+const std::string kLeakSuppressions =
+    "LSAN_OPTIONS=print_suppressions=0:suppressions=" + std::string(VYK_FIXTURES_DIR) + "/sanitizers/system_leaks.supp";
+
 std::string programUnderTest()
 {
     const char* program = std::getenv("VYK_E2E_PROGRAM");
@@ -102,7 +106,7 @@ protected:
     std::unique_ptr<ProgramRun> launch()
     {
         auto run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720@NOPOPUPMSG@EXLOG"}, true,
-                                                std::vector<std::string>{"XDG_DATA_HOME=" + home},
+                                                std::vector<std::string>{"XDG_DATA_HOME=" + home, kLeakSuppressions},
                                                 programUnderTest());
         EXPECT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
         return run;
