@@ -152,6 +152,26 @@ inline bool fireUntilLine(ProgramRun& run, const std::string& line, double perTa
     return false;
 }
 
+// Plays A1 through once the level's opening pan is over: Right held runs the hero up to the
+// barrier, which stops it and logs the meeting; a bomb thrown from there breaks the crates
+// beyond it; Right held again runs the hero on to the door, until A2 loads. False (with the log
+// reported) when a step does not come within seconds.
+inline bool playThroughA1(ProgramRun& run, double seconds)
+{
+    if (!focusProgram(run.pid()) || !xdotoolKeys("keydown Right")) return false;
+    const bool stopped = run.waitForLine("text=the hero stands at the barrier", seconds);
+    const bool released = xdotoolKeys("keyup Right");
+    EXPECT_TRUE(stopped) << "the barrier stops the hero in\n" << run.log();
+    const double throwSeconds = 10.0; // from a throw to its bomb's hit, on a slow machine
+    const bool broken = stopped && released && fireUntilLine(run, "text=crate broken", throwSeconds);
+    EXPECT_TRUE(broken) << "a bomb breaks the crates in\n" << run.log();
+    if (!broken || !xdotoolKeys("keydown Right")) return false;
+    const bool opened = run.waitForLine("Tarvel: hook sceneloaded A2", seconds);
+    EXPECT_TRUE(xdotoolKeys("keyup Right"));
+    EXPECT_TRUE(opened) << "the door opens A2 in\n" << run.log();
+    return opened;
+}
+
 // tapFireKey, then 0.7 s for the shot pause.
 inline bool pressFireKey()
 {
