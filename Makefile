@@ -26,6 +26,7 @@ run: build
 test: build
 	cd $(BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ctest --output-on-failure -j $(JOBS) -LE 'gl|e2e|fuzz|soak'
 	cd $(BUILD) && $(GL_ENV) $(XVFB) ctest --output-on-failure -L gl
+	cd $(BUILD) && $(GL_ENV) $(XVFB) ctest --output-on-failure -L e2e
 
 # The real program played by a seeded script for SOAK_SECONDS (its memory, log and answers
 # watched); not part of `make test`.
@@ -42,8 +43,7 @@ sanitize-build: deps
 test-asan: sanitize-build
 	cd $(SAN_BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ctest --output-on-failure -j $(JOBS) -L unit
 
-# The end-to-end play-through of the sample game, steered by key taps; it stays out of `make
-# test` until its steering holds at every machine's frame rate.
+# The end-to-end play-through of the sample game alone (`make test` plays it too).
 test-e2e: build
 	cd $(BUILD) && $(GL_ENV) $(XVFB) ctest --output-on-failure -L e2e
 

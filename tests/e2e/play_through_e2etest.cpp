@@ -1,8 +1,8 @@
 // The sample game played end to end as a player plays it: the real program in a 1280 x 720
 // window of its own user folder, steered with real X key and mouse events (xdotool, XTEST).
-// On the start scene the menu sets the music to 30%; START opens A1, where the hero runs right
-// over the coins and the bombs box, throws the bombs at the crate and runs on to the priced
-// door, which opens A2. The state file and the settings file hold what the player did; after a
+// On the start scene the menu sets the music to 30%; START opens A1, where Right held runs the
+// hero over the pickups up to the barrier before the crates, one bomb breaks them, and Right
+// held again runs it on to the priced door, which opens A2. The state file and the settings file hold what the player did; after a
 // hard kill (SIGKILL) and a restart the menu's grid shows A2 open and CONTINUE brings the
 // player back to A2 with the money and chest items left there.
 // Every step waits on a log line or a pixel and is kept as a screenshot under the build tree
@@ -21,7 +21,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/base/file_utils.h"
@@ -54,6 +53,8 @@ struct DisplayShown
 
 // Seconds a sanitizer build may need for the level's walks and loads.
 constexpr double kPlaySeconds = 90.0;
+// Seconds from a throw at the barrier to its bomb's hit on the crates, on a slow machine.
+constexpr double kFireSeconds = 10.0;
 
 // Log lines that fail the play-through wherever they appear.
 const char* const kFaultMarks[] = {"Cannot load", "Error", "AddressSanitizer", "LeakSanitizer",
@@ -61,6 +62,10 @@ const char* const kFaultMarks[] = {"Cannot load", "Error", "AddressSanitizer", "
 // The one error line the display server itself causes: Xvfb's GL refuses a swap interval, so
 // the launch cannot switch vertical sync.
 const char* const kDisplayServerLine = "Error set/unset vsync";
+
+// A sanitizer build of the program leaves out the leaks of Debian's system libraries.
+const std::string kLeakSuppressions =
+    "LSAN_OPTIONS=print_suppressions=0:suppressions=" + std::string(VYK_FIXTURES_DIR) + "/sanitizers/system_leaks.supp";
 
 std::string programUnderTest()
 {
@@ -101,7 +106,7 @@ protected:
     std::unique_ptr<ProgramRun> launch()
     {
         auto run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720@NOPOPUPMSG@EXLOG"}, true,
-                                                std::vector<std::string>{"XDG_DATA_HOME=" + home},
+                                                std::vector<std::string>{"XDG_DATA_HOME=" + home, kLeakSuppressions},
                                                 programUnderTest());
         EXPECT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
         return run;
@@ -175,55 +180,39 @@ TEST_F(PlayThrough, FinishesA1AndFindsA2MoneyAndChestsAgainAfterAHardKill)
         ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
         shot(*run, "04_A1");
 
-        // Short taps of Right step the hero over the first coin and the bombs box (a held key
-        // would run it past the crate above the way), then on to the second coin beyond the
-        // crate: the coins float, so the crate's explosion would blow away a coin left lying
-        // near it. The money shown changes when that coin is taken. As many taps of Left and
-        // one of Right bring the hero back to where it took the bombs, facing the crate, and
-        // the fire key throws the box's three bombs, which break it.
+        // Right held runs the hero over the coins, the bombs box and the first aid up to the
+        // barrier, which stops it and logs the meeting; the fire key throws the left chest's
+        // first bomb over the barrier onto the crates, which break and take the barrier with
+        // them; Right held again runs the hero on to the door, which takes its price and opens
+        // A2.
         ASSERT_TRUE(focusProgram(run->pid()));
-        int taps = 0;
-        const auto tapUntil = [&](const char* key, auto done) {
-            for (taps = 0; taps < 120 && !done(); ++taps)
-                if (!xdotoolKeys(std::string("keydown ") + key + " sleep 0.05 keyup " + key + " sleep 0.1")) return false;
-            return done();
-        };
-        ASSERT_TRUE(tapUntil("Right", [&] { return ProgramRun::hasLine(run->log(), "text=bombs taken"); }))
-            << run->log();
-        shot(*run, "05_bombs_taken");
-        // (the display counts the money up; it is read once it has settled)
-        std::size_t oneCoin = 0;
-        ASSERT_TRUE(pollFor(kEndSeconds, [&] {
-            const std::size_t before = DisplayShown(captureWindow(run->pid())).money;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            oneCoin = DisplayShown(captureWindow(run->pid())).money;
-            return oneCoin == before;
-        }));
-        ASSERT_TRUE(tapUntil("Right", [&] { return DisplayShown(captureWindow(run->pid())).money != oneCoin; }))
-            << "the second coin was not taken";
-        const int tapsBack = taps + 1;
-        ASSERT_TRUE(tapUntil("Left", [&] { return taps == tapsBack; }));
-        ASSERT_TRUE(xdotoolKeys("keydown Right sleep 0.05 keyup Right sleep 0.3"));
-        shot(*run, "06_second_coin_taken");
-        for (int throwNumber = 0; throwNumber < 3; ++throwNumber) ASSERT_TRUE(pressFireKey());
+        ASSERT_TRUE(xdotoolKeys("keydown Right"));
+        const bool atBarrier = run->waitForLine("text=the hero stands at the barrier", kPlaySeconds);
+        ASSERT_TRUE(xdotoolKeys("keyup Right"));
+        ASSERT_TRUE(atBarrier) << run->log();
+        for (const char* pickup : {"text=bombs taken", "text=first aid taken"})
+            EXPECT_TRUE(ProgramRun::hasLine(run->log(), pickup)) << pickup << " in\n" << run->log();
+        shot(*run, "05_at_the_barrier");
+        ASSERT_TRUE(fireUntilLine(*run, "text=crate worn", kFireSeconds)) << run->log();
         ASSERT_TRUE(run->waitForLine("text=crate broken", kPlaySeconds)) << run->log();
-        shot(*run, "07_crate_broken");
+        EXPECT_EQ(linesStartingWith(run->log(), "text=crate worn").size(), 1u) << "one bomb broke the crates";
+        shot(*run, "06_crates_broken");
 
-        // Right again: the second coin, then the door, which takes its price and opens A2.
         ASSERT_TRUE(xdotoolKeys("keydown Right"));
         const bool opened = run->waitForLine("Tarvel: hook sceneloaded A2", kPlaySeconds);
         ASSERT_TRUE(xdotoolKeys("keyup Right"));
         ASSERT_TRUE(opened) << run->log();
         ASSERT_TRUE(pollFor(kEndSeconds, [&] { return !linesStartingWith(run->log(), "Loaded scene A2 ").empty(); }));
-        firstRunDisplay.emplace(shot(*run, "08_A2"));
+        firstRunDisplay.emplace(shot(*run, "07_A2"));
         EXPECT_GT(firstRunDisplay->money, 100u) << "the money shows";
         EXPECT_GT(firstRunDisplay->leftChest, 1000u) << "the left chest's item shows";
 
-        // Two coins of 15 less the door's 20; the bombs thrown; the box's bomb7 bullet in the
-        // left chest and its shield in the right one.
+        // Two coins of 15 less the door's 20; two of the box's three bombs left; the box's bomb7
+        // bullet in the left chest, its shield and the first aid in the right one.
         const std::string dump = dumpState(stateFile(), true);
-        for (const char* line : {"0_opened bool true", "0_money int 10", "0_Art0 int 0", "0_black_gun;bomb7 text 1;0",
-                                 "0_shield; text 1;0", "0_ChestLeft_cur text black_gun;bomb1", "curscene text A2"})
+        for (const char* line : {"0_opened bool true", "0_money int 10", "0_Art0 int 2", "0_black_gun;bomb7 text 1;0",
+                                 "0_shield; text 1;0", "0_firstaid30; text 1;0", "0_ChestLeft_cur text black_gun;bomb1",
+                                 "curscene text A2"})
             EXPECT_TRUE(ProgramRun::hasLine(dump, line)) << line << " in\n" << dump;
 
         // The start scene wrote its volumes when it was left.
@@ -241,7 +230,7 @@ TEST_F(PlayThrough, FinishesA1AndFindsA2MoneyAndChestsAgainAfterAHardKill)
         std::unique_ptr<ProgramRun> run = launch();
         ASSERT_TRUE(click(*run, kMenuButton));
         const WindowPicture grid = waitForPicture(*run, [](const WindowPicture& p) { return lockPixels(p, 2) > 1000; });
-        shot(*run, "09_menu_after_restart");
+        shot(*run, "08_menu_after_restart");
         EXPECT_EQ(lockPixels(grid, 0), 0u);
         EXPECT_EQ(lockPixels(grid, 1), 0u) << "A2 shows open";
         ASSERT_TRUE(click(*run, kCloseButton));
@@ -255,7 +244,7 @@ TEST_F(PlayThrough, FinishesA1AndFindsA2MoneyAndChestsAgainAfterAHardKill)
         for (const char* line : {"State get: 0_money=10", "State get: 0_ChestLeft_cur=black_gun;bomb1"})
             EXPECT_TRUE(run->waitForLine(line, kEndSeconds)) << line << " in\n" << run->log();
         waitForPicture(*run, [&](const WindowPicture& p) { return DisplayShown(p) == *firstRunDisplay; });
-        const DisplayShown continued(shot(*run, "10_A2_continued"));
+        const DisplayShown continued(shot(*run, "09_A2_continued"));
         EXPECT_EQ(continued.money, firstRunDisplay->money) << "the same money shows";
         EXPECT_EQ(continued.leftChest, firstRunDisplay->leftChest) << "the same left-chest item shows";
 

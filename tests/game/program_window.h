@@ -155,10 +155,45 @@ inline bool pressKeyThroughXTest(KeySym key, int milliseconds)
     return code != 0;
 }
 
-// A press and release of LEFT_SHIFT, then 0.7 s for the shot pause.
+// A press and release of LEFT_SHIFT, the fire key.
+inline bool tapFireKey() { return pressKeyThroughXTest(XK_Shift_L, 50); }
+
+// Taps the fire key until the program logs line within perTap seconds of a tap, at most three
+// taps: on a heavily loaded machine a tap can reach the program without making a shot, and
+// only a tap that showed nothing in the log is sent again. True once the line is logged.
+inline bool fireUntilLine(ProgramRun& run, const std::string& line, double perTap)
+{
+    for (int tap = 0; tap < 3; ++tap) {
+        if (!tapFireKey()) return false;
+        if (run.waitForLine(line, perTap)) return true;
+    }
+    return false;
+}
+
+// Plays A1 through once the level's opening pan is over: Right held runs the hero up to the
+// barrier, which stops it and logs the meeting; a bomb thrown from there breaks the crates
+// beyond it; Right held again runs the hero on to the door, until A2 loads. False (with the log
+// reported) when a step does not come within seconds.
+inline bool playThroughA1(ProgramRun& run, double seconds)
+{
+    if (!focusProgram(run.pid()) || !xdotoolKeys("keydown Right")) return false;
+    const bool stopped = run.waitForLine("text=the hero stands at the barrier", seconds);
+    const bool released = xdotoolKeys("keyup Right");
+    EXPECT_TRUE(stopped) << "the barrier stops the hero in\n" << run.log();
+    const double throwSeconds = 10.0; // from a throw to its bomb's hit, on a slow machine
+    const bool broken = stopped && released && fireUntilLine(run, "text=crate broken", throwSeconds);
+    EXPECT_TRUE(broken) << "a bomb breaks the crates in\n" << run.log();
+    if (!broken || !xdotoolKeys("keydown Right")) return false;
+    const bool opened = run.waitForLine("Tarvel: hook sceneloaded A2", seconds);
+    EXPECT_TRUE(xdotoolKeys("keyup Right"));
+    EXPECT_TRUE(opened) << "the door opens A2 in\n" << run.log();
+    return opened;
+}
+
+// tapFireKey, then 0.7 s for the shot pause.
 inline bool pressFireKey()
 {
-    const bool sent = pressKeyThroughXTest(XK_Shift_L, 50);
+    const bool sent = tapFireKey();
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     return sent;
 }

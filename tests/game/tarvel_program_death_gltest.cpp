@@ -2,7 +2,7 @@
 // (xdotool), the hero runs into the spikes behind its start, and the level is loaded again.
 #include <gtest/gtest.h>
 
-#include "game/program_run.h"
+#include "game/program_window.h"
 #include "game/sample_design_points.h"
 
 #include <chrono>
@@ -40,8 +40,7 @@ TEST(ProgramDeath, RunningIntoTheSpikesOfA2LoadsTheLevelAgain)
         ASSERT_TRUE(run.waitForLine("text=start scene in r1280x800", kStartSeconds)) << run.log();
         ASSERT_TRUE(xdotoolClick(run.pid(), kStartButton[0], kStartButton[1]));
         ASSERT_TRUE(run.waitForLine("text=three seconds into the level", kEndSeconds)) << run.log();
-        ASSERT_TRUE(xdotoolClick(run.pid(), kOpenGround[0], kOpenGround[1]));
-        ASSERT_TRUE(run.waitForLine("Tarvel: hook sceneloaded A2", 60.0)) << run.log();
+        ASSERT_TRUE(playThroughA1(run, 60.0));
         ASSERT_TRUE(
             pollFor(kEndSeconds, [&] { return !linesStartingWith(run.log(), "Loaded scene A2 ").empty(); }));
         std::this_thread::sleep_for(std::chrono::seconds(1));

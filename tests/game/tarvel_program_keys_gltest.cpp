@@ -1,8 +1,9 @@
 // The hero of level A1 steered from the keyboard of the game program (game/program_run.h) with
 // xdotool key events, as a player's keys reach it through the window's raw keyboard input:
-// holding Right runs the hero over the bombs box, whose pickup logs itself; from there the fire
-// key (LEFT_SHIFT) throws the box's three bombs, which break the crate above the way (logged)
-// and use up the display's bomb count; Up lifts the hero off the ground.
+// holding Right runs the hero over the bombs box, whose pickup logs itself, up to the barrier
+// before the crates; from there the fire key (LEFT_SHIFT) throws one of the box's three bombs,
+// which breaks the crates (logged) and takes one from the display's bomb count; Up lifts the
+// hero off the ground.
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
@@ -13,11 +14,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -97,27 +96,28 @@ TEST_F(ProgramOnLevelA1, HoldingRightRunsTheHeroOverTheBombsBox)
     EXPECT_TRUE(taken) << run->log();
 }
 
-TEST_F(ProgramOnLevelA1, TheFireKeyThrowsTheBoxsBombsAtTheCrateAndUpLiftsTheHero)
+TEST_F(ProgramOnLevelA1, TheFireKeyThrowsABombOverTheBarrierOntoTheCratesAndUpLiftsTheHero)
 {
-    // Short taps of Right step the hero up to the bombs box; it stops once it took the box.
-    bool taken = false;
-    for (int tap = 0; tap < 80 && !taken; ++tap) {
-        ASSERT_TRUE(xdotoolKeys("keydown Right sleep 0.05 keyup Right sleep 0.1"));
-        taken = ProgramRun::hasLine(run->log(), "text=bombs taken");
-    }
-    ASSERT_TRUE(taken) << run->log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Right held runs the hero up to the barrier before the crates, which stops it there.
+    ASSERT_TRUE(xdotoolKeys("keydown Right"));
+    const bool atBarrier = run->waitForLine("text=the hero stands at the barrier", kEndSeconds);
+    ASSERT_TRUE(xdotoolKeys("keyup Right"));
+    ASSERT_TRUE(atBarrier) << run->log();
 
-    // The box's three bombs show as the display's bomb count at the bottom left; three throws
-    // break the crate above the way and use them up, and the count goes.
-    const std::size_t countShown = pixelsNearColour(run->pid(), 120, 695, 30, 25, BombCountColour);
-    EXPECT_GT(countShown, 10u) << "the count shows 3";
-    for (int throwNumber = 0; throwNumber < 3; ++throwNumber) ASSERT_TRUE(pressFireKey());
+    // The box's three bombs show as the display's bomb count at the bottom left; one throw
+    // breaks the crates, and the count shows one bomb less.
+    std::size_t countShown = 0;
+    ASSERT_TRUE(pollFor(kEndSeconds, [&] {
+        countShown = pixelsNearColour(run->pid(), 120, 695, 30, 25, BombCountColour);
+        return countShown > 10;
+    })) << "the count shows 3";
+    ASSERT_TRUE(fireUntilLine(*run, "text=crate worn", kEndSeconds)) << run->log();
     EXPECT_TRUE(run->waitForLine("text=crate broken", kEndSeconds)) << run->log();
-    EXPECT_EQ(linesStartingWith(run->log(), "text=crate worn").size(), 3u);
+    EXPECT_EQ(linesStartingWith(run->log(), "text=crate worn").size(), 1u);
     EXPECT_TRUE(pollFor(kEndSeconds, [&] {
-        return pixelsNearColour(run->pid(), 120, 695, 30, 25, BombCountColour) == 0;
-    })) << "no bombs left, no count";
+        const std::size_t now = pixelsNearColour(run->pid(), 120, 695, 30, 25, BombCountColour);
+        return now > 10 && now != countShown;
+    })) << "the count shows 2";
 
     // Up lifts the hero: its red shirt leaves the ground's band of the window for the band
     // above (gravity leaves the hero's body alone in this level).

@@ -41,14 +41,14 @@ std::string levelKeys(int level)
 }
 
 // The lines of a level's keys for what A1's pickups put in the chests (a bomb7 bullet on the
-// left, a shield on the right) with the chests' current items, and its energy (20 to start,
+// left, a shield and a first aid on the right) with the chests' current items, and its energy (20 to start,
 // 30 picked up).
 std::vector<std::string> carriedValues(int level)
 {
     const std::string prefix = std::to_string(level) + "_";
     std::vector<std::string> lines;
     for (const char* line : {"black_gun;bomb7 text 1;0", "black_gun;bomb5 text 0;0", "shield; text 1;0",
-                             "firstaid30; text 0;0", "ChestLeft_cur text black_gun;bomb1",
+                             "firstaid30; text 1;0", "ChestLeft_cur text black_gun;bomb1",
                              "ChestRight_cur text firstaid30;", "Energy float 50.0000000"})
         lines.push_back(prefix + line);
     return lines;
@@ -120,14 +120,14 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         EXPECT_EQ(dumpState(stateFile(), false), "curscene text\n");
         EXPECT_EQ(dumpState(stateFile(), true), "curscene text A1\n");
 
-        // A1 -> A2: two coins of 15 and a box of three bombs, a bullet, a shield and 30 energy
-        // are taken, the door takes 20 of the money; A2 reads what A1 left.
+        // A1 -> A2 (steered by keys): two coins of 15, a box of three bombs, a bullet, a shield
+        // and 30 energy and a first aid are taken, one bomb breaks the crates behind the barrier,
+        // the door takes 20 of the money; A2 reads what A1 left.
         ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
-        walkThroughTheLevel(*run);
-        ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A2", 60.0)) << run->log();
+        ASSERT_TRUE(playThroughA1(*run, 60.0));
         EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + "curscene text\n");
         expectValues(dumpState(stateFile(), true),
-                     {"0_money int 10", "0_Art0 int 3", "0_opened bool true", "0_lifecount int 3", "curscene text A2"});
+                     {"0_money int 10", "0_Art0 int 2", "0_opened bool true", "0_lifecount int 3", "curscene text A2"});
         expectValues(dumpState(stateFile(), true), carriedValues(0));
         expectValuesRead(*run, 0, 10);
 
@@ -138,7 +138,7 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A3", 60.0)) << run->log();
         EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + levelKeys(1) + "curscene text\n");
         expectValues(dumpState(stateFile(), true),
-                     {"0_money int 10", "1_money int 5", "1_Art0 int 5", "1_opened bool true", "curscene text A3"});
+                     {"0_money int 10", "1_money int 5", "1_Art0 int 4", "1_opened bool true", "curscene text A3"});
         expectValues(dumpState(stateFile(), true), carriedValues(1));
         expectValuesRead(*run, 1, 5);
 
@@ -149,7 +149,7 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         ASSERT_TRUE(pollFor(60.0, [&] { return startLoads(*run) == 2; })) << run->log();
         EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + levelKeys(1) + levelKeys(2) + "curscene text\n");
         expectValues(dumpState(stateFile(), true),
-                     {"1_money int 5", "2_money int 15", "2_Art0 int 5", "2_opened bool true", "curscene text A3"});
+                     {"1_money int 5", "2_money int 15", "2_Art0 int 4", "2_opened bool true", "curscene text A3"});
         expectValues(dumpState(stateFile(), true), carriedValues(2));
 
         closeAndExpectACleanEnd(*run);

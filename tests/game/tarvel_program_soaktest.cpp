@@ -543,9 +543,10 @@ const std::vector<Action>& actionTable()
 
 // Opens the run: the menu with both slider panels shown once, so that its pictures are loaded
 // as early as the levels' are; then START, and each level played to its door until the start
-// scene runs again or the tour's time is up: a touch walks the hero along the level's way to
-// the door; where the walk stops short (a crate in the way), a bomb and a run right with a jump
-// go on.
+// scene runs again or the tour's time is up. In A1 right held runs the hero to the barrier and a
+// throw breaks the crates behind it (a jump would float the hero, which gravity leaves alone
+// there, over the door); in the other levels a touch walks the hero along the level's way to
+// the door, and where the walk stops short, a bomb and a run right with a jump go on.
 void tour(Soak& soak)
 {
     ASSERT_TRUE(soak.openMenu()) << "the menu did not show";
@@ -561,6 +562,11 @@ void tour(Soak& soak)
         if (soak.log().loads() > 1 && soak.log().scene() == "start") return;
         if (!soak.inLevel()) {
             soak.rest(0.5);
+            continue;
+        }
+        if (soak.log().scene() == "A1") {
+            soak.hold("Right", 1.5);
+            tapFireKey();
             continue;
         }
         const int loads = soak.log().loads();

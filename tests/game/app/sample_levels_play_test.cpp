@@ -1,6 +1,7 @@
 // The sample levels played as a player plays them, without a window: a touch walks the hero
-// along its way, its body's contacts take the money and the bombs lying there, and the priced
-// door at the end pays and opens the next scene (A1 -> A2 -> A3 -> start).
+// along its way, its body's contacts take the money and the bombs lying there, the barrier in A1
+// stops it until the crates beyond break, and the priced door at the end pays and opens the
+// next scene (A1 -> A2 -> A3 -> start).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,21 @@ protected:
         return now && now != running ? now->GetSceneName() : std::string();
     }
 
+    // True once the hero's walk has ended, at its goal or where something stopped it.
+    static bool walkEnded()
+    {
+        vyk_Character* hero = vykcom_GetCharacterAt(-1);
+        return hero && !hero->GetDooList().IsBusy() && !hero->GetDooList().IsActionRunning();
+    }
+
+    // Runs frames (1/30 s) until done holds, for at most 30 s; done's answer.
+    template <typename Done> bool playUntil(Done done)
+    {
+        for (int frame = 0; frame < 30 * 30 && !done(); ++frame)
+            headless->frame(1.0f / 30.0f);
+        return done();
+    }
+
     // A pickup the hero took: disabled, and out of sight.
     static bool taken(const char* name)
     {
@@ -47,15 +63,16 @@ TEST_F(SampleLevelsPlayTest, TheHeroWalksOverThePickupsThroughThePricedDoorsBack
     {
         const char* name;
         std::vector<const char*> pickups;
+        bool barrier; // a barrier stops the walk until the crates behind it break
         int bombs;
         const char* next;
         int moneyLeft;
     };
     // Each coin is 15; each door costs 20.
     const Level levels[] = {
-        {"A1", {"coin1", "coin2", "bombs"}, 3, "A2", 10},
-        {"A2", {"coin", "bombs"}, 3 + 2, "A3", 5},
-        {"A3", {"coinwest", "coineast"}, 3 + 2, "start", 15},
+        {"A1", {"coin1", "coin2", "bombs", "firstaid"}, true, 3, "A2", 10},
+        {"A2", {"coin", "bombs"}, false, 3 + 2, "A3", 5},
+        {"A3", {"coinwest", "coineast"}, false, 3 + 2, "start", 15},
     };
     ASSERT_NE(load("A1"), nullptr);
     headless->frame();
@@ -76,6 +93,15 @@ TEST_F(SampleLevelsPlayTest, TheHeroWalksOverThePickupsThroughThePricedDoorsBack
         }
         for (const char* pickup : level.pickups)
             EXPECT_TRUE(taken(pickup)) << pickup << " is taken on the way";
+        if (level.barrier) {
+            ASSERT_TRUE(playUntil(walkEnded)) << "the barrier stops the walk";
+            // A bomb1 hit (15) on the crates; the program tests throw it from the barrier.
+            placeNamed("crate")->ChangeDurability(-15.0f);
+            ASSERT_TRUE(playUntil([] { return !placeNamed("crate")->baseNode->isVisible(); }))
+                << "one bomb's hit breaks the crates";
+            EXPECT_FALSE(placeNamed("barrier")->baseNode->isVisible()) << "the barrier goes with them";
+            touchTheScene();
+        }
         EXPECT_EQ(g_GameStateShell->GetArtefactRecord().count, level.bombs);
         EXPECT_EQ(playUntilTheSceneChanges(), level.next) << "the door leads on";
         EXPECT_EQ(g_Money, level.moneyLeft);

@@ -173,39 +173,38 @@ TEST_F(FireActionTest, FireClosesAnOpenChestInsteadOfThrowingAlsoWhileHeld)
     EXPECT_EQ(bombs(), 3 - static_cast<int>(thrown()));
 }
 
-TEST_F(FireActionTest, TheBombsOfTheBoxThrownWhereTheBoxIsTakenBreakTheCrateAboveTheWay)
+TEST_F(FireActionTest, OneBombThrownFromTheBarrierBreaksTheCratesAndTheBarrier)
 {
-    // The hero stops just after it took the bombs box: the box's three bombs of 15 break the
-    // crate's 40, and the broken crate hides.
-    for (float x : {600.0f, 620.0f, 640.0f}) {
+    // The hero takes the bombs box, then stands against the barrier (x 980) or a little short
+    // of it: one bomb of 15 lobbed over the barrier breaks the crates' 10, and the crates and
+    // the barrier hide, so the way is free.
+    for (float x : {980.0f, 960.0f}) {
         SCOPED_TRACE(x);
-        if (x != 600.0f) {
+        if (x != 980.0f) {
             ASSERT_NO_FATAL_FAILURE(takeLevel(load("A1"))); // a fresh level for each place
         }
         vyk_ActivePlace* crate = placeNamed("crate");
-        ASSERT_NE(crate, nullptr);
+        vyk_ActivePlace* barrier = placeNamed("barrier");
+        vyk_ActivePlace* door = placeNamed("exit");
+        ASSERT_TRUE(crate && barrier && door);
         choose("bomb1");
         bombs() = 0;
-        hero->setPosition(fw::Vec2(640.0f, 140.0f));
+        hero->setPosition(fw::Vec2(520.0f, 140.0f));
         headless->frames(10);
         ASSERT_EQ(bombs(), 3) << "the box gives three bombs";
         hero->setPosition(fw::Vec2(x, 140.0f));
         headless->frames(60);
-        for (int throwNumber = 1; throwNumber <= 3; ++throwNumber) {
-            g_shotClock += 10.0;
-            ASSERT_TRUE(vykcom_ConkeyInput(KeyboardDevice, FireKey, true, 1.0f));
-            vykcom_ConkeyInput(KeyboardDevice, FireKey, false, 1.0f);
-            headless->frames(60);
-        }
-        EXPECT_EQ(bombs(), 0);
+        g_shotClock += 10.0;
+        ASSERT_TRUE(vykcom_ConkeyInput(KeyboardDevice, FireKey, true, 1.0f));
+        vykcom_ConkeyInput(KeyboardDevice, FireKey, false, 1.0f);
+        headless->frames(60);
+        EXPECT_EQ(bombs(), 2);
         EXPECT_LE(crate->durability, 0.0f);
-        EXPECT_FALSE(crate->baseNode->isVisible()) << "a broken crate is hidden";
-        // The blasts leave the coin behind the crate where it lies, so the door's price can
-        // still be paid.
-        vyk_ActivePlace* coin = placeNamed("coin2");
-        ASSERT_NE(coin, nullptr);
-        EXPECT_NEAR(coin->baseNode->getPosition().x, 820.0f, 0.5f);
-        EXPECT_NEAR(coin->baseNode->getPosition().y, 150.0f, 0.5f);
+        EXPECT_FALSE(crate->baseNode->isVisible()) << "broken crates are hidden";
+        EXPECT_FALSE(barrier->baseNode->isVisible()) << "the barrier goes with them";
+        // The blast leaves the door, which gravity leaves alone, where it stands.
+        EXPECT_NEAR(door->baseNode->getPosition().x, 1230.0f, 0.5f);
+        EXPECT_NEAR(door->baseNode->getPosition().y, 150.0f, 0.5f);
     }
 }
 
