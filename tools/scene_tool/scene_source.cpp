@@ -103,6 +103,9 @@ bool parseLine(const std::string& line, SceneSource& source, fw::ValueMap*& sect
         found->second = fw::Value(found->second.asString() + rest);
         return true;
     }
+    // A second entry of a key would silently replace the first: two places given one tag
+    // mix their rows into one place.
+    if (section->count(key) != 0) return error = key + " is set twice", false;
     fw::Value value;
     if (!parseTypedValue(rest, value, error)) return false;
     (*section)[key] = std::move(value);

@@ -9,6 +9,7 @@
 //   [scene] / [adjust]            the map the following entries go to
 //   Key = kind value              kind: text, int, float, double, bool, ints (comma-separated)
 //   Key += value                  appends to a text entry (long texts over several lines)
+// A key is set once in each map.
 // Spaces around "=" and "+=" and at the ends of a line do not count.
 #pragma once
 
