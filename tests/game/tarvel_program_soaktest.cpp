@@ -569,10 +569,6 @@ void tour(Soak& soak)
             tapFireKey();
             continue;
         }
-        const int loads = soak.log().loads();
-        soak.click(kOpenGround);
-        if (soak.waitFor(8.0, [&] { return soak.log().loads() != loads; })) continue;
-        soak.pressModifier(XK_Shift_L);
         soak.xdotool("keydown Right sleep 1.5 keydown Up sleep 0.2 keyup Up sleep 0.3 keyup Right");
     }
 }
