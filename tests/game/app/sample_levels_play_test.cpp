@@ -1,11 +1,13 @@
 // The sample levels played as a player plays them, without a window: a touch walks the hero
 // along its way, its body's contacts take the money and the bombs lying there, the barrier in A1
 // stops it until the crates beyond break, and the priced door at the end pays and opens the
-// next scene (A1 -> A2 -> A3 -> start).
+// next scene (A1 -> A2 -> A3 -> start). A walk the barrier stops leaves the hero free: a new
+// walk, the Right key and another touch all move it again.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/core/input/key_sockets.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/places/touch_dispatch.h"
 #include "game/game_scene_fixture.h"
@@ -108,6 +110,42 @@ TEST_F(SampleLevelsPlayTest, TheHeroWalksOverThePickupsThroughThePricedDoorsBack
         EXPECT_TRUE(g_GameStateShell->IsLevelOpened(level.name, 0));
         headless->frame();
     }
+}
+
+TEST_F(SampleLevelsPlayTest, AWalkTheBarrierStopsLeavesTheHeroFreeToWalkAndRun)
+{
+    ASSERT_NE(load("A1"), nullptr);
+    headless->frames(90, 1.0f / 30.0f);
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(hero, nullptr);
+    const auto heroX = [hero] { return hero->getPosition().x; };
+
+    touchTheScene();
+    ASSERT_TRUE(playUntil(walkEnded)) << "the barrier stops the walk";
+    const float stoppedAt = heroX();
+    ASSERT_LT(stoppedAt, placeNamed("barrier")->baseNode->getPosition().x) << "the hero stands before the barrier";
+
+    // A new walk, as a touch on a path place starts it, takes the hero back to the start.
+    hero->GoToPlace(placeNamed("path0"));
+    EXPECT_TRUE(playUntil([&] { return walkEnded() && heroX() < stoppedAt - 300.0f; }))
+        << "the hero walks back from " << stoppedAt << " and stands at " << heroX();
+
+    // The Right key runs it toward the barrier again while it is held.
+    const vyk_DeviceKey keyboard = vykcom_MakeDeviceKey(1, 2);
+    constexpr uint32_t KeyRight = 0x2000000 | 27;
+    const float before = heroX();
+    ASSERT_TRUE(vykcom_ConkeyInput(keyboard, KeyRight, true, 1.0f));
+    for (int frame = 0; frame < 10; ++frame) {
+        headless->frame(1.0f / 30.0f);
+        vykcom_ConkeyUpdate(0.1f);
+    }
+    vykcom_ConkeyInput(keyboard, KeyRight, false, 1.0f);
+    EXPECT_GT(heroX(), before + 20.0f) << "the Right key runs the hero";
+
+    // And a touch sends it on along the ways until the barrier stops it again.
+    const float ranTo = heroX();
+    touchTheScene();
+    EXPECT_TRUE(playUntil([&] { return heroX() > ranTo + 100.0f; })) << "a touch walks the hero on from " << ranTo;
 }
 
 } // namespace
