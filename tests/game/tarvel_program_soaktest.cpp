@@ -545,8 +545,7 @@ const std::vector<Action>& actionTable()
 // as early as the levels' are; then START, and each level played to its door until the start
 // scene runs again or the tour's time is up. In A1 right held runs the hero to the barrier and a
 // throw breaks the crates behind it (a jump would float the hero, which gravity leaves alone
-// there, over the door); in the other levels a touch walks the hero along the level's way to
-// the door, and where the walk stops short, a bomb and a run right with a jump go on.
+// there, over the door); in the other levels runs right with a jump take it on to the door.
 void tour(Soak& soak)
 {
     ASSERT_TRUE(soak.openMenu()) << "the menu did not show";
