@@ -8,7 +8,7 @@ XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 SOAK_SECONDS ?= 600
 GL_ENV = LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build run test soak sanitize-build test-asan test-e2e test-e2e-asan test-fuzz bench clean
+.PHONY: all deps build run test soak sanitize-build test-asan test-e2e test-e2e-asan test-fuzz fuzz-stats bench clean
 
 all: build
 
@@ -54,6 +54,12 @@ test-e2e-asan: build sanitize-build
 
 test-fuzz: sanitize-build
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
+	@$(MAKE) --no-print-directory fuzz-stats
+
+# Inputs a second of each fuzz target in the last fuzz run, from libFuzzer's final statistics.
+fuzz-stats:
+	@awk '/Testing: /{name=$$NF} /stat::average_exec_per_sec/{printf "%-24s %8d inputs a second\n", name, $$2}' \
+	  $(SAN_BUILD)/Testing/Temporary/LastTest.log
 
 # The program test that opens each sample scene keeps a screenshot of each under the build
 # tree; the README's picture of level A1 is copied from there.
