@@ -2,6 +2,7 @@
 // row indexes.
 #include "engine/core/scene/param_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -57,11 +58,14 @@ const vyk_ParamDesc* rowOf(const fw::Node* node, int row)
     return &tableOf(node)[row];
 }
 
-// Appends at most limit characters of text to out, which holds used characters of size.
+// Appends at most limit characters of text to out, which holds used characters of size
+// (used < size), as far as out has room.
 void appendCut(char* out, std::size_t& used, std::size_t size, const char* text, std::size_t limit)
 {
-    for (std::size_t n = 0; text[n] != '\0' && n < limit && used + 1 < size; ++n)
-        out[used++] = text[n];
+    const std::size_t room = size - 1 - used;
+    const std::size_t count = std::min(strnlen(text, limit), room);
+    std::memcpy(out + used, text, count);
+    used += count;
     out[used] = '\0';
 }
 
@@ -151,19 +155,18 @@ void vykcom_FormatParamKey(const char* pattern, int i, int j, char* key, std::si
 {
     if (key == nullptr || keySize == 0) return;
     std::size_t used = 0;
+    key[0] = '\0';
+    // The first "%d" takes i, every later one j; the text between them is copied as it stands.
     int filled = 0;
-    for (const char* p = pattern ? pattern : ""; *p != '\0' && used + 1 < keySize; ++p) {
-        if (p[0] == '%' && p[1] == 'd') {
-            char number[16];
-            writeDecimal(filled == 0 ? i : j, number);
-            ++filled;
-            appendCut(key, used, keySize, number, sizeof number);
-            ++p;
-            continue;
-        }
-        key[used++] = *p;
+    for (const char* rest = pattern ? pattern : ""; *rest != '\0' && used + 1 < keySize;) {
+        const char* mark = std::strstr(rest, "%d");
+        appendCut(key, used, keySize, rest, mark ? static_cast<std::size_t>(mark - rest) : std::strlen(rest));
+        if (mark == nullptr) break;
+        char number[16];
+        writeDecimal(filled++ == 0 ? i : j, number);
+        appendCut(key, used, keySize, number, sizeof number);
+        rest = mark + 2;
     }
-    key[used] = '\0';
 }
 
 uint32_t vykcom_GetParamPass(const fw::Node* node, int row)
