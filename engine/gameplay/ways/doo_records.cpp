@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "engine/core/data/number_readers.h"
-#include "engine/core/data/string_utils.h"
 #include "framework/base/ref.h"
 
 namespace {
@@ -120,21 +120,47 @@ bool vykcom_DooEpisode::IsEmpty() const
     return true;
 }
 
+namespace {
+
+// Calls visit with each piece of text between delimiters, empty pieces too; a delimiter at the
+// very end opens no further piece (as vykutils_SplitString cuts a text).
+template <typename Visit> void forEachPiece(std::string_view text, char delimiter, Visit&& visit)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t found = text.find(delimiter, start);
+        if (found == std::string_view::npos) {
+            visit(text.substr(start));
+            return;
+        }
+        visit(text.substr(start, found - start));
+        start = found + 1;
+    }
+}
+
+} // namespace
+
 void vykcom_ParseEpisodeText(vykcom_DooEpisode& episode, const std::string& text)
 {
-    std::deque<std::string> groups;
-    vykutils_SplitString(text, "&", groups, false);
-    for (int g = 0; g < vykcom_DooEpisode::ListCount && g < static_cast<int>(groups.size()); ++g) {
-        std::deque<std::string> items;
-        vykutils_SplitString(groups[g], ";", items, false);
-        for (const std::string& item : items) {
-            if (item.empty()) continue;
-            std::deque<std::string> fields;
-            vykutils_SplitString(item, ",", fields, false);
-            fields.resize(3);
-            episode.GetList(g)->push_back(vykcom_DooItm(fields[0], fields[1], fields[2]));
-        }
-    }
+    // Groups are cut at '&', their items at ';' and an item's fields at ','; only the id and
+    // the name are read. The pieces are views of text: nothing is copied but the item fields.
+    int group = 0;
+    forEachPiece(text, '&', [&](std::string_view groupText) {
+        if (group >= vykcom_DooEpisode::ListCount) return;
+        std::deque<vykcom_DooItm>* list = nullptr;
+        forEachPiece(groupText, ';', [&](std::string_view item) {
+            if (item.empty()) return;
+            std::string_view fields[2];
+            int field = 0;
+            forEachPiece(item, ',', [&](std::string_view piece) {
+                if (field < 2) fields[field] = piece;
+                ++field;
+            });
+            if (list == nullptr) list = episode.GetList(group);
+            list->push_back(vykcom_DooItm(std::string(fields[0]), std::string(fields[1]), std::string()));
+        });
+        ++group;
+    });
 }
 
 // ---- Word tables -------------------------------------------------------------------------------
