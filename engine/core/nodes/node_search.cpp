@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "engine/core/scene/vyk_scene.h"
@@ -124,6 +125,12 @@ int vykcom_FindChildMaxValue(fw::Node* node)
     int largest = 0;
     vykcom_WalkNodeTree(node, keepLargestTag, 0, nullptr, &largest, 0, 0);
     return largest;
+}
+
+int vykcom_NextChildTag(fw::Node* node)
+{
+    const int largest = vykcom_FindChildMaxValue(node);
+    return largest == std::numeric_limits<int>::max() ? largest : largest + 1;
 }
 
 bool vykcom_NodeExists(fw::Node* node, fw::Node* root)

@@ -36,6 +36,9 @@ fw::Node* vykcom_FindChildByName(fw::Node* node, const std::string& name);
 fw::Node* vykcom_FindChildByTag(fw::Node* node, int tag);
 // The largest tag below node, and 0 when none is larger.
 int vykcom_FindChildMaxValue(fw::Node* node);
+// The tag for a new node below node: one past the largest tag below it, held at the largest
+// int when a node already carries that.
+int vykcom_NextChildTag(fw::Node* node);
 // True when node hangs somewhere below root; false when either is null.
 bool vykcom_NodeExists(fw::Node* node, fw::Node* root);
 // True when node hangs somewhere below the current scene; false without a scene or node.

@@ -398,7 +398,7 @@ bool vyk_Scene::CreateParallax(bool back, int tag)
         fw::log("Scene %s error Prallax creation - layer=0", _sceneName.c_str());
         return false;
     }
-    if (tag == -1) tag = vykcom_FindChildMaxValue(_worldLayer) + 1;
+    if (tag == -1) tag = vykcom_NextChildTag(_worldLayer);
     fw::ParallaxNode* node = fw::ParallaxNode::create();
     if (node == nullptr) return false;
     node->setName(back ? "BACK PARALLAX" : "FRONT PARALLAX");
@@ -410,7 +410,7 @@ bool vyk_Scene::CreateParallax(bool back, int tag)
 
 bool vyk_Scene::AddParallaxLayer(bool back, const std::string& name, int z, float ratioX, float ratioY, int tag)
 {
-    if (tag == -1) tag = vykcom_FindChildMaxValue(_worldLayer) + 1;
+    if (tag == -1) tag = vykcom_NextChildTag(_worldLayer);
     fw::ParallaxNode* parallax = GetParallax(back);
     if (parallax == nullptr) {
         fw::log("Parallax not created.");
@@ -518,7 +518,7 @@ void vyk_Scene::CreateNode(const std::string& name, int z, fw::Node* parent, vyk
     if (outNode) *outNode = node;
     if (node == nullptr) return;
     node->setName(name);
-    node->setTag(vykcom_FindChildMaxValue(this) + 1);
+    node->setTag(vykcom_NextChildTag(this));
     // A refused node is only in the autorelease pool: the caller must not keep it.
     if (!AddNodeToLayer(node, parent, z) && outNode) *outNode = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +227,23 @@ TEST_F(NodeListTest, ParallaxNodesTakeTheNextFreeTagAndAreMadeOnce)
     EXPECT_FALSE(scene->AddParallaxLayer(false, "NoFront", 0, 1.0f, 1.0f, -1));
     ASSERT_TRUE(scene->AddParallaxLayer(true, "Layer", 0, 1.0f, 1.0f, -1));
     EXPECT_EQ(scene->GetBackParallax()->getChildren().back()->getTag(), 42);
+}
+
+// A tag read from the list saturates at the largest int; the nodes made after it take that tag
+// too instead of running past it.
+TEST_F(NodeListTest, NodesMadeBesideTheLargestTagKeepIt)
+{
+    build("Ground:-1,77777777777777777,0,-1,,0");
+    const int largest = std::numeric_limits<int>::max();
+    ASSERT_NE(byTag(largest), nullptr);
+    ASSERT_TRUE(scene->CreateParallax(true, -1));
+    EXPECT_EQ(scene->GetBackParallax()->getTag(), largest);
+    ASSERT_TRUE(scene->AddParallaxLayer(true, "Layer", 0, 1.0f, 1.0f, -1));
+    EXPECT_EQ(scene->GetBackParallax()->getChildren().back()->getTag(), largest);
+    vyk_Node* made = nullptr;
+    scene->CreateNode("Made", 0, scene->GetRootLayer(), &made);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getTag(), largest);
 }
 
 TEST_F(NodeListTest, LayerKindsAndTheLayerRule)
