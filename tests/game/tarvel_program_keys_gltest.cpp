@@ -119,15 +119,14 @@ TEST_F(ProgramOnLevelA1, TheFireKeyThrowsABombOverTheBarrierOntoTheCratesAndUpLi
         return now > 10 && now != countShown;
     })) << "the count shows 2";
 
-    // Up lifts the hero: its red shirt leaves the ground's band of the window for the band
-    // above (gravity leaves the hero's body alone in this level).
-    const std::size_t onGround = pixelsNearColour(run->pid(), 64, 560, 1152, 100, HeroShirtColour);
+    // Up lifts the hero: its red shirt leaves the ground's band of the window, and the level's
+    // gravity brings it back down.
+    const auto shirtOnGround = [&] { return pixelsNearColour(run->pid(), 64, 560, 1152, 100, HeroShirtColour); };
+    const std::size_t onGround = shirtOnGround();
     ASSERT_GT(onGround, 20u) << "the hero stands on the ground";
     ASSERT_TRUE(xdotoolKeys("key Up"));
-    EXPECT_TRUE(pollFor(kEndSeconds, [&] {
-        return pixelsNearColour(run->pid(), 64, 560, 1152, 100, HeroShirtColour) < onGround / 2 &&
-               pixelsNearColour(run->pid(), 64, 200, 1152, 360, HeroShirtColour) > 20;
-    })) << "the hero rose";
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] { return shirtOnGround() < onGround / 2; })) << "the hero rose";
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] { return shirtOnGround() > onGround / 2; })) << "and landed again";
 }
 
 } // namespace

@@ -13,7 +13,8 @@
 //   level loaded again for a death in the log, the menu's grid and the slider's progress in the
 //   window's picture; three such actions in a row that show nothing end the run, as a script
 //   that stopped acting; each action of the table was played through (not cut short by a scene
-//   load it did not ask for), and each one that shows something showed it at least once;
+//   load it did not ask for; the script plays on past its time, for at most three minutes,
+//   until each has been), and each one that shows something showed it at least once;
 // - the program stays alive and answers input: in a level, pause key presses darken the window
 //   under the pause curtain and the next press lifts it again (one check in a row may go
 //   unanswered, say under a game-over layer; two may not, nor the last one of the run);
@@ -55,6 +56,8 @@ constexpr double kLoadSeconds = 20.0;
 constexpr double kShowSeconds = 8.0;
 // Actions in a row that show nothing before the run counts the script as stopped.
 constexpr int kMissesInARow = 3;
+// The longest the script plays on past its time until each action has been played through.
+constexpr double kCoverageSeconds = 180.0;
 
 // The levels of the menu grid's first row, in column order.
 const char* const kGridLevels[] = {"A1", "A2", "A3"};
@@ -82,7 +85,7 @@ double numberFromEnvironment(const char* name, double low, double high, double f
 class LogFollower
 {
 public:
-    explicit LogFollower(std::string path) : _path(std::move(path)) {}
+    explicit LogFollower(std::string path) : _path(std::move(path)), _start(SteadyClock::now()) {}
 
     void poll()
     {
@@ -102,6 +105,8 @@ public:
     // Whether the last scene load finished: its "Loaded scene" line came after its hook.
     bool loadFinished() const { return _finishedLoads >= _loads; }
     const std::map<std::string, int>& loadsPerScene() const { return _loadsPerScene; }
+    // Each scene load seen: the seconds since the follower began, and the scene.
+    const std::vector<std::pair<double, std::string>>& loadTimes() const { return _loadTimes; }
     const std::vector<std::string>& errors() const { return _errors; }
     int heroLifeLines() const { return _heroLifeLines; }
     // How often the game's line (one beginning "Tarvel: " or "text=") came.
@@ -119,6 +124,7 @@ private:
             _scene = text.substr(loaded.size());
             ++_loads;
             ++_loadsPerScene[_scene];
+            _loadTimes.emplace_back(std::chrono::duration<double>(SteadyClock::now() - _start).count(), _scene);
         }
         if (text.rfind("Loaded scene ", 0) == 0) ++_finishedLoads;
         if (text.rfind("Tarvel: ", 0) == 0 || text.rfind("text=", 0) == 0) ++_counts[text];
@@ -134,12 +140,14 @@ private:
     }
 
     std::string _path;
+    SteadyClock::time_point _start;
     std::size_t _offset = 0;
     std::string _partial;
     std::string _scene;
     int _loads = 0;
     int _finishedLoads = 0;
     std::map<std::string, int> _loadsPerScene;
+    std::vector<std::pair<double, std::string>> _loadTimes;
     std::map<std::string, int> _counts;
     std::vector<std::string> _errors;
     int _heroLifeLines = 0;
@@ -544,8 +552,8 @@ const std::vector<Action>& actionTable()
 // Opens the run: the menu with both slider panels shown once, so that its pictures are loaded
 // as early as the levels' are; then START, and each level played to its door until the start
 // scene runs again or the tour's time is up. In A1 right held runs the hero to the barrier and a
-// throw breaks the crates behind it (a jump would float the hero, which gravity leaves alone
-// there, over the door); in the other levels runs right with a jump take it on to the door.
+// throw breaks the crates behind it; in the other levels right held runs it into the door (a jump
+// might carry it over).
 void tour(Soak& soak)
 {
     ASSERT_TRUE(soak.openMenu()) << "the menu did not show";
@@ -568,7 +576,7 @@ void tour(Soak& soak)
             tapFireKey();
             continue;
         }
-        soak.xdotool("keydown Right sleep 1.5 keydown Up sleep 0.2 keyup Up sleep 0.3 keyup Right");
+        soak.hold("Right", 1.5);
     }
 }
 
@@ -610,8 +618,13 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
     std::map<std::string, Tally> tallies;
     int missedInARow = 0;
     const std::vector<Action>& table = actionTable();
-    while (elapsed() < duration && run.running() && soak.unansweredInARow < 2 &&
-           missedInARow < kMissesInARow) {
+    const auto everyActionPlayedThrough = [&] {
+        return std::all_of(table.begin(), table.end(),
+                           [&](const Action& action) { return tallies[action.name].playedThrough() > 0; });
+    };
+    while (run.running() && soak.unansweredInARow < 2 && missedInARow < kMissesInARow) {
+        if (elapsed() >= duration && (everyActionPlayedThrough() || elapsed() >= duration + kCoverageSeconds))
+            break;
         soak.log().poll();
         const Where where = soak.inLevel() ? Where::Level : Where::Start;
         std::vector<const Action*> fitting;
@@ -683,6 +696,9 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
     std::printf("soak: %.0f s, seed %u, tour %.0f s\n", elapsed(), seed, tourEnd);
     for (const auto& [scene, count] : soak.log().loadsPerScene())
         std::printf("soak: scene %s loaded %d times\n", scene.c_str(), count);
+    std::printf("soak: scene loads (s:scene)");
+    for (const auto& [seconds, scene] : soak.log().loadTimes()) std::printf(" %.0f:%s", seconds, scene.c_str());
+    std::printf("\n");
     for (const auto& [name, tally] : tallies)
         std::printf("soak: action %s x %d (shown %d, missed %d, interrupted %d)\n", name.c_str(),
                     tally.played, tally.shown, tally.missed, tally.interrupted);

@@ -125,6 +125,14 @@ fw::Vec2 vykcom_NodeToScenePositionAR(const fw::Node* node, bool bySum, const fw
     return vykcom_NodeToScenePositionAR(node, bySum, offset, vykcom_CurrentSceneLayers());
 }
 
+namespace {
+unsigned g_viewSizeChanges = 0;
+} // namespace
+
+unsigned vykcom_ViewSizeChanges() { return g_viewSizeChanges; }
+
+void vykcom_NoteViewSizeChange() { ++g_viewSizeChanges; }
+
 bool vykcom_IsRectVisible(const fw::Vec2& origin, const fw::Size& size, const fw::Vec2& anchor)
 {
     vyk_Scene* scene = vykcom_GetCurrentScene();

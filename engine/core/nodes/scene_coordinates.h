@@ -71,6 +71,10 @@ fw::Vec2 vykcom_NodeToScenePosition(const fw::Node* node, bool bySum, const fw::
 fw::Vec2 vykcom_NodeToScenePositionAR(const fw::Node* node, bool bySum, const fw::Vec2& offset);
 // Tested against the current scene's view rectangle.
 bool vykcom_IsRectVisible(const fw::Vec2& origin, const fw::Size& size, const fw::Vec2& anchor);
+// How often the size of the visible scene has changed. What a node's view check found before a
+// change may no longer hold, even for a node that has not moved since.
+unsigned vykcom_ViewSizeChanges();
+void vykcom_NoteViewSizeChange();
 
 // With a current scene: when asked, stops the camera follower (manual camera); then the world
 // layer's position becomes -point.

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "engine/core/nodes/node_types.h"
+#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/nodes/vyk_slot.h"
 #include "engine/core/scene/content_physics.h"
 #include "engine/gameplay/places/active_place_table.h"
@@ -47,7 +48,7 @@ vyk_Node* vyk_Node::create()
     return nullptr;
 }
 
-vyk_Node::vyk_Node()
+vyk_Node::vyk_Node() : _checkedViewSizeChanges(vykcom_ViewSizeChanges())
 {
     setUserData(vyk_NodeUserData::SharedTag());
 }

@@ -134,7 +134,8 @@ public:
     // The framework's draw, then the view check while its counter asks for one (a positive
     // counter counts down with each check).
     void draw(fw::Renderer* renderer, const fw::Mat4& transform, uint32_t flags) override;
-    // Acts only on a changed transform (flags bit 0) and with an owner place. Without a
+    // Acts only on a changed transform (flags bit 0) or a changed view size since the node's
+    // last check (vykcom_ViewSizeChanges), and with an owner place. Without a
     // character the owner's in-view state follows the mode (0 in, -1 out; other modes put the
     // place's touch rectangle, at its base node's scene position and with this node's anchor,
     // against the visible scene), and the owner's sound volume is refreshed when the state
@@ -170,6 +171,12 @@ protected:
     int _previousInView = 0;
     int _currentInView = 0;
     int _ownerId = -1;
+    // The view size changes counted at the last view check.
+    unsigned _checkedViewSizeChanges = 0;
+
+    // Whether a view check is due: the transform changed (flags bit 0), or the view size did
+    // since the last check. Counts this check as the last one.
+    bool viewCheckDue(uint32_t flags);
 
 private:
     vyk_Node*& slotPointer(int kind);

@@ -40,9 +40,17 @@ void vyk_Node::draw(fw::Renderer* renderer, const fw::Mat4& transform, uint32_t 
     if (_viewCheckCounter > 0) --_viewCheckCounter;
 }
 
+bool vyk_Node::viewCheckDue(uint32_t flags)
+{
+    const unsigned changes = vykcom_ViewSizeChanges();
+    const bool due = (flags & FLAGS_TRANSFORM_DIRTY) != 0 || changes != _checkedViewSizeChanges;
+    _checkedViewSizeChanges = changes;
+    return due;
+}
+
 void vyk_Node::CheckInView(uint32_t flags)
 {
-    if ((flags & FLAGS_TRANSFORM_DIRTY) == 0) return;
+    if (!viewCheckDue(flags)) return;
     vyk_ActivePlace* place = vykcom_GetActivePlace(_ownerId);
     if (!place) return;
     if (!place->character) {

@@ -183,7 +183,9 @@ void vyk_Scene::SetViewScale(float scale)
 {
     _viewScale = scale;
     const fw::Size& visible = vykcom_Screen().visibleSize;
-    _halfViewSize = fw::Vec2(visible.width * 0.5f * scale, visible.height * 0.5f * scale);
+    const fw::Vec2 halfViewSize(visible.width * 0.5f * scale, visible.height * 0.5f * scale);
+    if (halfViewSize != _halfViewSize) vykcom_NoteViewSizeChange();
+    _halfViewSize = halfViewSize;
 }
 
 fw::Rect vyk_Scene::GetViewRect()

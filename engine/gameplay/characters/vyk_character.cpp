@@ -180,7 +180,7 @@ void vyk_Character::playIdle()
 
 void vyk_Character::CheckInView(uint32_t flags)
 {
-    if ((flags & FLAGS_TRANSFORM_DIRTY) == 0 || _place == nullptr) return;
+    if (!viewCheckDue(flags) || _place == nullptr) return;
     if (_viewCheckMode == 0) {
         _currentInView = 1;
     } else if (_viewCheckMode == -1) {

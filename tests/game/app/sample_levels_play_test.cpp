@@ -2,15 +2,17 @@
 // along its way, its body's contacts take the money and the bombs lying there, the barrier in A1
 // stops it until the crates beyond break, and the priced door at the end pays and opens the
 // next scene (A1 -> A2 -> A3 -> start). A walk the barrier stops leaves the hero free: a new
-// walk, the Right key and another touch all move it again.
+// walk, the Right key and another touch all move it again. In every level a jump lands again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/input/key_sockets.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/places/touch_dispatch.h"
 #include "game/game_scene_fixture.h"
+#include "game/hero/hero_controls.h"
 
 namespace {
 
@@ -146,6 +148,35 @@ TEST_F(SampleLevelsPlayTest, AWalkTheBarrierStopsLeavesTheHeroFreeToWalkAndRun)
     const float ranTo = heroX();
     touchTheScene();
     EXPECT_TRUE(playUntil([&] { return heroX() > ranTo + 100.0f; })) << "a touch walks the hero on from " << ranTo;
+}
+
+TEST_F(SampleLevelsPlayTest, InEveryLevelTheUpKeyLiftsTheHeroAndItLandsWhereItStood)
+{
+    const vyk_DeviceKey keyboard = vykcom_MakeDeviceKey(1, 2);
+    constexpr uint32_t KeyUp = 0x2000000 | 28;
+    for (const char* level : {"A1", "A2", "A3"}) {
+        SCOPED_TRACE(level);
+        ASSERT_NE(load(level), nullptr);
+        headless->frames(90, 1.0f / 30.0f);
+        vyk_Character* hero = vykcom_GetCharacterAt(-1);
+        ASSERT_NE(hero, nullptr);
+        const float standing = hero->getPosition().y;
+
+        // The key spaces its presses by the render clock, which frames that draw nothing leave
+        // standing: the last level's let-go in the air must not refuse this press.
+        vykcom_ConkeyResetValue(MoveUpAction);
+        ASSERT_TRUE(vykcom_ConkeyInput(keyboard, KeyUp, true, 1.0f));
+        headless->frame(1.0f / 30.0f);
+        vykcom_ConkeyInput(keyboard, KeyUp, false, 1.0f);
+        float highest = standing;
+        for (int frame = 0; frame < 30 * 10; ++frame) {
+            headless->frame(1.0f / 30.0f);
+            vykcom_ConkeyUpdate(1.0f / 30.0f);
+            highest = std::max(highest, hero->getPosition().y);
+        }
+        EXPECT_GT(highest, standing + 30.0f) << "the hero rose";
+        EXPECT_NEAR(hero->getPosition().y, standing, 2.0f) << "and came down again";
+    }
 }
 
 } // namespace

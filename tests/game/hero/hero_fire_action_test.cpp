@@ -202,7 +202,7 @@ TEST_F(FireActionTest, OneBombThrownFromTheBarrierBreaksTheCratesAndTheBarrier)
         EXPECT_LE(crate->durability, 0.0f);
         EXPECT_FALSE(crate->baseNode->isVisible()) << "broken crates are hidden";
         EXPECT_FALSE(barrier->baseNode->isVisible()) << "the barrier goes with them";
-        // The blast leaves the door, which gravity leaves alone, where it stands.
+        // The blast leaves the door, fixed in place, where it stands.
         EXPECT_NEAR(door->baseNode->getPosition().x, 1230.0f, 0.5f);
         EXPECT_NEAR(door->baseNode->getPosition().y, 150.0f, 0.5f);
     }

@@ -1,7 +1,7 @@
 // vyk_Node's view check on a running scene: the owner place is disabled while its touch
 // rectangle is out of view and enabled again when it comes back, each change once; mode 0
 // keeps it in view and switches on a place the check had switched off; nothing is checked
-// without a changed transform or an owner.
+// without a changed transform, a changed view size or an owner.
 #include "engine/core/nodes/vyk_node.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +122,23 @@ TEST_F(VykNodeViewTest, ModeZeroSwitchesOnAPlaceTheCheckHadSwitchedOff)
     node->SetViewCheckMode(0);
     headless->frame();
     EXPECT_TRUE(place->IsDisabled());
+}
+
+TEST_F(VykNodeViewTest, ANodeStandingStillIsCheckedAgainWhenTheViewSizeChanges)
+{
+    // Out of a view shrunk to its middle tenth, in the whole view: the node does not move
+    // while the view grows back, and comes into view all the same.
+    node->setPosition(inside() + fw::Vec2(view.size.width * 0.3f, 0.0f));
+    node->SetViewCheckMode(1);
+    scene->SetViewScale(0.1f);
+    headless->frame();
+    ASSERT_FALSE(node->IsInView());
+    ASSERT_TRUE(place->IsDisabled());
+    headless->frame();
+    scene->SetViewScale(1.0f);
+    headless->frame();
+    EXPECT_TRUE(node->IsInView());
+    EXPECT_FALSE(place->IsDisabled());
 }
 
 TEST_F(VykNodeViewTest, NoCheckWithoutAChangedTransformOrAnOwner)
