@@ -571,12 +571,9 @@ void tour(Soak& soak)
             soak.rest(0.5);
             continue;
         }
-        if (soak.log().scene() == "A1") {
-            soak.hold("Right", 1.5);
-            tapFireKey();
-            continue;
-        }
+        const bool inA1 = soak.log().scene() == "A1";
         soak.hold("Right", 1.5);
+        if (inA1) tapFireKey();
     }
 }
 
