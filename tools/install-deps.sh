@@ -14,6 +14,8 @@ packages=(
   xfonts-base xdotool imagemagick
   # the MP3 encoder of the asset tool that makes the game's sounds
   lame
+  # a compiler cache, so that later builds on the same machine reuse their objects
+  ccache
 )
 
 missing=()
