@@ -589,11 +589,11 @@ Outcome misfires(Soak& soak)
 Outcome padBesideTheKeyboard(Soak& soak)
 {
     if (!soak.pad) return Outcome::Missed;
-    const int connected = soak.log().count("Game controller connected id:1");
-    soak.pad->set({});
-    if (connected == 0 &&
-        !soak.waitFor(kShowSeconds, [&] { return soak.log().count("Game controller connected id:1") > 0; }))
-        return Outcome::Missed;
+    const auto connected = [&] { return ProgramRun::hasLine(soak.run().log(), "Game controller connected id:1"); };
+    if (!connected()) {
+        soak.pad->set({});
+        if (!pollFor(kShowSeconds, connected)) return Outcome::Missed;
+    }
     soak.pad->set({SDL_CONTROLLER_BUTTON_DPAD_RIGHT});
     soak.rest(0.8);
     soak.pad->set({});
