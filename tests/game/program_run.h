@@ -313,11 +313,12 @@ protected:
         if (!home.empty()) std::filesystem::remove_all(home);
     }
 
-    // The program in a 1280 x 720 window, once its start scene runs.
-    std::unique_ptr<ProgramRun> launch()
+    // The program in a 1280 x 720 window, once its start scene runs; extraEnvironment holds
+    // further "NAME=value" entries for it.
+    std::unique_ptr<ProgramRun> launch(std::vector<std::string> extraEnvironment = {})
     {
-        auto run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true,
-                                                std::vector<std::string>{"XDG_DATA_HOME=" + home});
+        extraEnvironment.push_back("XDG_DATA_HOME=" + home);
+        auto run = std::make_unique<ProgramRun>(std::vector<std::string>{"@f1280x720"}, true, extraEnvironment);
         EXPECT_TRUE(run->waitForLine("text=start scene in r1280x800", kStartSeconds)) << run->log();
         return run;
     }

@@ -8,7 +8,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -123,7 +122,7 @@ inline Window programWindow(pid_t pid)
 }
 
 // Gives the program's window the input focus, once: a focus change while a key is down lets
-// the engine forget the key, so its release would count as a key of a new player's keyboard.
+// the engine forget the key.
 inline bool focusProgram(pid_t pid)
 {
     const Window window = programWindow(pid);
@@ -136,27 +135,8 @@ inline bool xdotoolKeys(const std::string& steps)
     return std::system(("xdotool " + steps).c_str()) == 0;
 }
 
-// A press of the key, held for the milliseconds, and its release, sent through XTEST to the
-// focused window. Modifier keys go this way: xdotool releases a modifier twice, and the second
-// release, which no control takes, would make the keyboard join as a player of its own.
-inline bool pressKeyThroughXTest(KeySym key, int milliseconds)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const KeyCode code = XKeysymToKeycode(display, key);
-    if (code != 0) {
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XFlush(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        XFlush(display);
-    }
-    XCloseDisplay(display);
-    return code != 0;
-}
-
 // A press and release of LEFT_SHIFT, the fire key.
-inline bool tapFireKey() { return pressKeyThroughXTest(XK_Shift_L, 50); }
+inline bool tapFireKey() { return xdotoolKeys("keydown Shift_L sleep 0.05 keyup Shift_L"); }
 
 // Taps the fire key until the program logs line within perTap seconds of a tap, at most three
 // taps: on a heavily loaded machine a tap can reach the program without making a shot, and

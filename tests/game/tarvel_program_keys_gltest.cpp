@@ -3,9 +3,12 @@
 // holding Right runs the hero over the bombs box, whose pickup logs itself, up to the barrier
 // before the crates; from there the fire key (LEFT_SHIFT) throws one of the box's three bombs,
 // which breaks the crates (logged) and takes one from the display's bomb count; Up lifts the
-// hero off the ground.
+// hero off the ground. Keys that no control takes (X, Alt, Return) leave the keyboard on the
+// hero, and a game pad (the stand-in of game/program_pad.h) keeps the hero when a keyboard
+// joins beside it.
 #include <gtest/gtest.h>
 
+#include "game/program_pad.h"
 #include "game/program_window.h"
 #include "game/sample_design_points.h"
 
@@ -66,7 +69,8 @@ protected:
     {
         ProgramUserFolderTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        run = launch();
+        pad = std::make_unique<StandInPad>(home);
+        run = launch(pad->environment());
         ASSERT_TRUE(xdotoolClick(run->pid(), kStartButton[0], kStartButton[1]));
         ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
         ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
@@ -83,6 +87,7 @@ protected:
         ProgramUserFolderTest::TearDown();
     }
 
+    std::unique_ptr<StandInPad> pad; // unplugged unless a test plugs it in
     std::unique_ptr<ProgramRun> run;
 };
 
@@ -127,6 +132,38 @@ TEST_F(ProgramOnLevelA1, TheFireKeyThrowsABombOverTheBarrierOntoTheCratesAndUpLi
     ASSERT_TRUE(xdotoolKeys("key Up"));
     EXPECT_TRUE(pollFor(kEndSeconds, [&] { return shirtOnGround() < onGround / 2; })) << "the hero rose";
     EXPECT_TRUE(pollFor(kEndSeconds, [&] { return shirtOnGround() > onGround / 2; })) << "and landed again";
+}
+
+TEST_F(ProgramOnLevelA1, KeysThatNoControlTakesLeaveTheKeyboardOnTheHero)
+{
+    // X, Alt (xdotool releases it twice) and Return, between two short runs and after them:
+    // Right held then runs the hero on to the bombs box.
+    ASSERT_TRUE(xdotoolKeys("keydown Right sleep 0.1 key x alt Return keyup Right"));
+    ASSERT_TRUE(xdotoolKeys("key x alt Return"));
+    EXPECT_FALSE(ProgramRun::hasLine(run->log(), "text=bombs taken")) << "the short run stops before the box";
+    ASSERT_TRUE(xdotoolKeys("keydown Right"));
+    const bool taken = run->waitForLine("text=bombs taken", kEndSeconds);
+    ASSERT_TRUE(xdotoolKeys("keyup Right"));
+    EXPECT_TRUE(taken) << run->log();
+}
+
+TEST_F(ProgramOnLevelA1, APadKeepsTheHeroWhenAKeyboardJoinsBesideIt)
+{
+    // The pad, plugged in, joins at its first press and runs the hero to the bombs box.
+    ASSERT_TRUE(pad->set({}));
+    ASSERT_TRUE(run->waitForLine("Game controller connected id:1", kEndSeconds)) << run->log();
+    ASSERT_TRUE(pad->set({SDL_CONTROLLER_BUTTON_DPAD_RIGHT}));
+    const bool taken = run->waitForLine("text=bombs taken", kEndSeconds);
+    ASSERT_TRUE(pad->set({}));
+    ASSERT_TRUE(taken) << run->log();
+
+    // A keyboard joins beside it with a key that no control takes; the pad's stick still runs
+    // the hero on to the barrier.
+    ASSERT_TRUE(xdotoolKeys("key x"));
+    ASSERT_TRUE(pad->set({}, 32767));
+    const bool atBarrier = run->waitForLine("text=the hero stands at the barrier", kEndSeconds);
+    ASSERT_TRUE(pad->set({}));
+    EXPECT_TRUE(atBarrier) << run->log();
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // Soak of the real program: tarvel_release "@f1280x720" under Xvfb, in a fresh user folder,
-// played with real X key and pointer events (xdotool, XTEST for modifier keys) for
+// played with real X key and pointer events (xdotool) and a stand-in game pad for
 // VYK_SOAK_SECONDS seconds (600 when unset; `make soak` and CI set it), from the seed
 // VYK_SOAK_SEED (35 when unset). A tour opens the run: the menu once, then the three levels
 // played to their doors. Then the seeded script plays actions that fit the scene the log names
 // as running, each action of the table once first, then drawn by weight: moves, jumps, fire,
 // chest keys, pause, the start scene's buttons, leaving a level, the menu with its sliders, its
-// level grid and its replay button, and deaths in A2 with and without its respawn flag taken. A
-// new action is one row of the action table.
+// level grid and its replay button, deaths in A2 with and without its respawn flag taken, and
+// stray input: keys that no control takes (X, Alt, Return), misfires, a pad beside the keyboard
+// and the program stopped for a second. A new action is one row of the action table.
 //
 // The run holds when:
 // - every action that has something to show showed it: a scene load, the respawn line or the
@@ -18,6 +19,8 @@
 // - the program stays alive and answers input: in a level, pause key presses darken the window
 //   under the pause curtain and the next press lifts it again (one check in a row may go
 //   unanswered, say under a game-over layer; two may not, nor the last one of the run);
+// - after each piece of stray input the hero still answers the keyboard: a jump or a run moves
+//   it in the window (again one check in a row may go unanswered, two may not);
 // - no error line reaches the log;
 // - its resident memory, sampled every 10 s, stays below 1.05 x the highest sample of the first
 //   minute (or of the tour, when that takes longer), so what grows after is no cache filling;
@@ -25,11 +28,13 @@
 // The figures go to standard output.
 #include <gtest/gtest.h>
 
+#include "game/program_pad.h"
 #include "game/program_window.h"
 #include "game/sample_design_points.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +43,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <signal.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,9 +288,6 @@ public:
         return xdotool("keydown " + key + " sleep " + std::to_string(seconds) + " keyup " + key);
     }
 
-    // A modifier key pressed through XTEST, the pointer on the window first.
-    bool pressModifier(KeySym key) { return xdotool("") && pressKeyThroughXTest(key, 100); }
-
     bool click(const float (&point)[2]) { return xdotoolClick(_run.pid(), point[0], point[1]); }
 
     void rest(double seconds)
@@ -465,6 +468,10 @@ public:
 
     std::map<Answer, int> answers;
     int unansweredInARow = 0;
+    // The hero checks after stray input, and the pad plugged in beside the keyboard.
+    std::map<Answer, int> heroAnswers;
+    int heroUnansweredInARow = 0;
+    StandInPad* pad = nullptr;
 
 private:
     ProgramRun& _run;
@@ -483,6 +490,129 @@ Outcome clickToLoad(Soak& soak, const float (&point)[2])
 Outcome sent(bool ok)
 {
     return ok ? Outcome::Sent : Outcome::Missed;
+}
+
+// ---- Stray input and the hero's answer ----------------------------------------------------
+
+// The hero's red shirt in the window: where the middle of its pixels lies, and how many there
+// are (none when the hero is not to be seen).
+struct HeroSpot
+{
+    std::size_t pixels = 0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+constexpr int kHeroShirt[] = {200, 70, 50};
+
+HeroSpot heroSpot(pid_t pid)
+{
+    const WindowPicture picture = captureWindow(pid);
+    HeroSpot spot;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            bool close = true;
+            for (int c = 0; c < 3; ++c)
+                close = close && std::abs(p[c] - kHeroShirt[c]) <= 12;
+            if (!close) continue;
+            ++spot.pixels;
+            spot.x += x;
+            spot.y += y;
+        }
+    if (spot.pixels > 0) {
+        spot.x /= static_cast<double>(spot.pixels);
+        spot.y /= static_cast<double>(spot.pixels);
+    }
+    return spot;
+}
+
+// Whether the hero answers the keyboard: Up makes it jump, else Right held makes it run; either
+// moves its shirt in the window (the camera follows it with a lag). Inconclusive when the hero
+// cannot be seen or the scene changed meanwhile.
+Answer heroAnswers(Soak& soak)
+{
+    soak.rest(0.3);
+    const int loads = soak.log().loads();
+    const HeroSpot before = heroSpot(soak.run().pid());
+    if (before.pixels < 20) return Answer::Inconclusive;
+    const auto moved = [&] {
+        const HeroSpot now = heroSpot(soak.run().pid());
+        return now.pixels >= 20 && std::hypot(now.x - before.x, now.y - before.y) > 8.0;
+    };
+    soak.xdotool("keydown Up sleep 0.15 keyup Up");
+    bool answered = pollFor(3.0, moved);
+    if (!answered) {
+        soak.xdotool("keydown Right");
+        answered = pollFor(3.0, moved);
+        soak.xdotool("keyup Right");
+    }
+    soak.log().poll();
+    if (soak.log().loads() != loads) return Answer::Inconclusive;
+    return answered ? Answer::Answered : Answer::Unanswered;
+}
+
+// Counts the hero's answer after the stray input named; Shown when it answered.
+Outcome checkHero(Soak& soak, const char* after)
+{
+    const Answer answer = heroAnswers(soak);
+    ++soak.heroAnswers[answer];
+    if (answer == Answer::Unanswered) {
+        ++soak.heroUnansweredInARow;
+        std::printf("soak: the hero did not answer the keyboard after %s in %s\n", after,
+                    soak.log().scene().c_str());
+    } else if (answer == Answer::Answered) {
+        soak.heroUnansweredInARow = 0;
+    }
+    return answer == Answer::Answered ? Outcome::Shown
+                                      : answer == Answer::Unanswered ? Outcome::Missed : Outcome::Sent;
+}
+
+// X, Alt and Return, which no control takes, while Right is held and after.
+Outcome strayKeys(Soak& soak)
+{
+    soak.xdotool("keydown Right sleep 0.2 key x alt Return keyup Right");
+    soak.xdotool("key x alt Return");
+    return checkHero(soak, "keys no control takes");
+}
+
+// The fire key four times in quick succession: the shots the pause between throws or a used-up
+// bomb count refuses misfire.
+Outcome misfires(Soak& soak)
+{
+    soak.xdotool("key --delay 250 Shift_L Shift_L Shift_L Shift_L");
+    return checkHero(soak, "misfires");
+}
+
+// The stand-in pad plugged in (on its first use) runs right with its D-pad and presses START,
+// which no control takes; the keyboard then still steers the hero.
+Outcome padBesideTheKeyboard(Soak& soak)
+{
+    if (!soak.pad) return Outcome::Missed;
+    const auto connected = [&] { return ProgramRun::hasLine(soak.run().log(), "Game controller connected id:1"); };
+    if (!connected()) {
+        soak.pad->set({});
+        if (!pollFor(kShowSeconds, connected)) return Outcome::Missed;
+    }
+    soak.pad->set({SDL_CONTROLLER_BUTTON_DPAD_RIGHT});
+    soak.rest(0.8);
+    soak.pad->set({});
+    soak.rest(0.3);
+    soak.pad->set({SDL_CONTROLLER_BUTTON_START});
+    soak.rest(0.3);
+    soak.pad->set({});
+    return checkHero(soak, "the pad");
+}
+
+// The program stopped for about a second while Right is held, as a busy machine may stop it.
+Outcome stoppedForASecond(Soak& soak)
+{
+    soak.xdotool("keydown Right");
+    ::kill(soak.run().pid(), SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ::kill(soak.run().pid(), SIGCONT);
+    soak.xdotool("keyup Right");
+    return checkHero(soak, "a stop");
 }
 
 // Where an action fits: the start scene, a level (any scene but start) or either.
@@ -507,12 +637,14 @@ const std::vector<Action>& actionTable()
              return sent(
                  s.xdotool("keydown Right sleep 0.4 keydown Up sleep 0.2 keyup Up sleep 0.8 keyup Right"));
          }},
-        {"fire", Where::Level, 4, [](Soak& s) { return sent(s.pressModifier(XK_Shift_L)); }},
-        {"left chest's next item", Where::Level, 1,
-         [](Soak& s) { return sent(s.pressModifier(XK_Control_L)); }},
-        {"right chest's next item", Where::Level, 1,
-         [](Soak& s) { return sent(s.pressModifier(XK_Control_R)); }},
-        {"use the chest item", Where::Level, 1, [](Soak& s) { return sent(s.pressModifier(XK_Shift_R)); }},
+        {"fire", Where::Level, 4, [](Soak& s) { return sent(s.hold("Shift_L", 0.1)); }},
+        {"left chest's next item", Where::Level, 1, [](Soak& s) { return sent(s.hold("Control_L", 0.1)); }},
+        {"right chest's next item", Where::Level, 1, [](Soak& s) { return sent(s.hold("Control_R", 0.1)); }},
+        {"use the chest item", Where::Level, 1, [](Soak& s) { return sent(s.hold("Shift_R", 0.1)); }},
+        {"keys no control takes", Where::Level, 1, strayKeys},
+        {"misfires", Where::Level, 1, misfires},
+        {"a pad beside the keyboard", Where::Level, 1, padBesideTheKeyboard},
+        {"the program stopped for a second", Where::Level, 1, stoppedForASecond},
         {"walk by a touch", Where::Level, 1, [](Soak& s) { return sent(s.click(kOpenGround)); }},
         {"leave by EXIT", Where::Level, 1,
          [](Soak& s) {
@@ -573,7 +705,7 @@ void tour(Soak& soak)
         }
         const bool inA1 = soak.log().scene() == "A1";
         soak.hold("Right", 1.5);
-        if (inA1) tapFireKey();
+        if (inA1) soak.hold("Shift_L", 0.1);
     }
 }
 
@@ -599,11 +731,15 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
     const std::string home = ::testing::TempDir() + "tarvel_soak_" + std::to_string(::getpid());
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home + "/Tarvel");
-    ProgramRun run({"@f1280x720"}, true, {"XDG_DATA_HOME=" + home});
+    StandInPad pad(home);
+    std::vector<std::string> environment = pad.environment();
+    environment.push_back("XDG_DATA_HOME=" + home);
+    ProgramRun run({"@f1280x720"}, true, environment);
     const SteadyClock::time_point start = SteadyClock::now();
     const auto elapsed = [&] { return std::chrono::duration<double>(SteadyClock::now() - start).count(); };
     MemorySampler memory(run.pid());
     Soak soak(run, seed);
+    soak.pad = &pad;
     ASSERT_TRUE(run.waitForLine("text=start scene in r1280x800", kStartSeconds)) << run.log();
 
     tour(soak);
@@ -619,7 +755,8 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
         return std::all_of(table.begin(), table.end(),
                            [&](const Action& action) { return tallies[action.name].playedThrough() > 0; });
     };
-    while (run.running() && soak.unansweredInARow < 2 && missedInARow < kMissesInARow) {
+    while (run.running() && soak.unansweredInARow < 2 && soak.heroUnansweredInARow < 2 &&
+           missedInARow < kMissesInARow) {
         if (elapsed() >= duration && (everyActionPlayedThrough() || elapsed() >= duration + kCoverageSeconds))
             break;
         soak.log().poll();
@@ -660,6 +797,7 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
     ASSERT_TRUE(run.running()) << "the program ended after " << elapsed() << " s:\n"
                                << lastLines(run.log(), 80);
     EXPECT_LT(soak.unansweredInARow, 2) << "two pause checks in a row got no answer";
+    EXPECT_LT(soak.heroUnansweredInARow, 2) << "the hero twice in a row did not answer after stray input";
     EXPECT_LT(missedInARow, kMissesInARow)
         << "the script stopped acting: " << missedInARow << " actions in a row showed nothing";
 
@@ -702,6 +840,9 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
     std::printf("soak: pause checks answered %d, unanswered %d, inconclusive %d\n",
                 soak.answers[Answer::Answered], soak.answers[Answer::Unanswered],
                 soak.answers[Answer::Inconclusive]);
+    std::printf("soak: hero checks after stray input answered %d, unanswered %d, inconclusive %d\n",
+                soak.heroAnswers[Answer::Answered], soak.heroAnswers[Answer::Unanswered],
+                soak.heroAnswers[Answer::Inconclusive]);
     std::printf("soak: hero life lines %d, respawns %d\n", soak.log().heroLifeLines(),
                 soak.log().count(kRespawnLine));
     std::printf("soak: resident memory (s:MB)");

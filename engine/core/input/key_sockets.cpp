@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct ConkeyTables
     std::map<SocketKey, std::unique_ptr<vyk_ConkeySocketHandler>> sockets;
     std::multimap<vyk_ConkeyCallback, vyk_ConkeySocketHandler*> socketsByCallback;
     std::map<vyk_DeviceKey, vyk_ConkeyBinding> bindings;
+    // Devices that joined but that the raw device table never lists: game pads and, without
+    // raw keyboard input, the framework keyboard.
+    std::set<vyk_DeviceKey> joinedBeyondRawTable;
     vyk_ConkeyCharacters* characters = nullptr;
     vyk_ConkeyClock clock = &vykcom_GetRenderClock;
 };
@@ -50,15 +54,75 @@ vyk_ConkeySocketHandler* socketFor(vyk_DeviceKey device, uint32_t code, vyk_Conk
     return slot.get();
 }
 
-// A device whose event no handler consumed asks to take part in the player bindings.
+bool hasJoined(vyk_DeviceKey device)
+{
+    return vykcom_IsRawDeviceUsed(device) || tables().joinedBeyondRawTable.count(device) > 0;
+}
+
+// A device joins the player bindings at its first press, whether a handler takes it or not, so
+// the order in which the players first use their devices decides who steers which character,
+// and a later key that no handler takes changes nothing.
 void joinDevice(vyk_DeviceKey device)
 {
-    if (vykcom_IsRawDeviceUsed(device)) return;
+    if (hasJoined(device)) return;
     if (!vykcom_MarkRawDeviceUsed(device)) {
         vykcom_EnumRawInputDevices();
-        vykcom_MarkRawDeviceUsed(device);
+        if (!vykcom_MarkRawDeviceUsed(device)) tables().joinedBeyondRawTable.insert(device);
     }
     vykcom_ConkeyRebuild();
+}
+
+const char* kindNameOf(vyk_DeviceKey device)
+{
+    switch (static_cast<uint32_t>(device >> 32)) {
+    case vykDeviceKind_Keyboard: return "Keyboard";
+    case vykDeviceKind_Pad: return "Pad";
+    default: return "Unknown";
+    }
+}
+
+// Marks the binding of a joined device present, or makes one.
+void bindJoinedDevice(vyk_DeviceKey device, const std::string& kindName)
+{
+    std::map<vyk_DeviceKey, vyk_ConkeyBinding>& bindings = tables().bindings;
+    auto found = bindings.find(device);
+    if (found == bindings.end()) {
+        vyk_ConkeyBinding binding;
+        binding.present = true;
+        binding.device = device;
+        binding.name = kindName;
+        bindings.emplace(device, binding);
+    } else if (found->second.enabled) {
+        found->second.present = true;
+        found->second.name = kindName;
+    }
+}
+
+// The characters the bindings share out: with one local player the current character once for
+// every binding, else the first player characters in registry order.
+std::vector<vyk_Character*> candidateCharacters()
+{
+    ConkeyTables& t = tables();
+    std::vector<vyk_Character*> candidates;
+    const int players = vykcom_GetPlayerCount();
+    if (players <= 1) {
+        if (vyk_Character* current = t.characters->GetCharacterAt(-1))
+            candidates.assign(t.bindings.size(), current);
+    } else {
+        for (int i = 0; i < players; ++i)
+            if (vyk_Character* character = t.characters->GetCharacterAt(i)) candidates.push_back(character);
+    }
+    return candidates;
+}
+
+// Takes the first candidate for which match answers true out of the list; null when none does.
+template <typename Match> vyk_Character* takeCandidate(std::vector<vyk_Character*>& candidates, Match match)
+{
+    auto found = std::find_if(candidates.begin(), candidates.end(), match);
+    if (found == candidates.end()) return nullptr;
+    vyk_Character* taken = *found;
+    candidates.erase(found);
+    return taken;
 }
 
 } // namespace
@@ -100,6 +164,7 @@ bool vykcom_ConkeyInput(vyk_DeviceKey device, uint32_t code, bool pressed, float
 {
     ConkeyTables& t = tables();
     bool result = false;
+    if (pressed) joinDevice(device);
     // Handlers registered by a callback join the range after it; the range in hand is fixed.
     auto range = t.handlers.equal_range(code);
     std::vector<vyk_ConkeyHandler*> handlers;
@@ -109,6 +174,7 @@ bool vykcom_ConkeyInput(vyk_DeviceKey device, uint32_t code, bool pressed, float
         socket->value = value;
         const int decision = handler->decider(pressed, value, socket);
         if (decision == 1) {
+            joinDevice(device);
             if (!(socket->flags & vykConkey_Active) && t.clock() - socket->lastRelease > handler->minInterval)
                 result = handler->callback && handler->callback(0.0f, 1, socket);
             socket->flags |= vykConkey_Active;
@@ -121,9 +187,7 @@ bool vykcom_ConkeyInput(vyk_DeviceKey device, uint32_t code, bool pressed, float
             socket->flags &= ~(vykConkey_Active | vykConkey_Ticking);
         }
     }
-    if (result) return true;
-    joinDevice(device);
-    return false;
+    return result;
 }
 
 void vykcom_ConkeyUpdate(float interval)
@@ -147,53 +211,44 @@ void vykcom_ConkeyRebuild()
 {
     ConkeyTables& t = tables();
     for (auto& entry : t.bindings) entry.second.present = false;
+    for (const auto& entry : vykcom_GetRawInputDevices())
+        if (entry.second.used) bindJoinedDevice(entry.first, entry.second.kindName);
+    for (vyk_DeviceKey device : t.joinedBeyondRawTable) bindJoinedDevice(device, kindNameOf(device));
+    if (!t.characters) return;
 
-    for (const auto& entry : vykcom_GetRawInputDevices()) {
-        const vyk_RawInputDevice& device = entry.second;
-        if (!device.used) continue;
-        auto found = t.bindings.find(entry.first);
-        if (found == t.bindings.end()) {
-            vyk_ConkeyBinding binding;
-            binding.present = true;
-            binding.device = entry.first;
-            binding.name = device.kindName;
-            t.bindings.emplace(entry.first, binding);
-        } else if (found->second.enabled) {
-            found->second.present = true;
-            found->second.name = device.kindName;
-        }
-    }
+    std::vector<vyk_ConkeyBinding*> sharing;
+    for (auto& entry : t.bindings)
+        if (entry.second.present && entry.second.enabled) sharing.push_back(&entry.second);
+    std::vector<vyk_Character*> candidates = candidateCharacters();
+    const auto named = [&](const std::string& name) {
+        return [&t, &name](vyk_Character* candidate) { return t.characters->GetName(candidate) == name; };
+    };
 
-    std::vector<vyk_Character*> candidates;
-    if (t.characters) {
-        const int players = vykcom_GetPlayerCount();
-        if (players <= 1) {
-            if (vyk_Character* current = t.characters->GetCharacterAt(-1))
-                candidates.assign(t.bindings.size(), current);
-        } else {
-            for (int i = 0; i < players; ++i)
-                if (vyk_Character* character = t.characters->GetCharacterAt(i)) candidates.push_back(character);
-        }
+    // A device keeps the character it steers while that is still a player character of the
+    // same name (an address alone may have been reused by a new character).
+    for (vyk_ConkeyBinding* binding : sharing) {
+        vyk_Character* steered = binding->character;
+        binding->character = takeCandidate(candidates, [&](vyk_Character* candidate) {
+            return candidate == steered && named(binding->characterName)(candidate);
+        });
     }
-
-    for (auto& entry : t.bindings) {
-        if (candidates.empty()) break;
-        vyk_ConkeyBinding& binding = entry.second;
-        if (!binding.present || !binding.enabled) continue;
-        for (vyk_Character* candidate : candidates)
-            if (t.characters->GetName(candidate) == binding.characterName) binding.character = candidate;
-        auto kept = std::find(candidates.begin(), candidates.end(), binding.character);
-        if (binding.character && kept != candidates.end()) {
-            candidates.erase(kept);
-        } else {
-            binding.character = nullptr;
-        }
-        if (!binding.character && !candidates.empty()) {
-            binding.character = candidates.back();
-            candidates.pop_back();
-            binding.characterName = t.characters->GetName(binding.character);
-        }
+    // After a load, a device takes the new character of the name it steered.
+    for (vyk_ConkeyBinding* binding : sharing)
+        if (!binding->character && !binding->characterName.empty())
+            binding->character = takeCandidate(candidates, named(binding->characterName));
+    // The others take the free characters in registry order, so the first device steers the
+    // first player character.
+    for (vyk_ConkeyBinding* binding : sharing) {
+        if (binding->character || candidates.empty()) continue;
+        binding->character = candidates.front();
+        candidates.erase(candidates.begin());
+        binding->characterName = t.characters->GetName(binding->character);
     }
+    // Devices left over when every character is taken steer the current one beside its device;
+    // their character's name stays for a level with room for them.
+    vyk_Character* current = t.characters->GetCharacterAt(-1);
+    for (vyk_ConkeyBinding* binding : sharing)
+        if (!binding->character) binding->character = current;
 }
 
 vyk_Character* vykcom_GetCharacterForKey(vyk_DeviceKey device)
@@ -242,6 +297,7 @@ void vykcom_ConkeyReset()
     vykcom_ConkeyResetDevices();
     vykcom_EnumRawInputDevices();
     tables().bindings.clear();
+    tables().joinedBeyondRawTable.clear();
 }
 
 void vykcom_ConkeyRescan() { vykcom_EnumRawInputDevices(); }

@@ -6,9 +6,13 @@
 // asks the handler's decider whether the socket is active, and calls the handler when the
 // socket becomes active (0, 1) or inactive (0, 0) and, for ticking handlers, on every tick of
 // the input layer while it stays active (interval, 1); the ticking bit of the socket tells a
-// tick call from an activation. A binding table assigns each device that asked to join to one
-// of the scene's player characters, so several local players can use the same keys on
-// different keyboards.
+// tick call from an activation. A device joins the player bindings at its first press (of any
+// key or pad control, taken by a handler or not), and a binding table assigns each joined
+// device to one of the scene's player characters in the order the devices joined, so several
+// local players can use the same keys on different keyboards and pads. A device keeps its
+// character across every rebuild while that character lives, and takes the character of the
+// same name after a load; devices left over when every character is taken steer the current
+// character.
 //
 // Sockets reach the characters only through vyk_ConkeyCharacters, which the gameplay half
 // installs; without it no device is bound to a character.
@@ -113,7 +117,7 @@ vyk_ConkeyHandler* vykcom_ConkeyRegisterHandlerLambda(uint32_t code, vyk_ConkeyC
 bool vykcom_ConkeyInput(vyk_DeviceKey device, uint32_t code, bool pressed, float value);
 // Advances the ticking sockets by interval seconds.
 void vykcom_ConkeyUpdate(float interval);
-// Reassigns the devices that asked to join to the player characters.
+// Reassigns the joined devices to the player characters.
 void vykcom_ConkeyRebuild();
 // The character that the device steers (see the binding table); activates it when inactive.
 vyk_Character* vykcom_GetCharacterForKey(vyk_DeviceKey device);

@@ -307,6 +307,97 @@ TEST_F(KeySockets, AForgottenCharacterIsNeverHandedOut)
     EXPECT_EQ(vykcom_GetCharacterForKey(k5), nullptr);
 }
 
+// With the game's ten player slots: keyboards 5 and 6 of the raw table, a pad beyond it, and
+// the characters hero and buddy in registry order.
+class KeySocketPlayers : public KeySockets
+{
+protected:
+    vyk_Character* hero = nullptr;
+    vyk_Character* buddy = nullptr;
+    const vyk_DeviceKey k5 = vykcom_MakeDeviceKey(5, vykDeviceKind_Keyboard);
+    const vyk_DeviceKey k6 = vykcom_MakeDeviceKey(6, vykDeviceKind_Keyboard);
+    const vyk_DeviceKey pad1 = vykcom_MakeDeviceKey(1, vykDeviceKind_Pad);
+    static constexpr uint32_t KeyX = 147 | vykConkey_KeyboardBit; // no handler takes it
+    static constexpr uint32_t PadStart = 1021 | vykConkey_PadBit; // no handler takes it
+
+    void SetUp() override
+    {
+        KeySockets::SetUp();
+        vykcom_SetLocalPlayers(5, 5);
+        hero = characters.add("hero");
+        buddy = characters.add("buddy");
+        raw->devices = {{5, platform::RawDeviceType::Keyboard, "kbd5"},
+                        {6, platform::RawDeviceType::Keyboard, "kbd6"}};
+        vykcom_EnumRawInputDevices();
+        vykcom_ConkeyRegisterHandler(KeyA, recordingCallback, 0, 0.0f, nullptr);
+        vykcom_ConkeyRegisterHandlerLambda(PadAxisLeftX, recordingCallback, 1.0f, 0.02f, 1, 0.3f, 0.11f, 0);
+    }
+
+    void tap(vyk_DeviceKey device, uint32_t code)
+    {
+        press(device, code, true);
+        press(device, code, false);
+    }
+};
+
+TEST_F(KeySocketPlayers, AStrayKeyLeavesTheKeyboardOnTheHero)
+{
+    press(k5, KeyA, true);
+    ASSERT_EQ(vykcom_GetCharacterForKey(k5), hero) << "the first device steers the first player character";
+    // X, left Alt and Return.
+    for (uint32_t stray : {KeyX, 16u | vykConkey_KeyboardBit, 164u | vykConkey_KeyboardBit}) {
+        tap(k5, stray);
+        EXPECT_EQ(vykcom_GetCharacterForKey(k5), hero) << "after the stray key " << stray;
+    }
+    vykcom_ConkeyRebuild();
+    EXPECT_EQ(vykcom_GetCharacterForKey(k5), hero) << "and after a rebuild";
+
+    // A stray key as the keyboard's very first press joins it all the same: to the hero.
+    vykcom_ConkeyReset();
+    vykcom_EnumRawInputDevices();
+    tap(k6, KeyX);
+    EXPECT_EQ(vykcom_GetCharacterForKey(k6), hero);
+}
+
+TEST_F(KeySocketPlayers, EachDeviceKeepsItsCharacterWhenAnotherJoins)
+{
+    // The keyboard later in the table's order joins first; the earlier one joining after it
+    // must not take its character at the rebuild.
+    tap(k6, KeyA);
+    tap(k5, KeyX);
+    EXPECT_EQ(vykcom_GetCharacterForKey(k6), hero);
+    EXPECT_EQ(vykcom_GetCharacterForKey(k5), buddy);
+
+    // A pad joins like a keyboard; with both characters taken it steers the current one.
+    press(pad1, PadAxisLeftX, false, 0.01f);
+    EXPECT_EQ(vykcom_GetConkeyBindings().count(pad1), 0u) << "a stick resting below its threshold joins nothing";
+    press(pad1, PadAxisLeftX, false, 1.0f);
+    ASSERT_EQ(vykcom_GetConkeyBindings().count(pad1), 1u);
+    EXPECT_EQ(vykcom_GetCharacterForKey(pad1), hero);
+    tap(pad1, PadStart);
+    EXPECT_EQ(vykcom_GetCharacterForKey(k6), hero);
+    EXPECT_EQ(vykcom_GetCharacterForKey(k5), buddy);
+
+    // A reload makes new characters of the same names; each device takes the one it steered.
+    vykcom_ConkeyForgetCharacter(hero);
+    vykcom_ConkeyForgetCharacter(buddy);
+    characters.players.clear();
+    vyk_Character* newBuddy = characters.add("buddy");
+    vyk_Character* newHero = characters.add("hero");
+    vykcom_ConkeyRebuild();
+    EXPECT_EQ(vykcom_GetCharacterForKey(k6), newHero);
+    EXPECT_EQ(vykcom_GetCharacterForKey(k5), newBuddy);
+    EXPECT_EQ(vykcom_GetCharacterForKey(pad1), newBuddy) << "the current character, first in the registry";
+
+    // A level with one player character: every device steers it.
+    characters.players.clear();
+    vykcom_ConkeyForgetCharacter(newHero);
+    vykcom_ConkeyForgetCharacter(newBuddy);
+    vyk_Character* only = characters.add("hero");
+    vykcom_ConkeyRebuild();
+    for (vyk_DeviceKey device : {k5, k6, pad1}) EXPECT_EQ(vykcom_GetCharacterForKey(device), only);
+}
+
 TEST_F(KeySockets, FocusLossClearsPressedAndTickingAndClearingHandlersDropsSockets)
 {
     vykcom_ConkeyRegisterHandler(KeyA, recordingCallback, 1, 0.0f, nullptr);
