@@ -2,9 +2,11 @@
 #include "game/app/console_words.h"
 
 #include <climits>
+#include <deque>
 #include <string>
 
 #include "engine/core/app/engine_log.h"
+#include "engine/core/data/string_utils.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "framework/base/file_utils.h"
@@ -24,14 +26,14 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-// The text after the first "=", when there is one.
+// The second piece of the word split at "=" as the engine splits text (an empty last piece is
+// no piece), when there is one.
 bool valueAfterEquals(const std::string& word, std::string& value)
 {
-    const std::size_t equals = word.find('=');
-    if (equals == std::string::npos) return false;
-    value = word.substr(equals + 1);
-    const std::size_t next = value.find('=');
-    if (next != std::string::npos) value.resize(next);
+    std::deque<std::string> pieces;
+    vykutils_SplitString(word, "=", pieces, false);
+    if (pieces.size() < 2) return false;
+    value = pieces[1];
     return true;
 }
 

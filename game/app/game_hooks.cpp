@@ -132,6 +132,7 @@ int32_t GameProcAppLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intp
         vykutils_Log("Tarvel: g_GameStateShell");
         // A console word of the command line may have made the shell already.
         GameStateShellClass* shell = EnsureGameStateShell();
+        vykutils_Log("Tarvel: g_pMenuShell");
         EnsureMenuShell();
         vykutils_Log("Tarvel: g_GameStateShell->LoadGameState");
         shell->LoadGameState();

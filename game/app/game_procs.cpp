@@ -25,6 +25,7 @@
 #include "game/state/game_values.h"
 #include "game/state/level_table.h"
 #include "game/state/money.h"
+#include "game/ui/hud_refresh.h"
 #include "game/ui/menu_shell.h"
 
 namespace {
@@ -155,7 +156,7 @@ int32_t GameProcSceneCompleted(uint32_t code, void* argument, vyk_ActivePlace* p
             if (!GameReadInt(found->second, price)) price = GameTextToInt(found->second.asString());
             price = GameClampInt(price, 0, INT_MAX);
             if (g_Money < price) {
-                hero->PlayAnimByName("needmoney");
+                ShowNotEnoughMoney();
                 return vykProcResult_False;
             }
             AnimateMoneyChange(-price, kExitPriceCountSeconds);

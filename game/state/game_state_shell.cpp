@@ -15,8 +15,8 @@
 #include "game/state/game_values.h"
 #include "game/state/hero_state.h"
 #include "game/state/level_table.h"
-#include "game/state/money.h"
 #include "game/ui/hud_refresh.h"
+#include "game/ui/money_counting.h"
 
 std::string StateFileName = "Tarvel.st";
 GameStateShellClass* g_GameStateShell = nullptr;
@@ -263,7 +263,7 @@ void GameStateShellClass::UpdateHud()
     RefreshArtefactButtons(_artefact.count);
     if (g_LeftChest) g_LeftChest->Refresh();
     if (g_RightChest) g_RightChest->Refresh();
-    AnimateMoneyChange(0, 0.0f);
+    RefreshMoneyLabel();
     RefreshLifeBars();
     RefreshEnergyBar();
 }

@@ -22,8 +22,21 @@ void SetMoneyCounter(MoneyCounter counter)
     moneyCounter() = std::move(counter);
 }
 
-void AnimateMoneyChange(int delta, float duration)
+float MoneyCountSeconds(int amount, float seconds)
+{
+    if (seconds != 0.0f) return seconds;
+    const struct
+    {
+        int above;
+        float seconds;
+    } steps[] = {{20, 1.5f}, {10, 1.0f}, {5, 0.5f}, {2, 0.2f}};
+    for (const auto& step : steps)
+        if (amount > step.above) return step.seconds;
+    return 0.01f;
+}
+
+void AnimateMoneyChange(int delta, float seconds)
 {
     g_Money = GameClampInt(GameSaturatingAdd(g_Money, delta), 0, INT_MAX);
-    if (moneyCounter()) moneyCounter()(g_Money, duration);
+    if (moneyCounter()) moneyCounter()(g_Money, MoneyCountSeconds(delta, seconds));
 }

@@ -11,5 +11,11 @@
 using MoneyCounter = std::function<void(int committed, float duration)>;
 void SetMoneyCounter(MoneyCounter counter);
 
-// g_Money += delta at once, then the display counts to the new sum over duration seconds.
-void AnimateMoneyChange(int delta, float duration);
+// The seconds the display counts a change of amount over: 0.01, or above 2 0.2, above 5 0.5,
+// above 10 1.0 and above 20 1.5 (amount signed, so every payment takes 0.01); a non-zero
+// seconds replaces the table.
+float MoneyCountSeconds(int amount, float seconds);
+
+// g_Money += delta at once, then the display counts to the new sum over
+// MoneyCountSeconds(delta, seconds).
+void AnimateMoneyChange(int delta, float seconds);

@@ -39,7 +39,14 @@ void vyk_ButtonConfRot::SetParams(float targetAngle, const std::string& turnSoun
 
 void vyk_ButtonConfRot::releaseUpEvent()
 {
-    if (_sprite == nullptr || _sprite->getRotation() >= _targetAngle - kConfirmSlack) {
+    if (_sprite == nullptr) {
+        releaseAsButton();
+        return;
+    }
+    if (_sprite->getActionByTag(kTurnBackActionTag) != nullptr) return;
+    if (_sprite->getRotation() >= _targetAngle - kConfirmSlack) {
+        // Confirmed: the sprite turns back at once, so the next use asks again.
+        TurnBack();
         releaseAsButton();
         return;
     }
@@ -62,13 +69,19 @@ void vyk_ButtonConfRot::PlayBackSound()
     playSound(_backSound);
 }
 
+void vyk_ButtonConfRot::TurnBack()
+{
+    _sprite->stopActionByTag(kTurnActionTag);
+    _sprite->stopActionByTag(kTurnBackActionTag);
+    auto* back = fw::RotateTo::create(kTurnBackTime, 0.0f);
+    back->setTag(kTurnBackActionTag);
+    _sprite->runAction(back);
+}
+
 void vyk_ButtonConfRot::cancelUpEvent()
 {
     if (_sprite != nullptr) {
-        _sprite->stopActionByTag(kTurnActionTag);
-        auto* back = fw::RotateTo::create(kTurnBackTime, 0.0f);
-        back->setTag(kTurnActionTag);
-        _sprite->runAction(back);
+        TurnBack();
         playSound(_backSound);
     }
     vyk_Button::cancelUpEvent();

@@ -1,8 +1,9 @@
 // vyk_ButtonConfRot: a game button confirmed by a second tap while a sprite on it stands
 // turned. The first tap turns the sprite to the target angle (with the turn sound) and holds
 // it there for the hold time, after which the back sound plays and the sprite turns back; a
-// tap while the sprite stands at the angle fires ENDED and the release sound. A cancelled
-// touch turns the sprite back at once.
+// tap while the sprite stands at the angle fires ENDED and the release sound and turns the
+// sprite back, so that every use needs its own confirmation. A cancelled touch turns the
+// sprite back at once. Taps while the sprite turns do nothing.
 #pragma once
 
 #include <string>
@@ -16,8 +17,10 @@ class Sprite;
 class vyk_ButtonConfRot : public vyk_Button
 {
 public:
-    // The tag of the turning sprite's turn and turn-back actions.
+    // The tags of the turning sprite's turn (with its hold) and of its turn back after a
+    // confirmation or a cancel.
     static constexpr int kTurnActionTag = 0x7c0f;
+    static constexpr int kTurnBackActionTag = 0x7c10;
     // How near the target angle the sprite must stand for a tap to confirm, in degrees.
     static constexpr float kConfirmSlack = 1.0f;
     // Seconds the sprite takes to turn back.
@@ -41,6 +44,8 @@ protected:
 private:
     vyk_ButtonConfRot() = default;
     void PlayBackSound();
+    // Stops the turn and turns the sprite back to 0 in kTurnBackTime.
+    void TurnBack();
 
     fw::Sprite* _sprite = nullptr; // a child: owned by the tree
     std::string _turnSound;

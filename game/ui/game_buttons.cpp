@@ -84,8 +84,9 @@ vyk_ButtonConfBtn* vyk_ButtonConfBtn::create(const std::string& confirm, const s
         return nullptr;
     }
     button->autorelease();
+    // Without its confirm picture the button works as a plain one.
     vyk_Button* inner = vyk_Button::create(confirm, "", "", textureType);
-    if (inner == nullptr) return nullptr;
+    if (inner == nullptr) return button;
     const fw::Size corner = button->getNormalTextureSize();
     inner->setAnchorPoint(fw::Vec2(0.5f, 0.5f));
     inner->setPosition(fw::Vec2(corner.width, corner.height));
@@ -99,12 +100,16 @@ vyk_ButtonConfBtn* vyk_ButtonConfBtn::create(const std::string& confirm, const s
 
 void vyk_ButtonConfBtn::releaseUpEvent()
 {
+    if (_inner == nullptr) {
+        vyk_Button::releaseUpEvent();
+        return;
+    }
     _inner->setVisible(!_inner->isVisible());
 }
 
 void vyk_ButtonConfBtn::cancelUpEvent()
 {
-    _inner->setVisible(false);
+    if (_inner != nullptr) _inner->setVisible(false);
     vyk_Button::cancelUpEvent();
 }
 

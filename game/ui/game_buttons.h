@@ -40,15 +40,17 @@ class vyk_ButtonConfBtn : public vyk_Button
 {
 public:
     // Outer button from normal, selected and disabled, the hidden inner button from confirm,
-    // at the outer button's top-right corner. Autoreleased; null when either picture is
-    // missing.
+    // at the outer button's top-right corner. Autoreleased; null when the normal picture is
+    // missing. Without the confirm picture it has no inner button and works as a plain one.
     static vyk_ButtonConfBtn* create(const std::string& confirm, const std::string& normal,
                                      const std::string& selected, const std::string& disabled,
                                      fw::ui::TextureResType textureType);
+    // Null when the confirm picture was missing.
     vyk_Button* GetInnerButton() const { return _inner; }
 
 protected:
-    // The first tap shows the inner button, the next hides it: no event, no sound.
+    // The first tap shows the inner button, the next hides it: no event, no sound. Without an
+    // inner button: ENDED and the release sound.
     void releaseUpEvent() override;
     void cancelUpEvent() override;
 

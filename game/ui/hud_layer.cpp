@@ -4,6 +4,14 @@
 #include <string>
 
 #include "engine/core/app/engine_log.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/scene/content_creation.h"
+#include "engine/core/scene/vyk_scene.h"
+#include "engine/gameplay/characters/character_registry.h"
+#include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/places/active_place.h"
+#include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/procs/proc_runner.h"
 #include "framework/base/file_utils.h"
 #include "framework/runtime/director.h"
 #include "framework/window/glview.h"
@@ -22,6 +30,9 @@
 #include "game/ui/money_counting.h"
 
 namespace {
+
+// The event code the engine calls a character's life hook with.
+constexpr uint32_t kLifeHookEvent = 122;
 
 HudNodes& hudNodes()
 {
@@ -54,23 +65,37 @@ void add(fw::Node* parent, fw::Node* child, const fw::Vec2& anchor, int z)
     parent->addChild(child, z);
 }
 
-// An empty horizontal strip beside the play button, kept for menu entries; it takes no touches.
+// An empty horizontal strip beside the play button, 20 points below the top of the screen,
+// kept for menu entries; it takes no touches.
 fw::ui::ListView* makeMenuStrip(const fw::ui::Widget* play)
 {
     if (play == nullptr) return nullptr;
     const fw::Size button = play->getContentSize();
-    const float designHeight = fw::Director::getInstance()->getOpenGLView()->getDesignResolutionSize().height;
+    const float screenHeight = vykcom_Screen().screenSize.height;
     fw::ui::ListView* strip = fw::ui::ListView::create();
     strip->setDirection(fw::ui::ScrollView::Direction::HORIZONTAL);
     strip->setContentSize(fw::Size(7 * button.width, button.height + 6));
-    strip->setPosition(fw::Vec2(play->getPositionX() + 15 + button.width, designHeight - 20));
+    strip->setPosition(fw::Vec2(play->getPositionX() + 15 + button.width, screenHeight - 20));
     strip->setEnabled(false);
     strip->setBounceEnabled(true);
     strip->setGravity(fw::ui::ListView::Gravity::LEFT);
     return strip;
 }
 
-// The pause group and the pause button, handed to the menu shell.
+// The place the artefact sounds are played through: a place of its own under the layer,
+// heard wherever the view stands (sound mode 0).
+vyk_PlaceHandle makeArtSoundStub(fw::Layer* layer)
+{
+    vyk_ActivePlace* place = vykcom_GetActivePlace(vykcom_CreatePlaceNode(kArtSoundStubName, layer, 0));
+    if (place == nullptr) {
+        vykutils_Log("Cannot create ArtSoundStub");
+        return vyk_PlaceHandle();
+    }
+    place->SetNodeSoundMode(0);
+    return vyk_PlaceHandle(place);
+}
+
+// The pause group and the pause button, handed to the menu shell with the artefact sound place.
 void buildButtons(fw::Layer* layer, MissingPictures& missing)
 {
     MenuShellNodes buttons;
@@ -108,6 +133,7 @@ void buildButtons(fw::Layer* layer, MissingPictures& missing)
     CallMenuShellOnTouch(buttons.giveUpButton, &MenuShellClass::OnGiveUpButton);
     if (buttons.keyboardGuideButton) buttons.keyboardGuideButton->addTouchEventListener(ShowKeyboardGuide);
     if (buttons.padGuideButton) buttons.padGuideButton->addTouchEventListener(ShowGamepadGuide);
+    buttons.artSoundStub = makeArtSoundStub(layer);
     if (g_pMenuShell) g_pMenuShell->HoldDisplayNodes(buttons);
 }
 
@@ -175,6 +201,20 @@ void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hu
         g_pMenuShell->GetDisplayNodes().pauseButton->setVisible(false);
 }
 
+// The hero's life callback run once on the new display, so that a hero already out of life
+// reacts at once; "GG=0!" without a hero with a callback, or without the life bar.
+void runHeroLifeCallback(vyk_Character* hero)
+{
+    if (hero == nullptr || hero->Life().hook == nullptr || !Hud().lifeBar) {
+        vykutils_Log("GG=0!");
+        return;
+    }
+    vyk_CharacterLife& life = hero->Life();
+    vykcom_CallProcFunction(kLifeHookEvent, life.hook, vykcom_GetCurrentScene(), hero->GetPlace(), nullptr,
+                            reinterpret_cast<intptr_t>(hero), reinterpret_cast<intptr_t>(&life.count),
+                            reinterpret_cast<intptr_t>(&life.health), 0, 0, 0);
+}
+
 const MenuShellNodes* shellNodes()
 {
     return g_pMenuShell != nullptr ? &g_pMenuShell->GetDisplayNodes() : nullptr;
@@ -215,6 +255,8 @@ fw::ui::TextBMFont* CreateHudNumberLabel(const std::string& text, const std::str
 
 fw::Layer* CreateUILayer()
 {
+    // The character the life callback at the end is run for, held while the display is built.
+    const fw::RefPtr<vyk_Character> hero(vykcom_GetCharacterAt(-1));
     ForgetHud();
     HudNodes& hud = hudNodes();
     MissingPictures missing;
@@ -257,6 +299,7 @@ fw::Layer* CreateUILayer()
     buildTouchControls(layer, missing, hud);
     missing.report();
     StartHudRefresh();
+    runHeroLifeCallback(hero.get());
     return layer;
 }
 

@@ -36,8 +36,10 @@ struct HudNodes
     std::array<fw::RefPtr<fw::ui::Widget>, 4> moveButtons;
 };
 
-// The display's names: the layer, and the font that stands in for a missing number font.
+// The display's names: the layer, the place the artefact sounds play through, and the font
+// that stands in for a missing number font.
 constexpr const char* kHudLayerName = "UILayer";
+constexpr const char* kArtSoundStubName = "#_ArtSoundStub_";
 constexpr const char* kHudFallbackFont = "fonts/sys.fnt";
 
 const HudNodes& Hud();
@@ -50,8 +52,8 @@ void ForgetHud();
 fw::ui::TextBMFont* CreateHudNumberLabel(const std::string& text, const std::string& font);
 
 // Builds the display for the current scene, hands the money label to the money counter and
-// the pause group to the menu shell, places it for the visible size and refreshes it.
-// Autoreleased; the caller adds it to the scene.
+// the pause group to the menu shell, and runs the hero's life callback once ("GG=0!" logged
+// without a hero). Autoreleased; the caller adds it to the scene, places it and refreshes it.
 fw::Layer* CreateUILayer();
 // Places every node of the display that exists for the visible size w x h, and the chests.
 void RelayoutHud(float w, float h);

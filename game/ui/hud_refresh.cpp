@@ -16,6 +16,7 @@
 #include "game/state/game_values.h"
 #include "game/ui/hud_layer.h"
 #include "game/ui/menu_shell.h"
+#include "game/ui/money_counting.h"
 
 namespace {
 
@@ -51,6 +52,17 @@ void blink(fw::Node* frame, int tag, bool fell)
     auto* sequence = fw::Sequence::create(tint, fw::Blink::create(1.0f, 3), tint->reverse());
     sequence->setTag(tag);
     frame->runAction(sequence);
+}
+
+// Swells node to 1.5 in 0.2 s and back in 0.2 s, tagged tag; false (nothing done) without the
+// node or while one with tag runs.
+bool swellOnce(fw::Node* node, int tag)
+{
+    if (node == nullptr || node->getActionByTag(tag) != nullptr) return false;
+    auto* pulse = fw::Sequence::create(fw::ScaleTo::create(0.2f, 1.5f), fw::ScaleTo::create(0.2f, 1.0f));
+    pulse->setTag(tag);
+    node->runAction(pulse);
+    return true;
 }
 
 } // namespace
@@ -124,12 +136,13 @@ void ShowNotEnoughEnergy()
     vyk_Character* hero = vykcom_GetCharacterAt(-1);
     if (hero == nullptr) return;
     hero->PlayAnimByName("needenergy");
-    fw::Node* frame = Hud().energyBarFrame.get();
-    if (frame == nullptr || frame->getActionByTag(kNotEnoughEnergyTag) != nullptr) return;
-    auto* pulse = fw::Sequence::create(fw::ScaleTo::create(0.2f, 1.5f), fw::ScaleTo::create(0.2f, 1.0f));
-    pulse->setTag(kNotEnoughEnergyTag);
-    frame->runAction(pulse);
-    vykcom_PlaySoundOnce("noenergy.mp3");
+    if (swellOnce(Hud().energyBarFrame.get(), kNotEnoughEnergyTag)) vykcom_PlaySoundOnce("noenergy.mp3");
+}
+
+void ShowNotEnoughMoney()
+{
+    if (vyk_Character* hero = vykcom_GetCharacterAt(-1)) hero->PlayAnimByName("needmoney");
+    swellOnce(GetMoneyLabel(), kNotEnoughMoneyTag);
 }
 
 void PulseWidget(fw::Node* node)

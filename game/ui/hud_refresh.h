@@ -6,9 +6,11 @@
 // display only shows.
 #pragma once
 
-// The tags of the life and energy blinks on their frames, and of the energy frame's pulse.
+// The tags of the life and energy blinks on their frames, and of the money label's and the
+// energy frame's pulses.
 constexpr int kLifeBlinkTag = 223;
 constexpr int kEnergyBlinkTag = 230;
+constexpr int kNotEnoughMoneyTag = 301;
 constexpr int kNotEnoughEnergyTag = 302;
 
 // The artefact buttons and count for count artefacts: below 1 the buttons are dimmed and the
@@ -24,6 +26,10 @@ bool RefreshEnergyBar();
 // The hero's life total that the life bars showed at their last refresh: what the player last
 // saw of the hero's life. Not a number while the display has shown none.
 float LifeTotalLastShown();
+
+// Money too short for an exit's price: the hero plays "needmoney", and the money label swells
+// to 1.5 and back in 0.4 s (not again while it swells).
+void ShowNotEnoughMoney();
 
 // Energy too short for a purchase: the hero plays "needenergy", and the energy bar's frame
 // swells to 1.5 and back in 0.4 s with "noenergy.mp3" (once; not again while it swells).

@@ -51,10 +51,12 @@ MenuFormLayout layoutOf(const fw::Size& visible, fw::Sprite* background)
     return layout;
 }
 
-// The confirmed exit button: "menu/toexit.png" with "menu/exit.png" as its confirm button.
+// The confirmed exit button: "menu/toexit.png" with "menu/exit.png" as its confirm button;
+// without the confirm picture (named in the box) a plain exit button.
 vyk_ButtonConfBtn* makeExitButton(MissingPictures& missing)
 {
-    if (!missing.exists(kExitPicture) || !missing.exists(kExitConfirmPicture)) return nullptr;
+    missing.exists(kExitConfirmPicture);
+    if (!missing.exists(kExitPicture)) return nullptr;
     vyk_ButtonConfBtn* button =
         vyk_ButtonConfBtn::create(kExitConfirmPicture, kExitPicture, "", "", fw::ui::TextureResType::LOCAL);
     if (button == nullptr) missing.note(kExitPicture);

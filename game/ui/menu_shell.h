@@ -21,6 +21,7 @@
 
 #include <vector>
 
+#include "engine/gameplay/places/place_handle.h"
 #include "framework/base/ref.h"
 #include "framework/base/ref_ptr.h"
 #include "framework/scene/sprite.h"
@@ -49,6 +50,8 @@ struct MenuShellNodes
     fw::ui::Widget* giveUpButton = nullptr;
     fw::ui::Widget* keyboardGuideButton = nullptr;
     fw::ui::Widget* padGuideButton = nullptr;
+    // The display's place for artefact sounds ("#_ArtSoundStub_").
+    vyk_PlaceHandle artSoundStub;
 };
 
 // The open menu's nodes; all null while it is closed, any may be null while it is open.

@@ -1,6 +1,7 @@
 // The money label and the action that counts it.
 #include "game/ui/money_counting.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +42,17 @@ void writeMoneyLabel(fw::Node* target, double shown)
         label->setString(FormatMoney(shownAsInt(shown)));
 }
 
+void showCommittedSum()
+{
+    writeMoneyLabel(GetMoneyLabel(), g_Money);
+}
+
+flyex_MoneyChanging* countOn(fw::ui::TextBMFont* label)
+{
+    return label ? dynamic_cast<flyex_MoneyChanging*>(label->getActionByTag(flyex_MoneyChanging::kTag))
+                 : nullptr;
+}
+
 } // namespace
 
 flyex_MoneyChanging* flyex_MoneyChanging::create(int target, float duration)
@@ -54,6 +66,7 @@ flyex_MoneyChanging* flyex_MoneyChanging::create(int target, float duration)
 
 void flyex_MoneyChanging::ReAim(int target, float duration)
 {
+    _target = target;
     _delta = shownAsInt(static_cast<double>(target) - _shown);
     _duration = duration;
     _remaining = duration;
@@ -66,7 +79,7 @@ bool flyex_MoneyChanging::isDone() const
 
 void flyex_MoneyChanging::stop()
 {
-    RefreshMoneyLabel();
+    showCommittedSum();
     fw::Action::stop();
 }
 
@@ -80,6 +93,7 @@ void flyex_MoneyChanging::step(float dt)
 flyex_MoneyChanging* flyex_MoneyChanging::clone() const
 {
     auto* copy = new flyex_MoneyChanging();
+    copy->_target = _target;
     copy->_delta = _delta;
     copy->_remaining = _duration;
     copy->_duration = _duration;
@@ -98,7 +112,7 @@ std::string FormatMoney(int amount)
 void SetMoneyLabel(fw::ui::TextBMFont* label)
 {
     moneyLabel() = label;
-    RefreshMoneyLabel();
+    showCommittedSum();
 }
 
 fw::ui::TextBMFont* GetMoneyLabel()
@@ -108,21 +122,29 @@ fw::ui::TextBMFont* GetMoneyLabel()
 
 void RefreshMoneyLabel()
 {
-    writeMoneyLabel(GetMoneyLabel(), g_Money);
+    fw::ui::TextBMFont* label = GetMoneyLabel();
+    flyex_MoneyChanging* running = countOn(label);
+    if (running == nullptr) {
+        showCommittedSum();
+        return;
+    }
+    if (running->GetTarget() == g_Money) return;
+    CountMoneyLabel(g_Money, running->GetRemaining());
 }
 
 void CountMoneyLabel(int committed, float duration)
 {
     fw::ui::TextBMFont* label = GetMoneyLabel();
     if (label == nullptr) return;
-    auto* running = dynamic_cast<flyex_MoneyChanging*>(label->getActionByTag(flyex_MoneyChanging::kTag));
+    flyex_MoneyChanging* running = countOn(label);
     if (!(duration > 0.0f) || !std::isfinite(duration)) {
         if (running) label->stopActionByTag(flyex_MoneyChanging::kTag);
-        RefreshMoneyLabel();
+        showCommittedSum();
         return;
     }
     if (running) {
-        running->ReAim(committed, duration);
+        // A small change does not hurry a long count.
+        running->ReAim(committed, std::max(duration, running->GetRemaining()));
         return;
     }
     auto* count = flyex_MoneyChanging::create(committed, duration);

@@ -106,12 +106,18 @@ protected:
             << run->log();
     }
 
-    // The whole launch: "...starting", the hooks in order, the state word through launching,
-    // running, loading and running again.
+    // The whole launch: "...starting", the hooks in order with the shells made, the state word
+    // through launching, running, loading and running again.
     void expectLaunch(const std::string& log)
     {
-        const std::vector<std::string> launch = {"...starting Tarvel", "Tarvel: hook [idprog]",
-                                                 "Tarvel: hook appbeforelaunch", "Tarvel: hook applaunch"};
+        const std::vector<std::string> launch = {"...starting Tarvel",
+                                                 "Tarvel: hook [idprog]",
+                                                 "Tarvel: hook appbeforelaunch",
+                                                 "Tarvel: hook applaunch",
+                                                 "Tarvel: g_GameStateShell",
+                                                 "Tarvel: g_pMenuShell",
+                                                 "Tarvel: g_GameStateShell->LoadGameState",
+                                                 "Start scene start"};
         std::vector<std::string> seen;
         std::istringstream lines(log);
         for (std::string line; std::getline(lines, line);)

@@ -8,7 +8,9 @@
 
 #include "engine/core/app/option_string.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "framework/ui/text_bmfont.h"
 #include "game/game_scene_fixture.h"
+#include "game/ui/money_counting.h"
 
 namespace {
 
@@ -26,6 +28,18 @@ TEST_F(ConsoleWordsTest, GiftsWithAHero)
     ASSERT_NE(load("A1"), nullptr);
     vyk_Character* hero = vykcom_GetCharacterAt(-1);
     ASSERT_NE(hero, nullptr);
+
+    // The display counts a gift of money up: 100 over 1.5 s.
+    fw::ui::TextBMFont* label = GetMoneyLabel();
+    ASSERT_NE(label, nullptr);
+    run("@GIVEMONEY");
+    EXPECT_EQ(g_Money, 100);
+    headless->frame(0.5f);
+    EXPECT_EQ(label->getString(), "0033$");
+    headless->frames(3, 0.5f);
+    EXPECT_EQ(label->getString(), "0100$");
+    g_Money = 0;
+
     const struct
     {
         const char* word;
@@ -43,6 +57,7 @@ TEST_F(ConsoleWordsTest, GiftsWithAHero)
         {"@GIVEMONEY", 0.0f, -1, -1.0f, 397, 100},
         {"@GIVEMONEY=2147483647", 0.0f, -1, -1.0f, 397, INT_MAX},
         {"@GIVEMONEY=-99999999999", 0.0f, -1, -1.0f, 397, 0},
+        {"@GIVEMONEY=", 0.0f, -1, -1.0f, 397, 100}, // nothing after "=": the default
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);

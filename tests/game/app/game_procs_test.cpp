@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/app/application_state.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/procs/proc_runner.h"
 #include "framework/base/log_capture.h"
+#include "framework/ui/text_bmfont.h"
 #include "game/app/deferred_loads.h"
 #include "game/game_scene_fixture.h"
 #include "game/state/level_table.h"
 #include "game/ui/chest_creation.h"
+#include "game/ui/hud_refresh.h"
+#include "game/ui/money_counting.h"
 
 namespace {
 
@@ -78,7 +84,15 @@ TEST_F(GameProcsTest, APickupGivesOnlyToTheCurrentCharacterAndThenDisablesItself
     contact(coin, hero->GetPlace(), 1);
     EXPECT_EQ(g_Money, 15);
     EXPECT_TRUE(coin->IsDisabled());
-    headless->frames(3);
+    // The display counts the 15 up over a second.
+    fw::ui::TextBMFont* label = GetMoneyLabel();
+    ASSERT_NE(label, nullptr);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 5; ++frame) {
+        headless->frame(0.25f);
+        shown.push_back(label->getString());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"0003$", "0007$", "0011$", "0015$", "0015$"}));
     EXPECT_FALSE(coin->baseNode->isVisible()) << "the sample pickup hides itself";
 }
 
@@ -113,6 +127,19 @@ TEST_F(GameProcsTest, AnExitRefusesTooLittleMoneyAndChargesOncePerVisit)
     contact(exit, hero->GetPlace(), 1);
     EXPECT_EQ(g_Money, 19);
     EXPECT_FALSE(vykcom_HasPollCallback()) << "a refusal sets nothing";
+    // The money label swells to 1.5 and back in 0.4 s (from the frame after the refusal); a
+    // refusal while it swells adds none.
+    fw::ui::TextBMFont* label = GetMoneyLabel();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->getActionByTag(kNotEnoughMoneyTag), nullptr);
+    headless->frames(3, 0.1f);
+    EXPECT_NEAR(label->getScale(), 1.5f, 0.001f);
+    contact(exit, hero->GetPlace(), -1);
+    contact(exit, hero->GetPlace(), 1);
+    headless->frames(2, 0.1f);
+    EXPECT_NEAR(label->getScale(), 1.0f, 0.001f);
+    headless->frame(0.1f);
+    EXPECT_EQ(label->getActionByTag(kNotEnoughMoneyTag), nullptr);
     contact(exit, hero->GetPlace(), -1);
 
     g_Money = 30;

@@ -56,6 +56,15 @@ protected:
         return button;
     }
 
+    // A touch that goes down on node and slides off it before it is lifted: cancelled.
+    void slideOff(const fw::Node* node)
+    {
+        auto slide = fingerOn(node);
+        slide.down();
+        slide.moveBy(600, 0);
+        slide.up();
+    }
+
     // The one sound started since the last look, or "" for none or several.
     std::string onlySound()
     {
@@ -79,10 +88,7 @@ TEST_F(GameWidgetsTest, PlainButtonPlaysTheInterfaceSoundsOneAtATime)
     EXPECT_EQ(log.events, (std::vector<Touch>{Touch::BEGAN, Touch::ENDED}));
 
     // A touch released away from the button cancels it.
-    auto slide = fingerOn(button);
-    slide.down();
-    slide.moveBy(600, 0);
-    slide.up();
+    slideOff(button);
     EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, kCancelSound}));
     EXPECT_EQ(log.events.back(), Touch::CANCELED);
 
@@ -168,26 +174,32 @@ TEST_F(GameWidgetsTest, ConfRotButtonFiresOnASecondTapWhileItsSpriteStandsTurned
     headless->frames(40, kFrame); // the turn has taken its second
     EXPECT_FLOAT_EQ(sprite->getRotation(), 90.0f);
     fingerOn(button).tap();
+    fingerOn(button).tap(); // in the same frame: the sprite already turns back
     EXPECT_EQ(log.count(Touch::ENDED), 1u);
-    EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, kReleaseSound}));
+    EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, kReleaseSound, kPressSound}));
+
+    // Fired, the sprite turns back within 0.3 s, so the next use asks again.
+    headless->frames(20, kFrame);
+    EXPECT_FLOAT_EQ(sprite->getRotation(), 0.0f);
+    fingerOn(button).tap();
+    EXPECT_EQ(log.count(Touch::ENDED), 1u);
+    EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, "btnconfrot.mp3"}));
 
     // Left alone, the sprite is held for 5 s, then turns back within 0.3 s with the back sound.
-    headless->frames(4 * 60, kFrame);
+    headless->frames(5 * 60, kFrame);
     EXPECT_TRUE(soundsPlayed().empty());
     headless->frames(60 + 5, kFrame);
     EXPECT_EQ(soundsPlayed(), Sounds{"btnconfrotbk.mp3"});
     headless->frames(20, kFrame);
     EXPECT_FLOAT_EQ(sprite->getRotation(), 0.0f);
     EXPECT_EQ(sprite->getActionByTag(vyk_ButtonConfRot::kTurnActionTag), nullptr);
+    EXPECT_EQ(log.count(Touch::ENDED), 1u);
 
     // A cancelled touch turns the sprite back at once: the back sound, cut by the cancel sound.
     fingerOn(button).tap();
     headless->frames(30, kFrame);
     soundsPlayed();
-    auto slide = fingerOn(button);
-    slide.down();
-    slide.moveBy(600, 0);
-    slide.up();
+    slideOff(button);
     EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, "btnconfrotbk.mp3", kCancelSound}));
     EXPECT_EQ(log.events.back(), Touch::CANCELED);
     headless->frames(20, kFrame);
@@ -228,6 +240,24 @@ TEST_F(GameWidgetsTest, ConfBtnButtonFiresThroughItsConfirmButton)
     EXPECT_EQ(log.count(Touch::ENDED), 1u);
     EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, kReleaseSound, kReleaseSound}))
         << "the confirm button's own sounds, then the outer button's release";
+}
+
+TEST_F(GameWidgetsTest, ConfBtnButtonWithoutItsConfirmPictureIsAPlainButton)
+{
+    auto* button = onScreen(vyk_ButtonConfBtn::create("menu/no_such_picture.png", "ui/button.png", "", "",
+                                                      fw::ui::TextureResType::LOCAL));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetInnerButton(), nullptr);
+    EventLog log;
+    log.listenTo(button);
+    fingerOn(button).tap();
+    EXPECT_EQ(log.events, (std::vector<Touch>{Touch::BEGAN, Touch::ENDED}));
+    EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, kReleaseSound}));
+    slideOff(button);
+    EXPECT_EQ(log.events.back(), Touch::CANCELED);
+    EXPECT_EQ(vyk_ButtonConfBtn::create("menu/exit.png", "ui/no_such_picture.png", "", "",
+                                        fw::ui::TextureResType::LOCAL),
+              nullptr);
 }
 
 TEST_F(GameWidgetsTest, FormStopsTouchesOfWhatLiesUnderItButNotOfItsOwnButtons)

@@ -1,6 +1,7 @@
 // The head-up display as a level load builds it: its nodes and their places at two view sizes,
-// no display outside levels, missing pictures (left out, named in one box, no crash), and the
-// bars' refresh with their blinks.
+// no display outside levels, the artefact sound place, the hero's life callback run once at
+// the build, missing pictures (left out, named in one box, no crash), and the bars' refresh
+// with their blinks.
 #include "game/ui/hud_layer.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/app/game_window.h"
+#include "engine/core/app/resources.h"
+#include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/places/active_place.h"
 #include "framework/base/log_capture.h"
 #include "framework/runtime/director.h"
 #include "framework/ui/list_view.h"
@@ -116,6 +121,7 @@ TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
     EXPECT_EQ(strip->getDirection(), fw::ui::ScrollView::Direction::HORIZONTAL);
     EXPECT_FALSE(strip->isEnabled());
     EXPECT_TRUE(strip->getItems().empty());
+    EXPECT_EQ(strip->getPositionY(), vykcom_Screen().screenSize.height - 20) << "below the screen's top";
     // Without touch controls: no move buttons, the pause and artefact buttons hidden, the
     // artefact count at the bottom left (hidden while there are no artefacts).
     EXPECT_FALSE(buttons().pauseButton->isVisible());
@@ -139,6 +145,10 @@ TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
     RelayoutGameUi();
     EXPECT_EQ(visible().width, 1920.0f);
     expectLayout(1920, 1080);
+    // A display built under that design size: the strip still hangs from the screen's top.
+    ASSERT_NE(load("A2"), nullptr);
+    ASSERT_NE(buttons().menuStrip, nullptr);
+    EXPECT_EQ(buttons().menuStrip->getPositionY(), vykcom_Screen().screenSize.height - 20);
 
     ASSERT_NE(load("start"), nullptr);
     EXPECT_FALSE(Hud().layer) << "no display outside levels";
@@ -196,6 +206,65 @@ TEST_F(HudLayerTest, EveryLevelShowsBothChestsAndTheNextLevelFillsThemFromTheSta
     EXPECT_TRUE(g_RightChestIcon->isVisible());
     EXPECT_EQ(g_RightChestIcon->getTexture(), right->GetItem(1)->sprite->getTexture());
     EXPECT_EQ(g_RightChestCount->getString(), "2");
+}
+
+TEST_F(HudLayerTest, TheArtefactSoundPlaceStandsOnTheDisplayAndIsHeardEverywhere)
+{
+    vyk_ActivePlace* stub = placeNamed(kArtSoundStubName);
+    ASSERT_NE(stub, nullptr);
+    ASSERT_NE(stub->baseNode, nullptr);
+    EXPECT_EQ(stub->baseNode->getParent(), Hud().layer.get());
+    EXPECT_EQ(buttons().artSoundStub.Get(), stub) << "the menu shell keeps it";
+    auto* node = dynamic_cast<vyk_Node*>(stub->baseNode);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetViewCheckMode(), 0);
+
+    ASSERT_NE(load("start"), nullptr);
+    EXPECT_EQ(buttons().artSoundStub.Get(), nullptr);
+
+    // Without a current scene no place can be made: logged, and the display is built.
+    vyk_Scene* start = vykcom_GetCurrentScene();
+    vykcom_SetCurrentScene(nullptr);
+    fw::LogCapture log;
+    EXPECT_NE(CreateUILayer(), nullptr);
+    vykcom_SetCurrentScene(start);
+    EXPECT_TRUE(log.contains("Cannot create ArtSoundStub"));
+    EXPECT_EQ(buttons().artSoundStub.Get(), nullptr);
+}
+
+TEST_F(HudLayerTest, TheHeroLifeCallbackRunsOnceWhenTheDisplayIsBuilt)
+{
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->Life().hook, nullptr) << "the game's hero carries the life callback";
+    fw::LogCapture log;
+    ASSERT_NE(load("A1"), nullptr);
+    EXPECT_FALSE(log.contains("GG=0!"));
+    hero = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(hero, nullptr);
+
+    // A hero already out of life when the display is built dies at once: its place disabled
+    // and the rest of its death queued.
+    vykcom_SetPollCallback({});
+    hero->Life().count = 0;
+    hero->Life().health = 0.0f;
+    fw::Layer* layer = CreateUILayer();
+    vykcom_GetCurrentScene()->AddToTopLayer(layer, 11);
+    EXPECT_TRUE(hero->GetPlace()->IsDisabled());
+    EXPECT_TRUE(vykcom_HasPollCallback());
+    vykcom_SetPollCallback({});
+
+    // Without a hero that has the callback: logged, and the display is built all the same.
+    hero->Life().count = 3;
+    hero->Life().health = 50.0f;
+    hero->Life().hook = nullptr;
+    log.clear();
+    EXPECT_NE(CreateUILayer(), nullptr);
+    EXPECT_TRUE(log.contains("GG=0!"));
+    ASSERT_NE(load("start"), nullptr);
+    log.clear();
+    EXPECT_NE(CreateUILayer(), nullptr);
+    EXPECT_TRUE(log.contains("GG=0!"));
 }
 
 TEST_F(HudLayerTest, TouchControlsShowTheMoveButtonsAndPutTheCountOnTheArtefactButton)

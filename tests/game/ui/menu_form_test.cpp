@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/core/app/resources.h"
 #include "engine/core/input/key_sockets.h"
@@ -290,6 +291,7 @@ TEST_F(MenuFormTest, AMissingPictureLeavesItsControlOutAndIsNamedOnceInTheScene)
         {"sliderBg", true, true, false, false, true, true},
         {"sliderThumb", true, true, true, false, true, true},
         {"toexit", true, true, true, true, false, true},
+        {"exit", true, true, true, true, true, true}, // a plain exit button without its confirm
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.removed);
@@ -310,6 +312,9 @@ TEST_F(MenuFormTest, AMissingPictureLeavesItsControlOutAndIsNamedOnceInTheScene)
         EXPECT_EQ(bool(menu.musicPanel), c.musicPanel);
         EXPECT_EQ(bool(menu.musicSlider), c.musicSlider);
         EXPECT_EQ(bool(menu.exitButton), c.exit);
+        if (menu.exitButton) {
+            EXPECT_EQ(menu.exitButton->GetInnerButton() == nullptr, std::string(c.removed) == "exit");
+        }
         EXPECT_EQ(bool(menu.levelList), c.list);
         EXPECT_EQ(boxes,
                   std::vector<std::string>{std::string("Error: Cannot load menu/") + c.removed + ".png"});

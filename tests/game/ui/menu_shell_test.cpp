@@ -146,6 +146,13 @@ TEST_F(MenuShellTest, TheGiveUpButtonResumesAndCostsOneLifeOnceConfirmed)
         EXPECT_TRUE(nodes.pauseButton->isVisible());
         EXPECT_EQ(hero->Life().count, c.countAfter);
         EXPECT_FLOAT_EQ(hero->Life().health, c.healthAfter);
+        // A give-up at once after asks for its own confirmation: one tap costs nothing.
+        fingerOn(nodes.pauseButton).tap();
+        fingerOn(nodes.giveUpButton).tap();
+        headless->frames(2 * 60, 1.0f / 60.0f);
+        EXPECT_TRUE(vykcom_GetCurrentScene()->IsPaused());
+        EXPECT_EQ(hero->Life().count, c.countAfter);
+        fingerOn(nodes.playButton).tap();
         // The give-up button's sprite turns back before the next case.
         headless->frames(400, 1.0f / 60.0f);
     }
