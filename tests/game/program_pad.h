@@ -23,7 +23,7 @@ public:
     // What the program's environment needs to see the pad.
     std::vector<std::string> environment() const
     {
-        return {"LD_PRELOAD=" + std::string(VYK_PAD_STAND_IN), "VYK_STAND_IN_PAD=" + _path};
+        return {"LD_PRELOAD=" + std::string(VYK_BUILD_DIR) + "/tests/libpad_stand_in.so", "VYK_STAND_IN_PAD=" + _path};
     }
 
     // Plugs the pad in (if it was not) with these buttons held and the left stick at leftX

@@ -184,7 +184,7 @@ protected:
     std::vector<std::string> environment() const
     {
         // The dialog program is found only where the box should come through it.
-        const std::string path = GetParam() == BoxWay::DialogProgram ? std::string(VYK_DIALOG_STAND_IN_DIR)
+        const std::string path = GetParam() == BoxWay::DialogProgram ? std::string(VYK_BUILD_DIR) + "/tests/dialog_stand_in"
                                                                      : ::testing::TempDir();
         return {"DISPLAY=" + server->display(), "PATH=" + path, "VYK_TEST_BOX_PIDS=" + pidFile};
     }
