@@ -30,7 +30,7 @@ void writeBytes(const std::string& path, const std::string& bytes)
 }
 
 // True when the X server has the font SDL draws its own message box with; without it SDL
-// hands the box to the desktop's dialog program, which a test machine may lack.
+// can only hand the box to the desktop's dialog program, which a test machine may lack.
 bool serverDrawsBoxes()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -63,11 +63,13 @@ TEST_F(ProgramDamagedSaveTest, ADamagedSaveIsKeptAsideThePlayerToldOnceAndTheGam
     {
         std::vector<std::string> arguments{"@f1280x720"};
         if (!boxShown) arguments.push_back("@NOPOPUPMSG");
-        ProgramRun run(arguments, true, {"XDG_DATA_HOME=" + home});
+        // No dialog program on the PATH: SDL draws the box itself, in a window of its own.
+        ProgramRun run(arguments, true, {"XDG_DATA_HOME=" + home, "PATH=" + ::testing::TempDir()});
         ASSERT_TRUE(run.waitForLine("Damaged state file " + stateFile() + " kept as " + kept, kStartSeconds))
             << run.log();
         if (boxShown) {
-            EXPECT_TRUE(pollFor(kEndSeconds, [] { return closeWindowTitled("Saved game"); }))
+            bool closed = false;
+            EXPECT_TRUE(pollFor(kEndSeconds, [&] { return closed = closed || closeWindowTitled("Saved game"); }))
                 << "the player was not told";
         }
         ASSERT_TRUE(run.waitForLine("text=start scene in r1280x800", kStartSeconds)) << run.log();

@@ -223,6 +223,7 @@ TEST_F(GameStateShellTest, AStateFileThatCannotBeOpenedIsNeverReplaced)
     writeFile(whole);
     const std::string path = shell->GetStateFilePath();
     std::filesystem::permissions(path, std::filesystem::perms::none);
+    shell->GetStateMap().clear();
     boxes.clear();
     {
         const WithoutFileAccessOverride asAPlayer;

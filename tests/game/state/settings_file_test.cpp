@@ -79,8 +79,9 @@ TEST_F(SettingsFileTest, BadFilesAndValuesAreIgnoredOrClamped)
         vykcom_SetCurrentScene(nullptr);
         std::remove(path().c_str());
     }
-    // Each refused value would read as 0 or 1: the defaults tell them apart.
-    for (float wrong : {0.0f, 1.0f, 0.3f, 0.2f}) {
+    // A refused value would read as 0 (a text or a list) or as the numbers of the text that is
+    // no value map: the defaults tell them apart.
+    for (float wrong : {0.0f, 0.3f, 0.2f}) {
         EXPECT_NE(defaultSound, wrong);
         EXPECT_NE(defaultMusic, wrong);
     }
