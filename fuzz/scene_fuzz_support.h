@@ -1,5 +1,6 @@
 // Shared by the scene fuzz targets: a director with a headless view and an application made
-// once per run, and two ways to run an input in a scene:
+// once per run with the game's launch callback, so that scene data reaches the game's hooks,
+// procs and buttons as in the program, and two ways to run an input in a scene:
 //  - buildAndPrepare builds a whole scene from a "Nodes" text and an adjust map, prepares it with
 //    both parameter passes and tears it down again, for the targets whose input is the scene;
 //  - PlaceStage keeps one scene, made and prepared once, and per input builds, prepares and
@@ -32,6 +33,7 @@
 #include "framework/runtime/director.h"
 #include "framework/runtime/scheduler.h"
 #include "framework/window/glview_headless.h"
+#include "game/app/game_launch.h"
 #include "platform/message_box.h"
 
 namespace scenefuzz {
@@ -47,7 +49,8 @@ inline void setUpOnce()
     fw::GLViewHeadless* view = fw::GLViewHeadless::createWithRect("fuzz", fw::Rect(0.0f, 0.0f, 960.0f, 640.0f));
     view->setDesignResolutionSize(960.0f, 640.0f, fw::ResolutionPolicy::SHOW_ALL);
     fw::Director::getInstance()->setOpenGLView(view);
-    static std::unique_ptr<vyk_Application> application = std::make_unique<vyk_Application>("fuzz", nullptr);
+    static std::unique_ptr<vyk_Application> application =
+        std::make_unique<vyk_Application>("fuzz", GameLaunchCallback);
     vykcom_SetAppState(vykAppState_Running);
 }
 

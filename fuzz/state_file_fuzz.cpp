@@ -19,6 +19,7 @@
 #include "game/state/chest_state.h"
 #include "game/state/game_state_shell.h"
 #include "game/state/game_values.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ struct Setup
 Setup* prepare()
 {
     fw::setLogSink([](const std::string&) {});
+    platform::setMessageBoxesEnabled(false);
     const std::string folder = "/tmp/tarvel_state_fuzz_" + std::to_string(::getpid()) + "/";
     ::mkdir(folder.c_str(), 0700);
     fw::FileUtils::getInstance()->setWritablePath(folder);
@@ -95,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     setup->left.Reset();
     setup->right.Reset();
     setup->shell->LoadGameState();
+    // A damaged file was moved aside; the copies of a run must not fill the folder.
+    if (!setup->shell->GetKeptAsidePath().empty()) std::remove(setup->shell->GetKeptAsidePath().c_str());
     for (const char* scene : {"A1", "A2", "A200", "start"}) {
         setup->shell->GetGameState(scene, -1);
         setup->shell->GetGameState(scene, 0);

@@ -63,12 +63,22 @@ void giveMoney(int amount)
     g_GameStateShell->UpdateHud();
 }
 
+// A state file name must name a file inside the writable folder: no path, no "." or "..",
+// and no folder that stands there under that name.
+bool isStateFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos)
+        return false;
+    return !fw::FileUtils::getInstance()->isDirectoryExist(fw::FileUtils::getInstance()->getWritablePath() + name);
+}
+
 void setStateFileName(const std::string& word)
 {
     std::string name;
-    if (!valueAfterEquals(word, name) || name.empty()) return;
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos) {
+    if (!valueAfterEquals(word, name)) return;
+    if (!isStateFileName(name)) {
         vykutils_Log("Tarvel: STATESETFILE refused %s: the name must stay in the writable folder", name.c_str());
         return;
     }

@@ -49,6 +49,16 @@ void logHook(const char* name, const std::string& detail = std::string())
         vykutils_Log("Tarvel: hook %s %s", name, detail.c_str());
 }
 
+// True when the engine calls the hook at its own event. Scene data may name a hook as a proc
+// (a collision or touch proc); its extra words then point at other records, such as the two
+// places of a collision, and must not be written through or taken for the hook's own.
+bool calledAtOwnEvent(const char* name, uint32_t code, uint32_t ownEvent, uint32_t otherOwnEvent = 0)
+{
+    if (code == ownEvent || (otherOwnEvent != 0 && code == otherOwnEvent)) return true;
+    vykutils_Log("Tarvel: hook %s refused event 0x%x: not its own", name, static_cast<unsigned>(code));
+    return false;
+}
+
 void writeOutText(intptr_t address, const char* text)
 {
     if (address) *reinterpret_cast<const char**>(address) = text;
@@ -99,18 +109,20 @@ void enterLevel(vyk_Scene* scene)
 
 } // namespace
 
-int32_t GameProcIdProg(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t extra0, intptr_t extra1,
+int32_t GameProcIdProg(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t extra0, intptr_t extra1,
                        intptr_t, intptr_t)
 {
+    if (!calledAtOwnEvent("[idprog]", code, vykEvent_IdProg)) return vykProcResult_False;
     logHook("[idprog]");
     writeOutText(extra0, GameProgramName);
     writeOutText(extra1, GameProgramName);
     return vykProcResult_False;
 }
 
-int32_t GameProcAppBeforeLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t,
+int32_t GameProcAppBeforeLaunch(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t,
                                 intptr_t, intptr_t)
 {
+    if (!calledAtOwnEvent("appbeforelaunch", code, vykEvent_AppBeforeLaunch)) return vykProcResult_False;
     logHook("appbeforelaunch");
     vykcom_SetResolutionPolicy(2, 0.0f, 0.0f);
     // Raw input lists keyboards only: of the kinds it knows (2 keyboards, 4 mice, 16 other
@@ -120,9 +132,10 @@ int32_t GameProcAppBeforeLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*
     return vykProcResult_False;
 }
 
-int32_t GameProcAppLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t relaunch,
+int32_t GameProcAppLaunch(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t relaunch,
                           intptr_t sceneName, intptr_t sceneType, intptr_t expectedName)
 {
+    if (!calledAtOwnEvent("applaunch", code, vykEvent_AppLaunch, vykEvent_AppRelaunch)) return vykProcResult_False;
     logHook("applaunch");
     ButtonSoundDown = "sounds/uibtn_dn.mp3";
     ButtonSoundUp = "sounds/uibtn_up.mp3";
@@ -144,9 +157,10 @@ int32_t GameProcAppLaunch(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intp
     return vykProcResult_False;
 }
 
-int32_t GameProcAppClose(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
+int32_t GameProcAppClose(uint32_t code, void*, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t, intptr_t,
                          intptr_t)
 {
+    if (!calledAtOwnEvent("appclose", code, vykEvent_AppClose)) return vykProcResult_False;
     logHook("appclose");
     if (g_GameStateShell) GameStateShellClass::SaveSettings();
     ResetGameGlobals();
@@ -158,10 +172,9 @@ int32_t GameProcAppClose(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, intpt
 int32_t GameProcCreateChar(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap*,
                            intptr_t extra0, intptr_t, intptr_t, intptr_t)
 {
-    // The out word is the engine's only under its own event: scene data calling the proc by
-    // name hands other words, which must not be written through.
+    if (!calledAtOwnEvent("createchar", code, vykEvent_CreateChar)) return vykProcResult_False;
     auto** slot = reinterpret_cast<vyk_Character**>(extra0);
-    if (code != vykEvent_CreateChar || !slot) return vykProcResult_False;
+    if (!slot) return vykProcResult_False;
     if (!place || !place->HasGGName()) return vykProcResult_True;
     *slot = vyk_TVCharacter::create(argument, argument, place);
     if (*slot) g_Energy = HeroStartEnergy;
@@ -177,7 +190,8 @@ int32_t GameProcCheckGGChar(uint32_t, void*, vyk_ActivePlace* place, fw::ValueMa
 int32_t GameProcBeforeScene(uint32_t code, void* argument, vyk_ActivePlace*, fw::ValueMap*, intptr_t extra0,
                             intptr_t, intptr_t, intptr_t)
 {
-    const auto* next = code == vykEvent_SceneLoad ? reinterpret_cast<const std::string*>(extra0) : nullptr;
+    if (!calledAtOwnEvent("beforecene", code, vykEvent_SceneLoad)) return vykProcResult_False;
+    const auto* next = reinterpret_cast<const std::string*>(extra0);
     auto* left = static_cast<vyk_Scene*>(argument);
     logHook("beforecene", (left ? left->GetSceneName() : std::string("(none)")) + " -> " +
                               (next ? *next : std::string("(unknown)")));
@@ -192,9 +206,10 @@ int32_t GameProcBeforeScene(uint32_t code, void* argument, vyk_ActivePlace*, fw:
     return vykProcResult_False;
 }
 
-int32_t GameProcSceneLoaded(uint32_t, void* argument, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t,
+int32_t GameProcSceneLoaded(uint32_t code, void* argument, vyk_ActivePlace*, fw::ValueMap*, intptr_t, intptr_t,
                             intptr_t, intptr_t)
 {
+    if (!calledAtOwnEvent("sceneloaded", code, vykEvent_SceneLoad)) return vykProcResult_False;
     auto* scene = static_cast<vyk_Scene*>(argument);
     logHook("sceneloaded", scene ? scene->GetSceneName() : std::string("(none)"));
     ResetGameGlobals();

@@ -5,6 +5,10 @@
 // scene entered) and the screen changes (the game's nodes placed again).
 //
 // Every hook logs one line "Tarvel: hook <name>..." so that a run shows the order of the hooks.
+// The hooks of the launch, the close, the characters and the scene changes act only when the
+// engine calls them at their own event: scene data may name them as procs, and then their
+// extra words are other records (the two places of a collision), so they log the refusal and
+// answer 0 without writing through a word.
 #pragma once
 
 #include <cstdint>

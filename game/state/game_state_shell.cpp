@@ -15,8 +15,11 @@
 #include "game/state/game_values.h"
 #include "game/state/hero_state.h"
 #include "game/state/level_table.h"
+#include "game/state/money.h"
+#include "game/state/state_file_keeping.h"
 #include "game/ui/hud_refresh.h"
 #include "game/ui/money_counting.h"
+#include "platform/message_box.h"
 
 std::string StateFileName = "Tarvel.st";
 GameStateShellClass* g_GameStateShell = nullptr;
@@ -24,6 +27,7 @@ GameStateShellClass* g_GameStateShell = nullptr;
 namespace {
 
 constexpr int kHighestLevelIndex = 200;
+const char* const SavedGameTitle = "Saved game";
 
 void putValue(fw::ValueMap& map, const std::string& key, fw::Value value)
 {
@@ -114,13 +118,43 @@ void GameStateShellClass::LoadGameState()
     const std::string path = GetStateFilePath();
     fw::FileUtils* files = fw::FileUtils::getInstance();
     if (!files->isFileExist(path)) return;
+    if (!CanOpenStateFile(path)) {
+        vykutils_Log("Error load state file %s: cannot open it", path.c_str());
+        holdStateFile(path, "cannot be opened");
+        return;
+    }
     fw::ValueMap fresh;
     if (!vykutils_DataToValueMap(files->getDataFromFile(path), fresh)) {
         vykutils_Log("Error load state file %s", path.c_str());
+        keepDamagedFileAside(path);
         return;
     }
     _stateMap = std::move(fresh);
     vykutils_Log("%s loaded %d records", path.c_str(), static_cast<int>(_stateMap.size()));
+}
+
+void GameStateShellClass::keepDamagedFileAside(const std::string& path)
+{
+    const std::string aside = KeepStateFileAside(path);
+    if (aside.empty()) {
+        vykutils_Log("Error load state file %s: cannot keep it aside", path.c_str());
+        holdStateFile(path, "cannot be read nor kept aside");
+        return;
+    }
+    _keptAsidePath = aside;
+    vykutils_Log("Damaged state file %s kept as %s", path.c_str(), aside.c_str());
+    platform::showMessageBox("The saved game could not be read. It is kept as " + aside +
+                                 "; the game is saved anew from now on.",
+                             SavedGameTitle);
+}
+
+void GameStateShellClass::holdStateFile(const std::string& path, const char* why)
+{
+    _stateFileHeld = true;
+    vykutils_Log("State file %s %s: it is left as it is and nothing is saved", path.c_str(), why);
+    platform::showMessageBox("The saved game " + path + " " + why +
+                                 ". It is left as it is, and this game is not saved.",
+                             SavedGameTitle);
 }
 
 bool GameStateShellClass::SaveGameState()
@@ -128,6 +162,10 @@ bool GameStateShellClass::SaveGameState()
     // Nothing played yet: there is no file to write, and that is no error.
     if (_stateMap.empty()) return false;
     const std::string path = GetStateFilePath();
+    if (_stateFileHeld) {
+        vykutils_Log("Error save state file %s: the file there could not be read and is kept", path.c_str());
+        return false;
+    }
     fw::Data data;
     if (!vykutils_ValueMapToData(&_stateMap, data, true, true)) {
         vykutils_Log("Error save state file %s: cannot pack %d records", path.c_str(),

@@ -31,11 +31,14 @@ public:
     GameStateShellClass();
     ~GameStateShellClass() override = default;
 
-    // Reads the state file when it exists; a damaged file is logged and the map kept. The log
-    // gets "<path> loaded <n> records" after a good read.
+    // Reads the state file when it exists; the log gets "<path> loaded <n> records" after a
+    // good read. A damaged file is logged, kept aside under a name of its own and the map kept
+    // (the next save writes a new file); a file that cannot be opened, or kept aside, is held:
+    // it is never replaced. Either way the player is told once in a message box.
     void LoadGameState();
     // Writes the state map; true when the file was written. Logged as saved or failed; an
-    // empty map (nothing played yet) writes nothing and logs nothing.
+    // empty map (nothing played yet) writes nothing and logs nothing; a held file is not
+    // replaced (a failure).
     bool SaveGameState();
     // Writes the running game into the keys of the level of sceneName (nothing for a scene
     // that is no level, or without hero).
@@ -74,11 +77,19 @@ public:
     std::string GetStateFilePath() const;
     const std::string& GetStateFileName() const { return _stateFileName; }
     fw::ValueMap& GetStateMap() { return _stateMap; }
+    // Where the last damaged state file was kept aside, or "".
+    const std::string& GetKeptAsidePath() const { return _keptAsidePath; }
 
 private:
+    void keepDamagedFileAside(const std::string& path);
+    void holdStateFile(const std::string& path, const char* why);
+
     ArtefactRecord _artefact;
     std::string _stateFileName;
     fw::ValueMap _stateMap;
+    std::string _keptAsidePath;
+    // The state file on disk could not be read and stays: saves leave it alone.
+    bool _stateFileHeld = false;
 };
 
 // The one shell, made by the launch and released at close; null outside.

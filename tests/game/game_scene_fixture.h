@@ -88,9 +88,10 @@ protected:
 
     void TearDown() override
     {
-        // The silent output keeps a test's sounds live until stopped; the next test starts
-        // with none.
-        fw::experimental::AudioEngine::stopAll();
+        // The silent output keeps a test's sounds live until stopped, and the music profile
+        // remembers when it last started a track (a start within its minimum delay is refused
+        // and tried again frames later): the next test starts with a fresh engine.
+        fw::experimental::AudioEngine::end();
         g_LeftChest = nullptr;
         g_RightChest = nullptr;
         vykcom_SetPollCallback({});

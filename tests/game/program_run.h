@@ -201,23 +201,69 @@ inline Window windowOf(Display* display, pid_t pid)
     return found;
 }
 
-// Asks the program's window to close as a window manager does (WM_DELETE_WINDOW). False when
-// the program has no window.
+// The top-level windows of the display.
+inline std::vector<Window> topLevelWindows(Display* display)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> windows;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        windows.assign(children, children + count);
+    if (children) XFree(children);
+    return windows;
+}
+
+// The title of a window, "" when it has none.
+inline std::string titleOf(Display* display, Window window)
+{
+    XTextProperty name{};
+    std::string title;
+    if (XGetWMName(display, window, &name) && name.value) title.assign(reinterpret_cast<char*>(name.value), name.nitems);
+    if (name.value) XFree(name.value);
+    return title;
+}
+
+// Asks a window to close as a window manager does (WM_DELETE_WINDOW).
+inline bool askToClose(Display* display, Window window)
+{
+    XEvent event;
+    std::memset(&event, 0, sizeof(event));
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    return XSendEvent(display, window, False, NoEventMask, &event) != 0;
+}
+
+// Asks the program's window to close as a window manager does. False when the program has no
+// window.
 inline bool closeWindowOf(pid_t pid)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     bool sent = false;
-    if (const Window window = windowOf(display, pid)) {
-        XEvent event;
-        std::memset(&event, 0, sizeof(event));
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    if (const Window window = windowOf(display, pid)) sent = askToClose(display, window);
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent;
+}
+
+// Closes the shown top-level window titled title as a user closes a message box. False when
+// no such window is shown.
+inline bool closeWindowTitled(const std::string& title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    bool sent = false;
+    for (Window window : topLevelWindows(display)) {
+        XWindowAttributes attributes;
+        if (!sent && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+            titleOf(display, window) == title)
+            sent = askToClose(display, window);
     }
     XFlush(display);
     XCloseDisplay(display);

@@ -77,30 +77,6 @@ private:
     std::string _display;
 };
 
-// The top-level windows of the display.
-std::vector<Window> topLevelWindows(Display* display)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::vector<Window> windows;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        windows.assign(children, children + count);
-    if (children) XFree(children);
-    return windows;
-}
-
-// The title of a window, "" when it has none.
-std::string titleOf(Display* display, Window window)
-{
-    XTextProperty name{};
-    std::string title;
-    if (XGetWMName(display, window, &name) && name.value) title.assign(reinterpret_cast<char*>(name.value), name.nitems);
-    if (name.value) XFree(name.value);
-    return title;
-}
-
 // The titles of the windows on screen other than the program's own.
 std::vector<std::string> boxTitles(Display* display, pid_t program)
 {

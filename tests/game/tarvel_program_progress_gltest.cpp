@@ -207,28 +207,29 @@ void expectVolumes(const fw::ValueMap& settings, float sound, float music)
 TEST_F(ProgramProgressTest, TheVolumesSurviveALevelTheStartSceneAndARestart)
 {
     // The file is written from the volumes each scene holds when it is left and at the close,
-    // so what it reads back is what the program applied to the scenes.
+    // so what it reads back is what the program applied to the scenes. Neither volume is a
+    // scene's own default, which a lost file would bring back.
     ASSERT_TRUE(fw::FileUtils::getInstance()->writeValueMapToFile(
-        fw::ValueMap{{"SoundVolume", fw::Value(0.25f)}, {"MusicVolume", fw::Value(0.5f)}}, settingsFile()));
+        fw::ValueMap{{"SoundVolume", fw::Value(0.25f)}, {"MusicVolume", fw::Value(0.35f)}}, settingsFile()));
     {
         std::unique_ptr<ProgramRun> run = launch();
         ASSERT_TRUE(click(*run, kStartButton));
         ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
         ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
-        expectVolumes(readSettings(settingsFile()), 0.25f, 0.5f);
+        expectVolumes(readSettings(settingsFile()), 0.25f, 0.35f);
 
         ASSERT_TRUE(click(*run, kLevelExitButton));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_TRUE(click(*run, kLevelExitConfirm));
         ASSERT_TRUE(pollFor(kEndSeconds, [&] { return startLoads(*run) == 2; })) << run->log();
         closeAndExpectACleanEnd(*run);
-        expectVolumes(readSettings(settingsFile()), 0.25f, 0.5f);
+        expectVolumes(readSettings(settingsFile()), 0.25f, 0.35f);
     }
     {
         // Quitting from the start scene at once keeps them too.
         std::unique_ptr<ProgramRun> run = launch();
         closeAndExpectACleanEnd(*run);
-        expectVolumes(readSettings(settingsFile()), 0.25f, 0.5f);
+        expectVolumes(readSettings(settingsFile()), 0.25f, 0.35f);
     }
 }
 

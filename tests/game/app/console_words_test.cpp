@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "engine/core/app/option_string.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "framework/base/log_capture.h"
 #include "framework/ui/text_bmfont.h"
+#include "game/hero/tv_character.h"
 #include "game/game_scene_fixture.h"
 #include "game/ui/money_counting.h"
 
@@ -72,6 +75,24 @@ TEST_F(ConsoleWordsTest, GiftsWithAHero)
         EXPECT_EQ(g_GameStateShell->GetArtefactRecord().count, c.bombs);
         EXPECT_EQ(g_Money, c.money);
     }
+
+    vyk_TVCharacter* tvHero = vyk_TVCharacter::Of(hero);
+    ASSERT_NE(tvHero, nullptr);
+    const struct
+    {
+        const char* word;
+        float defence;
+    } defences[] = {
+        {"@GIVEDEFENSE=50", 1.0f},
+        {"@GIVEDEFENSE", 2.0f},
+        {"@GIVEDEFENSE=25", 0.5f},
+        {"@GIVEDEFENSE=0", 0.0f},
+    };
+    for (const auto& c : defences) {
+        SCOPED_TRACE(c.word);
+        run(c.word);
+        EXPECT_FLOAT_EQ(tvHero->GetDefence(), c.defence);
+    }
 }
 
 TEST_F(ConsoleWordsTest, WithoutAHeroOnlyCountsChangeAndTheWordsWorkBeforeTheShellExists)
@@ -87,27 +108,39 @@ TEST_F(ConsoleWordsTest, WithoutAHeroOnlyCountsChangeAndTheWordsWorkBeforeTheShe
     EXPECT_EQ(g_GameStateShell->GetArtefactRecord().count, 7);
     EXPECT_EQ(g_Money, 7);
     run("@GIVEDEFENSE=100");
+    EXPECT_EQ(vykcom_GetCharacterAt(-1), nullptr);
+    EXPECT_EQ(g_GameStateShell->GetArtefactRecord().count, 7) << "without a hero the word changes nothing";
+    EXPECT_EQ(g_Money, 7);
+    EXPECT_FLOAT_EQ(g_Energy, 0.0f);
 }
 
 TEST_F(ConsoleWordsTest, StateWordsAndTouchControls)
 {
+    // A folder of the writable folder is no file either.
+    std::filesystem::create_directory(writable + "SAVES");
     const struct
     {
         const char* word;
         const char* fileName;
+        bool refused;
     } names[] = {
-        {"@STATESETFILE=save.st", "SAVE.ST"},
-        {"@STATESETFILE", "SAVE.ST"},
-        {"@STATESETFILE=", "SAVE.ST"},
-        {"@STATESETFILE=../up.st", "SAVE.ST"},
-        {"@STATESETFILE=dir/in.st", "SAVE.ST"},
-        {"@STATESETFILE=dir\\in.st", "SAVE.ST"},
-        {"@STATESETFILE=other.st", "OTHER.ST"},
+        {"@STATESETFILE=save.st", "SAVE.ST", false},
+        {"@STATESETFILE", "SAVE.ST", false},
+        {"@STATESETFILE=", "SAVE.ST", true},
+        {"@STATESETFILE=.", "SAVE.ST", true},
+        {"@STATESETFILE=..", "SAVE.ST", true},
+        {"@STATESETFILE=saves", "SAVE.ST", true},
+        {"@STATESETFILE=../up.st", "SAVE.ST", true},
+        {"@STATESETFILE=dir/in.st", "SAVE.ST", true},
+        {"@STATESETFILE=dir\\in.st", "SAVE.ST", true},
+        {"@STATESETFILE=other.st", "OTHER.ST", false},
     };
     for (const auto& c : names) {
         SCOPED_TRACE(c.word);
+        fw::LogCapture log;
         run(c.word);
         EXPECT_EQ(StateFileName, c.fileName);
+        EXPECT_EQ(log.contains("STATESETFILE refused"), c.refused);
     }
     StateFileName = "Tarvel.st";
 

@@ -8,14 +8,20 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <linux/capability.h>
 #include <map>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "engine/core/data/packed_data.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "framework/base/log_capture.h"
 #include "game/game_scene_fixture.h"
+#include "game/state/hero_state.h"
 #include "game/state/level_table.h"
 
 namespace {
@@ -30,13 +36,46 @@ std::map<std::string, fw::Value::Type> keyTypes(const fw::ValueMap& map)
     return types;
 }
 
+// Takes from this thread the right to open files whatever their permissions, which a test
+// run as root holds: files then open for it as they do for a player.
+class WithoutFileAccessOverride
+{
+public:
+    WithoutFileAccessOverride()
+    {
+        if (::syscall(SYS_capget, &_header, _saved) != 0) return;
+        __user_cap_data_struct lowered[2] = {_saved[0], _saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        _lowered = ::syscall(SYS_capset, &_header, lowered) == 0;
+    }
+    ~WithoutFileAccessOverride()
+    {
+        if (_lowered) ::syscall(SYS_capset, &_header, _saved);
+    }
+    WithoutFileAccessOverride(const WithoutFileAccessOverride&) = delete;
+    WithoutFileAccessOverride& operator=(const WithoutFileAccessOverride&) = delete;
+
+private:
+    __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct _saved[2]{};
+    bool _lowered = false;
+};
+
 class GameStateShellTest : public gametest::LevelA1Test
 {
 protected:
-    void writeFile(const std::string& bytes)
+    void writeFile(const std::string& bytes) { writeBytes(shell->GetStateFilePath(), bytes); }
+
+    static void writeBytes(const std::string& path, const std::string& bytes)
     {
-        std::ofstream out(shell->GetStateFilePath(), std::ios::binary);
+        std::ofstream out(path, std::ios::binary);
         out << bytes;
+    }
+
+    static std::string readBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     std::string packed(const fw::ValueMap& map)
@@ -121,7 +160,7 @@ TEST_F(GameStateShellTest, ChestValuesKeepWhatTheyDoNotName)
     EXPECT_TRUE(log.contains("Can't set cureent chest item = 0"));
 }
 
-TEST_F(GameStateShellTest, DamagedStateFilesAreLoggedAndLeaveTheMapAsItWas)
+TEST_F(GameStateShellTest, DamagedStateFilesAreKeptAsideAndTheGameSavesAnew)
 {
     fw::ValueMap good;
     good["curscene"] = fw::Value("A2");
@@ -138,26 +177,69 @@ TEST_F(GameStateShellTest, DamagedStateFilesAreLoggedAndLeaveTheMapAsItWas)
         std::string bytes;
     } cases[] = {
         {"empty", ""},
+        {"cut by one byte", whole.substr(0, whole.size() - 1)},
         {"truncated", whole.substr(0, whole.size() / 2)},
         {"header only", whole.substr(0, 192)},
         {"wrong magic", wrongMagic},
         {"body flipped", flipped},
         {"text", "curscene=A2\n"},
     };
+    // A copy an earlier start kept is never overwritten.
+    const std::string earlierCopy = shell->GetStateFilePath() + ".damaged-1";
+    writeBytes(earlierCopy, "kept before");
+    std::map<std::string, std::string> keptCopies{{earlierCopy, "kept before"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         shell->GetStateMap().clear();
         shell->GetStateMap()["kept"] = fw::Value(1);
         writeFile(c.bytes);
+        boxes.clear();
         fw::LogCapture log;
         shell->LoadGameState();
         EXPECT_EQ(shell->GetStateMap().size(), 1u);
         EXPECT_EQ(shell->GetStateMap().count("kept"), 1u);
-        EXPECT_TRUE(log.contains("Error load state file")) << c.name;
+        EXPECT_TRUE(log.contains("Error load state file"));
+        const std::string aside = shell->GetKeptAsidePath();
+        EXPECT_EQ(keptCopies.count(aside), 0u) << aside;
+        keptCopies[aside] = c.bytes;
+        EXPECT_FALSE(fw::FileUtils::getInstance()->isFileExist(shell->GetStateFilePath()));
+        ASSERT_EQ(boxes.size(), 1u) << "the player is told once";
+        EXPECT_NE(boxes[0].find(aside), std::string::npos) << boxes[0];
+        // The game goes on saving: the next save writes a file the next start reads.
+        EXPECT_TRUE(shell->SaveGameState());
+        shell->LoadGameState();
+        EXPECT_TRUE(log.contains("loaded 1 records"));
+        std::remove(shell->GetStateFilePath().c_str());
     }
+    for (const auto& [path, bytes] : keptCopies)
+        EXPECT_EQ(readBytes(path), bytes) << path;
+}
+
+TEST_F(GameStateShellTest, AStateFileThatCannotBeOpenedIsNeverReplaced)
+{
+    fw::ValueMap good;
+    good["curscene"] = fw::Value("A2");
+    const std::string whole = packed(good);
     writeFile(whole);
-    shell->LoadGameState();
-    EXPECT_EQ(keyTypes(shell->GetStateMap()), (std::map<std::string, fw::Value::Type>{{"curscene", fw::Value::Type::STRING}}));
+    const std::string path = shell->GetStateFilePath();
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    shell->GetStateMap().clear();
+    boxes.clear();
+    {
+        const WithoutFileAccessOverride asAPlayer;
+        ASSERT_EQ(std::fopen(path.c_str(), "rb"), nullptr) << "the file must be closed to the test";
+        fw::LogCapture log;
+        shell->LoadGameState();
+        EXPECT_TRUE(log.contains("Error load state file"));
+        EXPECT_TRUE(shell->GetStateMap().empty());
+        EXPECT_EQ(shell->GetKeptAsidePath(), "");
+        EXPECT_EQ(boxes.size(), 1u);
+        shell->GetStateMap()["curscene"] = fw::Value("A1");
+        EXPECT_FALSE(shell->SaveGameState());
+        EXPECT_TRUE(log.contains("Error save state file"));
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(readBytes(path), whole);
 }
 
 TEST_F(GameStateShellTest, ValuesOfTheWrongTypeOrOutOfRangeAreRefusedOrClamped)
@@ -167,13 +249,14 @@ TEST_F(GameStateShellTest, ValuesOfTheWrongTypeOrOutOfRangeAreRefusedOrClamped)
     g_Money = 12;
     g_Energy = 40.0f;
     shell->GetArtefactRecord().count = 5;
+    SetHeroEffectLevel(hero, HeroEffect::Electro, 0.25f);
     fw::ValueMap& map = shell->GetStateMap();
     map["0_Health"] = fw::Value(std::nan(""));      // not finite: kept
     map["0_lifecount"] = fw::Value(-5);             // negative: 0
     map["0_money"] = fw::Value("1000");             // a text: kept
     map["0_Art0"] = fw::Value(1.0e12);              // huge: saturated
     map["0_Energy"] = fw::Value(fw::ValueMap());    // a map: kept
-    map["0_Electro"] = fw::Value(7.0f);
+    map["0_Electro"] = fw::Value(7.0f);             // above 1: 1
     map["curscene"] = fw::Value(3);                 // not a text: no level
     fw::LogCapture log;
     shell->GetGameState("A2", -1);
@@ -182,6 +265,7 @@ TEST_F(GameStateShellTest, ValuesOfTheWrongTypeOrOutOfRangeAreRefusedOrClamped)
     EXPECT_EQ(g_Money, 12);
     EXPECT_EQ(shell->GetArtefactRecord().count, INT_MAX);
     EXPECT_FLOAT_EQ(g_Energy, 40.0f);
+    EXPECT_FLOAT_EQ(GetHeroEffectLevel(hero, HeroEffect::Electro), 1.0f);
     EXPECT_GE(log.count("refused"), 3u);
     std::string current = "unchanged";
     shell->GetCurrentScene(current);

@@ -44,34 +44,46 @@ TEST_F(SettingsFileTest, AVolumeSetInOneSceneReachesTheNextOnes)
 
 TEST_F(SettingsFileTest, BadFilesAndValuesAreIgnoredOrClamped)
 {
+    // The scene's own volumes, read with no settings file.
+    vyk_Scene* plain = load("A2");
+    ASSERT_NE(plain, nullptr);
+    const float defaultSound = plain->GetSoundVolume();
+    const float defaultMusic = plain->GetMusicVolume();
+    vykcom_TeardownScene(nullptr);
+    vykcom_SetCurrentScene(nullptr);
+    constexpr float kDefault = -1.0f;
     const struct
     {
         const char* name;
         const char* text;
-        float sound; // -1: the default stays
+        float sound;
         float music;
     } cases[] = {
-        {"only music", "<plist><dict><key>MusicVolume</key><real>0.5</real></dict></plist>", -1.0f, 0.5f},
+        {"only music", "<plist><dict><key>MusicVolume</key><real>0.3</real></dict></plist>", kDefault, 0.3f},
         {"out of range",
          "<plist><dict><key>SoundVolume</key><real>-2</real><key>MusicVolume</key><real>7</real></dict></plist>", 0.0f,
          1.0f},
-        {"wrong types", "<plist><dict><key>SoundVolume</key><string>loud</string></dict></plist>", -1.0f, -1.0f},
-        {"no value map", "SoundVolume=0.3", -1.0f, -1.0f},
+        {"wrong types",
+         "<plist><dict><key>SoundVolume</key><string>loud</string><key>MusicVolume</key><array/></dict></plist>",
+         kDefault, kDefault},
+        {"no value map", "SoundVolume=0.3\nMusicVolume=0.2", kDefault, kDefault},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeText(c.text);
         vyk_Scene* scene = load("A2");
         ASSERT_NE(scene, nullptr);
-        if (c.sound >= 0.0f) {
-            EXPECT_FLOAT_EQ(scene->GetSoundVolume(), c.sound);
-        }
-        if (c.music >= 0.0f) {
-            EXPECT_FLOAT_EQ(scene->GetMusicVolume(), c.music);
-        }
+        EXPECT_FLOAT_EQ(scene->GetSoundVolume(), c.sound == kDefault ? defaultSound : c.sound);
+        EXPECT_FLOAT_EQ(scene->GetMusicVolume(), c.music == kDefault ? defaultMusic : c.music);
         vykcom_TeardownScene(nullptr);
         vykcom_SetCurrentScene(nullptr);
         std::remove(path().c_str());
+    }
+    // A refused value would read as 0 (a text or a list) or as the numbers of the text that is
+    // no value map: the defaults tell them apart.
+    for (float wrong : {0.0f, 0.3f, 0.2f}) {
+        EXPECT_NE(defaultSound, wrong);
+        EXPECT_NE(defaultMusic, wrong);
     }
 }
 
