@@ -5,7 +5,6 @@
 
 #include "engine/core/app/engine_log.h"
 #include "engine/core/app/game_window.h"
-#include "engine/core/nodes/node_search.h"
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
@@ -80,21 +79,12 @@ fw::Vec2 positionForHero(const vyk_Character* hero, const fw::Node* node)
     return to ? to->convertToNodeSpace(world) : world;
 }
 
-// While a death animation plays, the view stays centred on the hero, which may still be
-// falling, so that the player sees it die; the camera follower stays stopped afterwards. The
-// schedule is the hero's own, so it ends with the hero, and it moves the view only while the
-// hero is in the current scene.
+// The view is centred on the hero before its death animation plays, so that the player sees
+// it die; the camera follower stays stopped afterwards.
 void playDeathInView(vyk_Character* hero, const char* animation)
 {
-    static const std::string key = "tarvel_death_view";
     vykcom_CentreViewOnNode(hero, true);
-    hero->schedule(
-        [hero](float) {
-            if (vykcom_IsAncestor(hero, vykcom_GetCurrentScene())) vykcom_CentreViewOnNode(hero, false);
-        },
-        key);
     hero->PlayAnimAndWait(animation);
-    hero->unschedule(key);
 }
 
 void queueDeath(vyk_Character* hero, vyk_Scene* scene, float lifeShownBefore)

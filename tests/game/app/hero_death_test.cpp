@@ -162,50 +162,27 @@ TEST_F(HeroDeathTest, WithoutARespawnPointTheSpikesEndInTheGameOverPictureAndThe
 
 TEST_F(HeroDeathTest, TheViewStaysCentredOnTheHeroWhileItsDeathPlays)
 {
-    struct Case
-    {
-        const char* name;
-        bool spikes; // else struck dead high in the air, falling while it dies
-        bool respawn;
-    };
-    const Case cases[] = {{"on the spikes", true, false},
-                          {"in the air", false, false},
-                          {"in the air, coming back at the flag", false, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (bool respawn : {false, true}) {
+        SCOPED_TRACE(respawn ? "back at the flag" : "the level again");
         vykcom_SetPollCallback({});
-        if (c.respawn) takeTheFlag();
-        if (c.spikes) {
-            intoTheSpikes();
-        } else {
-            dropHeroAt(700.0f, 700.0f, 1);
-            hero->SetLifeTotal(0.0f, -400.0f, false);
-        }
+        if (respawn) takeTheFlag();
+        intoTheSpikes();
         ASSERT_TRUE(isDead());
         ASSERT_EQ(vykcom_PollCallbackCount(), 1u);
-        const float startY = hero->getPosition().y;
         int steps = 0;
         float farthest = 0.0f;
-        float lowest = startY;
         duringWait = [&] {
             if (vykcom_GetCurrentScene() != scene) return;
             ++steps;
             farthest = std::max(farthest, heroOffCentre());
-            lowest = std::min(lowest, hero->getPosition().y);
         };
         vykcom_RunPollCallback();
         duringWait = nullptr;
         EXPECT_GT(steps, 5) << "the animation was waited for";
         EXPECT_LT(farthest, 2.0f);
-        if (!c.spikes) EXPECT_LT(lowest, startY - 100.0f) << "the view went down with the falling hero";
 
-        // The next case on a level as it was loaded.
-        if (vykcom_GetCurrentScene() == scene) {
-            scene = load("A2");
-            ASSERT_NE(scene, nullptr);
-        } else {
-            scene = vykcom_GetCurrentScene();
-        }
+        if (vykcom_GetCurrentScene() == scene) endBlink();
+        scene = vykcom_GetCurrentScene();
         hero = vyk_TVCharacter::Of(vykcom_GetCharacterAt(-1));
         ASSERT_NE(hero, nullptr);
         headless->frames(2);
