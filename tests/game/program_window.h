@@ -136,23 +136,28 @@ inline bool xdotoolKeys(const std::string& steps)
     return std::system(("xdotool " + steps).c_str()) == 0;
 }
 
-// A press of the key, held for the milliseconds, and its release, sent through XTEST to the
-// focused window. Modifier keys go this way: xdotool releases a modifier twice, and the second
-// release, which no control takes, would make the keyboard join as a player of its own.
-inline bool pressKeyThroughXTest(KeySym key, int milliseconds)
+// Presses the key (down) or lets it go, through XTEST to the focused window.
+inline bool sendKeyThroughXTest(KeySym key, bool down)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     const KeyCode code = XKeysymToKeycode(display, key);
     if (code != 0) {
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XFlush(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
         XFlush(display);
     }
     XCloseDisplay(display);
     return code != 0;
+}
+
+// A press of the key, held for the milliseconds, and its release, sent through XTEST to the
+// focused window. Modifier keys go this way: xdotool releases a modifier twice, and the second
+// release, which no control takes, would make the keyboard join as a player of its own.
+inline bool pressKeyThroughXTest(KeySym key, int milliseconds)
+{
+    if (!sendKeyThroughXTest(key, true)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return sendKeyThroughXTest(key, false);
 }
 
 // A press and release of LEFT_SHIFT, the fire key.

@@ -37,18 +37,6 @@ std::size_t heroPixelsAtTheCentre(pid_t pid)
     return count;
 }
 
-// Presses or lets go the key through XTEST, to the focused window.
-bool sendKey(KeySym key, bool down)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const KeyCode code = XKeysymToKeycode(display, key);
-    if (code != 0) XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
-    XFlush(display);
-    XCloseDisplay(display);
-    return code != 0;
-}
-
 TEST(ProgramDeath, RunningIntoTheSpikesOfA2ShowsTheDyingHeroAndLoadsTheLevelAgain)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
@@ -67,7 +55,7 @@ TEST(ProgramDeath, RunningIntoTheSpikesOfA2ShowsTheDyingHeroAndLoadsTheLevelAgai
         std::this_thread::sleep_for(std::chrono::seconds(1));
 
         ASSERT_EQ(heroPixelsAtTheCentre(run.pid()), 0u) << "the hero starts away from the centre";
-        ASSERT_TRUE(focusProgram(run.pid()) && sendKey(XK_Left, true));
+        ASSERT_TRUE(focusProgram(run.pid()) && sendKeyThroughXTest(XK_Left, true));
         // Until the level is loaded again, the window's middle is watched for the dying hero,
         // which blinks as it loses its lives.
         std::size_t mostSeen = 0;
@@ -77,7 +65,7 @@ TEST(ProgramDeath, RunningIntoTheSpikesOfA2ShowsTheDyingHeroAndLoadsTheLevelAgai
             mostSeen = std::max(mostSeen, heroPixelsAtTheCentre(run.pid()));
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        EXPECT_TRUE(sendKey(XK_Left, false));
+        EXPECT_TRUE(sendKeyThroughXTest(XK_Left, false));
         EXPECT_TRUE(reloaded()) << run.log();
         EXPECT_TRUE(ProgramRun::hasLine(run.log(), "Tarvel: hook beforecene A2 -> A2.rlub")) << run.log();
         EXPECT_GT(mostSeen, 200u) << "the dying hero is drawn at the centre of the window";
