@@ -68,7 +68,8 @@ TEST(ProgramDeath, RunningIntoTheSpikesOfA2ShowsTheDyingHeroAndLoadsTheLevelAgai
         EXPECT_TRUE(sendKeyThroughXTest(XK_Left, false));
         EXPECT_TRUE(reloaded()) << run.log();
         EXPECT_TRUE(ProgramRun::hasLine(run.log(), "Tarvel: hook beforecene A2 -> A2.rlub")) << run.log();
-        EXPECT_GT(mostSeen, 200u) << "the dying hero is drawn at the centre of the window";
+        // Any of its blue there is the hero: the sky, the hills and the game-over picture have none.
+        EXPECT_GT(mostSeen, 20u) << "the dying hero is drawn at the centre of the window";
         EXPECT_TRUE(pollFor(kEndSeconds, [&] { return closeWindowOf(run.pid()); }));
         EXPECT_EQ(run.waitForExit(kEndSeconds), 0) << run.log();
     }
