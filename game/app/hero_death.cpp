@@ -55,13 +55,14 @@ bool stillInPlay(vyk_Character* hero, vyk_Scene* scene)
     return place != nullptr && place->character == hero && hero->getParent() != nullptr;
 }
 
-// Centred on the visible area, and no wider than it.
+// Centred across the visible area and halfway up its upper half, clear of the dying hero at
+// the centre of the view, and no wider than the area.
 void showGameOverPicture(fw::Sprite* picture)
 {
     const fw::Director* director = fw::Director::getInstance();
     const fw::Size visible = director->getVisibleSize();
     const fw::Vec2 centre =
-        director->getVisibleOrigin() + fw::Vec2(visible.width * 0.5f, visible.height * 0.5f);
+        director->getVisibleOrigin() + fw::Vec2(visible.width * 0.5f, visible.height * 0.75f);
     fw::Node* layer = picture->getParent();
     picture->setPosition(layer ? layer->convertToNodeSpace(centre) : centre);
     const float width = picture->getContentSize().width;
@@ -76,6 +77,14 @@ fw::Vec2 positionForHero(const vyk_Character* hero, const fw::Node* node)
     const fw::Node* to = hero->getParent();
     const fw::Vec2 world = from ? from->convertToWorldSpace(node->getPosition()) : node->getPosition();
     return to ? to->convertToNodeSpace(world) : world;
+}
+
+// The view is centred on the hero before its death animation plays, so that the player sees
+// it die; the camera follower stays stopped afterwards.
+void playDeathInView(vyk_Character* hero, const char* animation)
+{
+    vykcom_CentreViewOnNode(hero, true);
+    hero->PlayAnimAndWait(animation);
 }
 
 void queueDeath(vyk_Character* hero, vyk_Scene* scene, float lifeShownBefore)
@@ -112,7 +121,7 @@ void handleLifeChange(vyk_Scene* scene)
 void respawn(vyk_Character* hero, vyk_Scene* scene, vyk_ActivePlace* place, bool bigDamage)
 {
     const vyk_PlaceHandle respawnAt(place);
-    hero->PlayAnimAndWait(bigDamage ? "tarvel_bigdamage" : "tarvel_again");
+    playDeathInView(hero, bigDamage ? "tarvel_bigdamage" : "tarvel_again");
     if (!stillInPlay(hero, scene)) return;
     if (const HudNodes& hud = Hud(); hud.lifeBar) hud.lifeBar->setPercent(0.0f);
     hero->SetState(true, vyk_Character::StatePlace);
@@ -131,7 +140,7 @@ void respawn(vyk_Character* hero, vyk_Scene* scene, vyk_ActivePlace* place, bool
 
 void reloadLevel(vyk_Character* hero, vyk_Scene* scene)
 {
-    hero->PlayAnimAndWait("tarvel_die");
+    playDeathInView(hero, "tarvel_die");
     if (!stillInPlay(hero, scene)) return;
     const LevelEntry& level = GetLevelEntry(FindLevelIndex(scene->GetSceneName()));
     if (level.flag == 0 || level.sceneName.empty()) return;
@@ -158,7 +167,6 @@ void OnHeroDied(vyk_Character* hero, vyk_Scene* scene, float lifeShownBefore)
     // Held: the animations below draw frames, and those may take the hero out of its scene.
     const fw::RefPtr<vyk_Character> held(hero);
     hero->SetFlags(hero->GetFlags() & ~vyk_Character::FlagIdleAnimation);
-    vykcom_MoveNodeToScene(hero, true);
     const float lifeNow = hero->GetLife();
     if (vyk_ActivePlace* place = respawnPlace()) {
         // One respawn per point: the point is used up here.

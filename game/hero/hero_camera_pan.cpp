@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/app/resources.h"
+#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "game/hero/hero_controls.h"
 #include "game/hero/hero_socket.h"
@@ -52,6 +53,7 @@ bool LookAction(float, int state, vyk_ConkeySocketHandler* socket)
     if (!hero) return false;
     vyk_TVControls& controls = hero->Controls();
     controls.lookHeld = state != 0;
+    if (vykcom_SceneIsPaused()) return true;
     if (controls.upHeld)
         PanGameCamera(vykcom_GetCurrentScene(), fw::Vec2(0.0f, LookPanStep), LookPanFactors, fw::Vec2());
     else if (controls.downHeld)

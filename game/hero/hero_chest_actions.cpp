@@ -2,6 +2,7 @@
 // current item of the right chest. A closed chest opens at the first step; an open one steps
 // forward to its next counted item (there is no step back). The use key closes an open right
 // chest instead of using an item.
+#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/engine_sound.h"
 #include "engine/gameplay/characters/character_weapon.h"
 #include "game/hero/hero_controls.h"
@@ -29,7 +30,7 @@ void openOrStep(tvChest& chest)
 
 bool UseChestItemAction(float, int state, vyk_ConkeySocketHandler* socket)
 {
-    if (state == 0) return true;
+    if (state == 0 || vykcom_SceneIsPaused()) return true;
     tvRightChest* chest = GetDisplayRightChest();
     if (!chest) return false;
     if (chest->IsOpen()) {
@@ -48,7 +49,7 @@ bool LeftChestSelectAction(float, int state, vyk_ConkeySocketHandler* socket)
     tvLeftChest* chest = GetDisplayLeftChest();
     vyk_TVCharacter* hero = HeroOfSocket(socket);
     if (!chest || !hero) return false;
-    if (state == 0) return true;
+    if (state == 0 || vykcom_SceneIsPaused()) return true;
     openOrStep(*chest);
     // The hero's active weapon throws the kind of the item now chosen.
     const int current = chest->GetCurrentIndex();
@@ -63,7 +64,7 @@ bool RightChestSelectAction(float, int state, vyk_ConkeySocketHandler* socket)
 {
     tvRightChest* chest = GetDisplayRightChest();
     if (!chest || !HeroOfSocket(socket)) return false;
-    if (state == 0) return true;
+    if (state == 0 || vykcom_SceneIsPaused()) return true;
     openOrStep(*chest);
     chest->Refresh();
     return true;

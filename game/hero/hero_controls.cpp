@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/app/resources.h"
+#include "engine/core/nodes/scene_coordinates.h"
 #include "framework/actions/action_composition.h"
 #include "framework/actions/action_instants.h"
 #include "framework/actions/action_motion.h"
@@ -99,6 +100,7 @@ bool runAction(int state, vyk_ConkeySocketHandler* socket, int direction)
         controls.brakeTimer = 0.0f;
         return true;
     }
+    if (vykcom_SceneIsPaused()) return true;
     controls.brakeTimer = vyk_TVControls::RunBrakeSeconds;
     controls.moveDirection = direction;
     // A pad's tilt; a value that is no number runs as a full tilt.
@@ -181,6 +183,7 @@ bool MoveUpAction(float, int state, vyk_ConkeySocketHandler* socket)
     vyk_TVControls& controls = hero->Controls();
     const bool pressed = state != 0;
     controls.upHeld = pressed;
+    if (vykcom_SceneIsPaused()) return true;
     const fw::Vec2 limit(0.0f, NoUpwardLimit);
     if (pressed) {
         if (!controls.lookHeld && !controls.downHeld)

@@ -4,6 +4,10 @@
 //
 // Handlers have the key sockets' form: (interval, state, socket), state 1 when the control
 // became active or ticks while held (the socket's ticking bit tells a tick), 0 when released.
+//
+// A paused level takes no control but the pause keys: while the scene is paused a handler
+// takes its press or tick and does nothing with it, and a release only marks the control as
+// let go, so nothing is spent, thrown or pushed at the resume.
 #pragma once
 
 #include "engine/core/input/key_sockets.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/gameplay/places/active_place.h"
 #include "engine/gameplay/places/place_ray_cast.h"
 #include "framework/physics/physics_body.h"
@@ -92,7 +93,7 @@ bool MoveDownAction(float, int state, vyk_ConkeySocketHandler* socket)
     vyk_TVControls& controls = hero->Controls();
     const bool pressed = state != 0;
     controls.downHeld = pressed;
-    if (!pressed) return true;
+    if (!pressed || vykcom_SceneIsPaused()) return true;
     const bool repeating = (socket->flags & vykConkey_Ticking) != 0;
     if (!controls.lookHeld)
         HeroMoveStep(HeroMoveMode::Run, hero, fw::Vec2(0.0f, CrouchPush), repeating,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/app/engine_log.h"
+#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/gameplay/characters/character_weapon.h"
 #include "game/hero/hero_controls.h"
 #include "game/hero/hero_socket.h"
@@ -55,7 +56,7 @@ bool FireAction(float, int state, vyk_ConkeySocketHandler* socket)
 {
     tvLeftChest* chest = GetDisplayLeftChest();
     if (!chest) return false;
-    if (state == 0) return true;
+    if (state == 0 || vykcom_SceneIsPaused()) return true;
     if (chest->IsOpen()) {
         chest->Close();
         return false;

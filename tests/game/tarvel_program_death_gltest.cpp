@@ -1,10 +1,12 @@
 // The hero's death in the real program: on level A2 the player holds the left arrow key
-// (xdotool), the hero runs into the spikes behind its start, and the level is loaded again.
+// (xdotool), the hero runs into the spikes behind its start, the view turns to the dying hero,
+// which is drawn at the centre of the window, and the level is loaded again.
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
 #include "game/sample_design_points.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,20 +17,27 @@ namespace {
 
 using namespace vyktest;
 
-// Holds key down for seconds in the program's window, focused first as a player's click would.
-bool holdKey(pid_t pid, const char* key, double seconds)
+// The blue of the hero's body.
+constexpr unsigned long kHeroBlue = 0x286edc;
+
+// How many pixels of the window's middle (a square of 160 design points about the centre of
+// the 1280 x 800 design) lie within 20 of the hero's blue in each channel.
+std::size_t heroPixelsAtTheCentre(pid_t pid)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const Window window = windowOf(display, pid);
-    XCloseDisplay(display);
-    if (!window) return false;
-    const std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " keydown " + key +
-                                " sleep " + std::to_string(seconds) + " keyup " + key;
-    return std::system(command.c_str()) == 0;
+    const auto [left, top] = windowPointOf(560.0f, 480.0f);
+    const auto [right, bottom] = windowPointOf(720.0f, 320.0f);
+    std::size_t count = 0;
+    for (unsigned long pixel : pixelsOf(pid, left, top, right - left, bottom - top)) {
+        bool close = true;
+        for (int shift : {16, 8, 0})
+            close = close && std::abs(static_cast<int>((pixel >> shift) & 0xff) -
+                                      static_cast<int>((kHeroBlue >> shift) & 0xff)) < 20;
+        count += close ? 1 : 0;
+    }
+    return count;
 }
 
-TEST(ProgramDeath, RunningIntoTheSpikesOfA2LoadsTheLevelAgain)
+TEST(ProgramDeath, RunningIntoTheSpikesOfA2ShowsTheDyingHeroAndLoadsTheLevelAgain)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
     if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
@@ -45,11 +54,22 @@ TEST(ProgramDeath, RunningIntoTheSpikesOfA2LoadsTheLevelAgain)
             pollFor(kEndSeconds, [&] { return !linesStartingWith(run.log(), "Loaded scene A2 ").empty(); }));
         std::this_thread::sleep_for(std::chrono::seconds(1));
 
-        ASSERT_TRUE(holdKey(run.pid(), "Left", 2.0));
-        EXPECT_TRUE(run.waitForLine("Tarvel: hook beforecene A2 -> A2.rlub", kEndSeconds)) << run.log();
-        EXPECT_TRUE(pollFor(kEndSeconds, [&] {
-            return linesStartingWith(run.log(), "Loaded scene A2 ").size() == 2;
-        })) << run.log();
+        ASSERT_EQ(heroPixelsAtTheCentre(run.pid()), 0u) << "the hero starts away from the centre";
+        ASSERT_TRUE(focusProgram(run.pid()) && xdotoolKeys("keydown Left"));
+        // Until the level is loaded again, the window's middle is watched for the dying hero,
+        // which blinks as it loses its lives.
+        std::size_t mostSeen = 0;
+        const auto reloaded = [&] { return linesStartingWith(run.log(), "Loaded scene A2 ").size() == 2; };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kEndSeconds);
+        while (!reloaded() && std::chrono::steady_clock::now() < end) {
+            mostSeen = std::max(mostSeen, heroPixelsAtTheCentre(run.pid()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(xdotoolKeys("keyup Left"));
+        EXPECT_TRUE(reloaded()) << run.log();
+        EXPECT_TRUE(ProgramRun::hasLine(run.log(), "Tarvel: hook beforecene A2 -> A2.rlub")) << run.log();
+        // Any of its blue there is the hero: the sky, the hills and the game-over picture have none.
+        EXPECT_GT(mostSeen, 20u) << "the dying hero is drawn at the centre of the window";
         EXPECT_TRUE(pollFor(kEndSeconds, [&] { return closeWindowOf(run.pid()); }));
         EXPECT_EQ(run.waitForExit(kEndSeconds), 0) << run.log();
     }

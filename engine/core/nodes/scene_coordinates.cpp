@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "engine/core/app/resources.h"
 #include "engine/core/input/input_layer.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "framework/runtime/director.h"
@@ -151,6 +152,16 @@ void vykcom_ScrollWorldTo(const fw::Vec2& point, bool stopFollowing)
 void vykcom_MoveNodeToScene(const fw::Node* node, bool stopFollowing)
 {
     vykcom_ScrollWorldTo(vykcom_NodeWorldPosition(node), stopFollowing);
+}
+
+void vykcom_CentreViewOnNode(const fw::Node* node, bool stopFollowing)
+{
+    vyk_Scene* scene = vykcom_GetCurrentScene();
+    if (scene == nullptr || node == nullptr) return;
+    if (stopFollowing) scene->SetManualCamera();
+    const fw::Vec2 at = vykcom_NodeToScenePositionAR(node, false, fw::Vec2(), vykcom_CurrentSceneLayers(scene));
+    const fw::Size& visible = vykcom_Screen().visibleSize;
+    scene->SetWorldLayerPosition(fw::Vec2(visible.width * 0.5f, visible.height * 0.5f) - at);
 }
 
 bool vykcom_SceneIsPaused()

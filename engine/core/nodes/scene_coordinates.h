@@ -81,5 +81,9 @@ void vykcom_NoteViewSizeChange();
 void vykcom_ScrollWorldTo(const fw::Vec2& point, bool stopFollowing);
 // vykcom_ScrollWorldTo with the node's world position.
 void vykcom_MoveNodeToScene(const fw::Node* node, bool stopFollowing);
+// With a current scene: when asked, stops the camera follower; then scrolls the world layer so
+// that the node's anchor stands at the centre of the visible area (the point the view rectangle
+// is centred on). Nothing without a node.
+void vykcom_CentreViewOnNode(const fw::Node* node, bool stopFollowing);
 // The current scene's paused flag; false without a scene.
 bool vykcom_SceneIsPaused();

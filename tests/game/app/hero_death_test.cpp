@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/core/app/game_window.h"
 #include "engine/core/input/input_enabling.h"
+#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_blinking.h"
 #include "engine/gameplay/places/active_place_table.h"
@@ -36,6 +39,7 @@ protected:
         headless->view()->setPollHook({});
         // The animations a death waits for move on with the frames the wait draws.
         vykcom_SetSleepTillClock([this] {
+            if (duringWait) duringWait();
             headless->advanceClock(WaitStep);
             return waitClock += WaitStep;
         });
@@ -65,8 +69,18 @@ protected:
         if (vyk_CharBlinking* blink = hero->GetBlinking()) blink->ForgetCharacter();
     }
 
+    // How far the hero stands from the centre of the view, in scene points.
+    float heroOffCentre() const
+    {
+        const fw::Size& visible = fw::Director::getInstance()->getVisibleSize();
+        const fw::Vec2 viewCentre = fw::Vec2(visible.width * 0.5f, visible.height * 0.5f) - scene->GetWorldLayerPosition();
+        return vykcom_NodeToScenePositionAR(hero, false, fw::Vec2()).distance(viewCentre);
+    }
+
     static constexpr double WaitStep = 0.05;
     double waitClock = 0.0;
+    // Called at each step of the waits a death's animation makes.
+    std::function<void()> duringWait;
 };
 
 TEST_F(HeroDeathTest, OnlyTheLastLifeEndsInDeath)
@@ -121,11 +135,12 @@ TEST_F(HeroDeathTest, WithoutARespawnPointTheSpikesEndInTheGameOverPictureAndThe
     EXPECT_TRUE(gameOverShown());
     ASSERT_TRUE(pictureShown());
     EXPECT_FALSE(hero->IsPlaceEnabled());
-    // The picture stands at the centre of the visible area.
+    // The picture stands centred across the visible area, halfway up its upper half, above the
+    // view's centre where the dying hero is shown.
     const fw::Director* director = fw::Director::getInstance();
     const fw::Vec2 centre =
         director->getVisibleOrigin() +
-        fw::Vec2(director->getVisibleSize().width, director->getVisibleSize().height) * 0.5f;
+        fw::Vec2(director->getVisibleSize().width * 0.5f, director->getVisibleSize().height * 0.75f);
     fw::Sprite* picture = GetGameOverPicture();
     const fw::Vec2 shownAt = picture->getParent()->convertToWorldSpace(picture->getPosition());
     EXPECT_NEAR(shownAt.x, centre.x, 0.5f);
@@ -143,6 +158,35 @@ TEST_F(HeroDeathTest, WithoutARespawnPointTheSpikesEndInTheGameOverPictureAndThe
     EXPECT_FALSE(GetGameOverLayer()->isVisible()) << "the new level's layer";
     for (const std::string& box : boxes)
         EXPECT_EQ(box.find("Cannot load"), std::string::npos) << box;
+}
+
+TEST_F(HeroDeathTest, TheViewStaysCentredOnTheHeroWhileItsDeathPlays)
+{
+    for (bool respawn : {false, true}) {
+        SCOPED_TRACE(respawn ? "back at the flag" : "the level again");
+        vykcom_SetPollCallback({});
+        if (respawn) takeTheFlag();
+        intoTheSpikes();
+        ASSERT_TRUE(isDead());
+        ASSERT_EQ(vykcom_PollCallbackCount(), 1u);
+        int steps = 0;
+        float farthest = 0.0f;
+        duringWait = [&] {
+            if (vykcom_GetCurrentScene() != scene) return;
+            ++steps;
+            farthest = std::max(farthest, heroOffCentre());
+        };
+        vykcom_RunPollCallback();
+        duringWait = nullptr;
+        EXPECT_GT(steps, 5) << "the animation was waited for";
+        EXPECT_LT(farthest, 2.0f);
+
+        if (vykcom_GetCurrentScene() == scene) endBlink();
+        scene = vykcom_GetCurrentScene();
+        hero = vyk_TVCharacter::Of(vykcom_GetCharacterAt(-1));
+        ASSERT_NE(hero, nullptr);
+        headless->frames(2);
+    }
 }
 
 TEST_F(HeroDeathTest, TheProlifeFlagBringsTheHeroBackOnceAndTheDisplayTellsABigBlow)
