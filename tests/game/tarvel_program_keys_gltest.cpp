@@ -15,6 +15,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -163,21 +164,20 @@ TEST_F(ProgramOnLevelA1, StalledFramesDoNotCarryTheRunningHeroThroughTheBarrier)
     ASSERT_TRUE(running) << run->log();
     EXPECT_TRUE(atBarrier) << run->log();
 
-    // The hero's shirt stands left of the post in the window's ground band.
-    const auto columnsWith = [&](Colour colour, std::size_t least) {
-        std::vector<int> columns;
-        const std::vector<std::size_t> counts = pixelsNearColourPerColumn(run->pid(), 0, 450, 1280, 210, colour);
-        for (std::size_t x = 0; x < counts.size(); ++x)
-            if (counts[x] >= least) columns.push_back(static_cast<int>(x));
-        return columns;
-    };
-    std::vector<int> post, shirt;
+    // The hero's shirt stands left of the post in the window's ground band: most of its pixels
+    // lie left of the post's columns (the pulsing crates beyond may show a few of its colour).
+    std::vector<std::size_t> shirt;
+    int postLeft = -1;
     ASSERT_TRUE(pollFor(kEndSeconds, [&] {
-        post = columnsWith(BarrierPostColour, 40);
-        shirt = columnsWith(HeroShirtColour, 3);
-        return !post.empty() && !shirt.empty();
+        const std::vector<std::size_t> post = pixelsNearColourPerColumn(run->pid(), 0, 450, 1280, 210, BarrierPostColour);
+        shirt = pixelsNearColourPerColumn(run->pid(), 0, 450, 1280, 210, HeroShirtColour);
+        const auto first = std::find_if(post.begin(), post.end(), [](std::size_t count) { return count >= 40; });
+        postLeft = first == post.end() ? -1 : static_cast<int>(first - post.begin());
+        return postLeft >= 0 && std::accumulate(shirt.begin(), shirt.end(), std::size_t{0}) > 20;
     })) << "the post and the hero are in sight";
-    EXPECT_LT(shirt.back(), post.front()) << "the hero stands at the barrier, not past it";
+    const std::size_t left = std::accumulate(shirt.begin(), shirt.begin() + postLeft, std::size_t{0});
+    const std::size_t right = std::accumulate(shirt.begin() + postLeft, shirt.end(), std::size_t{0});
+    EXPECT_GT(left, right) << "the hero stands at the barrier, not past it";
 }
 
 } // namespace
