@@ -141,6 +141,19 @@ void PhysicsWorld::setSubsteps(int steps)
     if (steps > 1) _updateRate = 1;
 }
 
+void PhysicsWorld::setStepBound(float maxSubstepSeconds, int maxSubstepsPerFrame)
+{
+    const bool bounded = maxSubstepSeconds > 0.0f && std::isfinite(maxSubstepSeconds);
+    _maxSubstepSeconds = bounded ? maxSubstepSeconds : 0.0f;
+    _maxSubstepsPerFrame = std::max(maxSubstepsPerFrame, 1);
+}
+
+float PhysicsWorld::frameTimeBound() const
+{
+    if (_maxSubstepSeconds <= 0.0f) return std::numeric_limits<float>::infinity();
+    return static_cast<float>(std::max(_substeps, _maxSubstepsPerFrame)) * _maxSubstepSeconds;
+}
+
 // ---- Bodies and shapes --------------------------------------------------------------------------
 
 void PhysicsWorld::addBody(PhysicsBody* body)
@@ -379,9 +392,9 @@ void PhysicsWorld::update(float delta)
     }
     if (_fixedUpdateRate > 0) {
         const float slice = 1.0f / static_cast<float>(_fixedUpdateRate);
-        _accumulated += delta * _speed;
+        _accumulated = std::min(_accumulated + delta * _speed, std::max(frameTimeBound(), slice));
         while (_accumulated >= slice) {
-            stepSubsteps(slice);
+            stepBounded(slice);
             _accumulated -= slice;
         }
         return;
@@ -391,7 +404,7 @@ void PhysicsWorld::update(float delta)
     const float total = _accumulated * _speed;
     _accumulated = 0.0f;
     _updateRateCount = 0;
-    stepSubsteps(total);
+    stepBounded(total);
 }
 
 void PhysicsWorld::step(float delta)
@@ -401,15 +414,29 @@ void PhysicsWorld::step(float delta)
         return;
     }
     flushPending();
-    stepSubsteps(delta > 0.0f && std::isfinite(delta) ? delta * _speed : 0.0f);
+    stepInPieces(delta > 0.0f && std::isfinite(delta) ? delta * _speed : 0.0f, _substeps);
 }
 
-void PhysicsWorld::stepSubsteps(float total)
+void PhysicsWorld::stepInPieces(float total, int count)
 {
-    const float dt = total / static_cast<float>(_substeps);
-    for (int i = 0; i < _substeps; ++i)
+    const float dt = total / static_cast<float>(count);
+    for (int i = 0; i < count; ++i)
         runStep(dt);
     drawDebug();
+}
+
+void PhysicsWorld::stepBounded(float total)
+{
+    if (_maxSubstepSeconds <= 0.0f) {
+        stepInPieces(total, _substeps);
+        return;
+    }
+    const float frameBound = frameTimeBound();
+    if (total > frameBound) total = frameBound;
+    // A frame that already fits its sub-steps is stepped as asked; the small allowance keeps
+    // rounding from adding a sub-step to such a frame.
+    const float needed = std::ceil(total / _maxSubstepSeconds - 1e-3f);
+    stepInPieces(total, std::max(_substeps, static_cast<int>(needed)));
 }
 
 void PhysicsWorld::runStep(float dt)

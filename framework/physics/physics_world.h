@@ -102,6 +102,14 @@ public:
     // A rate above 0 makes automatic steps fixed slices of 1/rate seconds.
     void setFixedUpdateRate(int rate) { _fixedUpdateRate = rate > 0 ? rate : 0; }
     int getFixedUpdateRate() const { return _fixedUpdateRate; }
+    // Bounds the automatic steps: each sub-step lasts at most maxSubstepSeconds (more sub-steps
+    // are taken than asked for when needed), and one frame takes at most
+    // max(substeps, maxSubstepsPerFrame) of them; the frame's time beyond that is dropped. A
+    // stalled frame then moves the world on by a short time in short steps instead of carrying
+    // bodies through walls in one long step. 0 seconds (the default) leaves steps unbounded.
+    void setStepBound(float maxSubstepSeconds, int maxSubstepsPerFrame);
+    float getMaxSubstepSeconds() const { return _maxSubstepSeconds; }
+    int getMaxSubstepsPerFrame() const { return _maxSubstepsPerFrame; }
     void setDebugDrawMask(int mask);
     int getDebugDrawMask() const { return _debugDrawMask; }
     // With auto step off Scene::stepPhysics leaves the world alone; step() moves it.
@@ -135,7 +143,12 @@ private:
     // Applies changes queued while the space was locked.
     void flushPending();
 
-    void stepSubsteps(float total);
+    // count equal steps that together last total seconds.
+    void stepInPieces(float total, int count);
+    // An automatic step of total seconds under the step bound.
+    void stepBounded(float total);
+    // The longest time one frame's automatic steps may cover; infinity without a bound.
+    float frameTimeBound() const;
     void runStep(float dt);
     void syncBodiesFromNodes();
     void syncNodesFromBodies();
@@ -162,6 +175,8 @@ private:
     int _substeps = 1;
     int _fixedUpdateRate = 0;
     float _accumulated = 0.0f;
+    float _maxSubstepSeconds = 0.0f;
+    int _maxSubstepsPerFrame = 1;
     bool _autoStep = true;
     bool _destroying = false;
     bool _flushing = false;

@@ -5,7 +5,8 @@
 // which breaks the crates (logged) and takes one from the display's bomb count; Up lifts the
 // hero off the ground. Keys that no control takes (X, Alt, Return) leave the keyboard on the
 // hero, and a game pad (the stand-in of game/program_pad.h) keeps the hero when a keyboard
-// joins beside it.
+// joins beside it. A program stopped now and then for a second while the hero runs still
+// leaves it standing at the barrier.
 #include <gtest/gtest.h>
 
 #include "game/program_pad.h"
@@ -17,9 +18,14 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,34 +36,44 @@ struct Colour
 {
     int red, green, blue;
 };
-// The display's bomb count (light blue digits) and the hero's shirt.
+// The display's bomb count (light blue digits), the hero's shirt and the barrier's iron post.
 constexpr Colour BombCountColour{140, 220, 255};
 constexpr Colour HeroShirtColour{200, 70, 50};
+constexpr Colour BarrierPostColour{95, 95, 110};
 
-// How many pixels of a width x height piece of the program's window, top left corner at
-// (left, top), lie within 12 of the colour in each channel; 0 when the window or its picture
-// cannot be had.
-std::size_t pixelsNearColour(pid_t pid, int left, int top, int width, int height, Colour colour)
+// For each column of a width x height piece of the program's window, top left corner at
+// (left, top), how many of its pixels lie within 12 of the colour in each channel; empty when
+// the window or its picture cannot be had.
+std::vector<std::size_t> pixelsNearColourPerColumn(pid_t pid, int left, int top, int width, int height, Colour colour)
 {
-    std::size_t count = 0;
+    std::vector<std::size_t> counts;
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return 0;
+    if (!display) return counts;
     if (const Window window = windowOf(display, pid)) {
         if (XImage* image = XGetImage(display, window, left, top, width, height, AllPlanes, ZPixmap)) {
+            counts.assign(static_cast<std::size_t>(width), 0);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
                     const unsigned long pixel = XGetPixel(image, x, y);
                     const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
-                    count += std::abs(r - colour.red) <= 12 && std::abs(g - colour.green) <= 12 &&
-                                     std::abs(b - colour.blue) <= 12
-                                 ? 1
-                                 : 0;
+                    counts[static_cast<std::size_t>(x)] += std::abs(r - colour.red) <= 12 &&
+                                                                   std::abs(g - colour.green) <= 12 &&
+                                                                   std::abs(b - colour.blue) <= 12
+                                                               ? 1
+                                                               : 0;
                 }
             XDestroyImage(image);
         }
     }
     XCloseDisplay(display);
-    return count;
+    return counts;
+}
+
+// How many pixels of the piece lie near the colour.
+std::size_t pixelsNearColour(pid_t pid, int left, int top, int width, int height, Colour colour)
+{
+    const std::vector<std::size_t> counts = pixelsNearColourPerColumn(pid, left, top, width, height, colour);
+    return std::accumulate(counts.begin(), counts.end(), std::size_t{0});
 }
 
 // The program in a fresh user folder (XDG_DATA_HOME, removed at the end), started, on level
@@ -164,6 +180,41 @@ TEST_F(ProgramOnLevelA1, APadKeepsTheHeroWhenAKeyboardJoinsBesideIt)
     const bool atBarrier = run->waitForLine("text=the hero stands at the barrier", kEndSeconds);
     ASSERT_TRUE(pad->set({}));
     EXPECT_TRUE(atBarrier) << run->log();
+}
+
+TEST_F(ProgramOnLevelA1, StalledFramesDoNotCarryTheRunningHeroThroughTheBarrier)
+{
+    // Right held runs the hero from the first aid toward the barrier; on the way the program
+    // is stopped for a second, four times, so each first frame after a stop covers a second.
+    ASSERT_TRUE(xdotoolKeys("keydown Right"));
+    const bool running = run->waitForLine("text=first aid taken", kEndSeconds);
+    for (int stall = 0; running && stall < 4; ++stall) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_EQ(::kill(run->pid(), SIGSTOP), 0);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_EQ(::kill(run->pid(), SIGCONT), 0);
+    }
+    const bool atBarrier = running && run->waitForLine("text=the hero stands at the barrier", kEndSeconds);
+    // Held on for a while, the key would run a hero that got through on to the crates.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(xdotoolKeys("keyup Right"));
+    ASSERT_TRUE(running) << run->log();
+    EXPECT_TRUE(atBarrier) << run->log();
+
+    // The hero's shirt stands left of the post in the window's ground band: most of its pixels
+    // lie left of the post's columns (the pulsing crates beyond may show a few of its colour).
+    std::vector<std::size_t> shirt;
+    int postLeft = -1;
+    ASSERT_TRUE(pollFor(kEndSeconds, [&] {
+        const std::vector<std::size_t> post = pixelsNearColourPerColumn(run->pid(), 0, 450, 1280, 210, BarrierPostColour);
+        shirt = pixelsNearColourPerColumn(run->pid(), 0, 450, 1280, 210, HeroShirtColour);
+        const auto first = std::find_if(post.begin(), post.end(), [](std::size_t count) { return count >= 40; });
+        postLeft = first == post.end() ? -1 : static_cast<int>(first - post.begin());
+        return postLeft >= 0 && std::accumulate(shirt.begin(), shirt.end(), std::size_t{0}) > 20;
+    })) << "the post and the hero are in sight";
+    const std::size_t left = std::accumulate(shirt.begin(), shirt.begin() + postLeft, std::size_t{0});
+    const std::size_t right = std::accumulate(shirt.begin() + postLeft, shirt.end(), std::size_t{0});
+    EXPECT_GT(left, right) << "the hero stands at the barrier, not past it";
 }
 
 } // namespace

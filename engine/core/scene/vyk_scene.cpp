@@ -14,6 +14,7 @@
 #include "framework/base/log.h"
 #include "framework/base/time_utils.h"
 #include "framework/physics/physics_contact.h"
+#include "framework/physics/physics_world.h"
 #include "framework/runtime/director.h"
 #include "framework/runtime/event_dispatcher.h"
 #include "framework/scene/camera.h"
@@ -31,6 +32,13 @@ double g_frameClock = 0.0;
 constexpr int CurtainLayerZ = 1;
 constexpr int MiddleLayerZ = 2;
 constexpr int TopLayerZ = 3;
+
+// The bound of each frame's physics: sub-steps of at most 1/60 s, in which a body at the
+// heroes' top speed of 400 points a second moves under 7 points, less than the thinnest
+// platform of the sample levels; and at most 8 of them a frame, so a stalled frame moves the
+// world on by 0.13 s at most.
+constexpr float MaxPhysicsSubstepSeconds = 1.0f / 60.0f;
+constexpr int MaxPhysicsSubstepsPerFrame = 8;
 
 } // namespace
 
@@ -106,8 +114,9 @@ vyk_Scene* vyk_Scene::create(const std::string& text, const fw::ValueMap* parame
 
 bool vyk_Scene::init()
 {
-    if (!fw::Scene::init()) return false;
-    return initWithPhysics();
+    if (!fw::Scene::init() || !initWithPhysics()) return false;
+    getPhysicsWorld()->setStepBound(MaxPhysicsSubstepSeconds, MaxPhysicsSubstepsPerFrame);
+    return true;
 }
 
 // ---- Overlay layers --------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Bodies on the real Chipmunk space: creation and mass, velocity limits and switches, the
 // node and body kept in step through parents' transforms, membership of the world, and the
-// world's stepping (manual with sub-steps and speed, automatic with its update rate).
+// world's stepping (manual with sub-steps and speed, automatic with its update rate and its
+// step bound).
 #include "framework/base/log.h"
 #include "framework/physics/physics_fixture.h"
 
@@ -369,6 +370,66 @@ TEST_F(PhysicsBodyTest, AutomaticStepGathersTimeForTheUpdateRate)
     scene->stepPhysics(0.05f);
     scene->stepPhysics(0.05f);
     EXPECT_EQ(body->getVelocity(), velocity) << "no automatic steps while auto step is off";
+}
+
+TEST_F(PhysicsBodyTest, TheStepBoundCutsALongFrameIntoShortStepsAndDropsTheRest)
+{
+    // A box 40 wide runs right at 400 points a second toward a static wall 8 thick whose left
+    // face stands 60 points ahead; the world has no gravity. One frame lasts `frame` seconds.
+    struct Case
+    {
+        const char* what;
+        float maxSubstep; // 0: no bound
+        float frame;
+        bool stopsAtTheWall;
+        float freeRun; // how far the same frame carries a box with nothing in its way
+    };
+    const Case cases[] = {
+        {"a stalled frame without the bound", 0.0f, 1.0f, false, 400.0f},
+        {"a stalled frame under the bound", 1.0f / 60.0f, 1.0f, true, 400.0f * 8.0f / 60.0f},
+        {"a frame at the normal rate under the bound", 1.0f / 60.0f, 1.0f / 60.0f, true, 400.0f / 60.0f},
+    };
+    world->setAutoStep(true);
+    world->setGravity(Vec2::ZERO);
+    world->setSubsteps(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world->setStepBound(c.maxSubstep, 8);
+        Node* wall = addBodyNode(PhysicsBody::createBox(Size(8.0f, 200.0f)), Vec2(84.0f, 0.0f));
+        wall->getPhysicsBody()->setDynamic(false);
+        Node* runner = addBodyNode(PhysicsBody::createBox(Size(40.0f, 40.0f)), Vec2(0.0f, 0.0f));
+        Node* free = addBodyNode(PhysicsBody::createBox(Size(40.0f, 40.0f)), Vec2(0.0f, 500.0f));
+        for (Node* node : {runner, free})
+            node->getPhysicsBody()->setVelocity(Vec2(400.0f, 0.0f));
+        scene->stepPhysics(0.0f);
+        for (float elapsed = 0.0f; elapsed < 1.0f; elapsed += c.frame) {
+            scene->stepPhysics(c.frame);
+            if (elapsed == 0.0f) EXPECT_NEAR(free->getPositionX(), c.freeRun, 0.01f);
+        }
+        EXPECT_EQ(runner->getPositionX() < 84.0f, c.stopsAtTheWall) << "the runner ends at " << runner->getPositionX();
+        for (Node* node : {wall, runner, free})
+            node->removeFromParent();
+    }
+}
+
+TEST_F(PhysicsBodyTest, TheStepBoundLeavesFramesThatFitTheirSubstepsAsTheyWere)
+{
+    // A box falls under gravity frame after frame at 30 frames a second in four sub-steps,
+    // once without a bound and once under one of 1/60 s: the falls match to the last bit.
+    world->setAutoStep(true);
+    world->setSubsteps(4);
+    std::vector<float> falls;
+    for (float maxSubstep : {0.0f, 1.0f / 60.0f}) {
+        world->setStepBound(maxSubstep, 8);
+        Node* node = addBodyNode(PhysicsBody::createBox(Size(10.0f, 10.0f)), Vec2(0.0f, 0.0f));
+        scene->stepPhysics(0.0f);
+        for (int frame = 0; frame < 30; ++frame)
+            scene->stepPhysics(1.0f / 30.0f);
+        falls.push_back(node->getPositionY());
+        node->removeFromParent();
+    }
+    EXPECT_LT(falls[0], -10.0f);
+    EXPECT_EQ(falls[0], falls[1]);
 }
 
 } // namespace

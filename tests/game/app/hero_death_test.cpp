@@ -1,7 +1,8 @@
 // The hero's death on level A2's real physics world: the spikes kill it, the game-over layer
 // shows at once, and the rest waits for the next poll, which either brings the hero back at the
-// "prolife" flag (once) or loads the level again. The poll is run by hand here, so that the
-// state between the two halves can be looked at.
+// "prolife" flag (once) or loads the level again; the hero's own bombs leave that flag where
+// it stands. The poll is run by hand here, so that the state between the two halves can be
+// looked at.
 #include "game/app/hero_death.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_blinking.h"
 #include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/weapons/vyk_weapon.h"
 #include "framework/particles/particle_system.h"
 #include "framework/runtime/director.h"
 #include "framework/scene/layer_color.h"
@@ -77,6 +79,7 @@ protected:
         return vykcom_NodeToScenePositionAR(hero, false, fw::Vec2()).distance(viewCentre);
     }
 
+    static constexpr uint32_t FireKey = vykConkey_KeyboardBit | 12; // LEFT_SHIFT
     static constexpr double WaitStep = 0.05;
     double waitClock = 0.0;
     // Called at each step of the waits a death's animation makes.
@@ -246,6 +249,42 @@ TEST_F(HeroDeathTest, TheProlifeFlagBringsTheHeroBackOnceAndTheDisplayTellsABigB
     vykcom_RunPollCallback();
     EXPECT_NE(vykcom_GetCurrentScene(), scene);
     EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneName(), "A2");
+}
+
+TEST_F(HeroDeathTest, TheHerosOwnBombsLeaveTheRespawnFlagWhereItStandsForTheNextDeath)
+{
+    // The hero throws its bombs at the flag from a few steps short of it; each bomb that meets
+    // the flag explodes there. The flag stays where it stands, and once taken it brings the
+    // dead hero back there.
+    const vyk_ActivePlace* flag = placeNamed("respawn");
+    ASSERT_TRUE(flag && flag->baseNode);
+    const fw::Vec2 standing = flag->baseNode->getPosition();
+    g_GameStateShell->GetArtefactRecord().count = 20;
+    double shotClock = 100.0;
+    const auto previousClock = vyk_Weapon::SetClock([&shotClock] { return shotClock; });
+    for (float shortOfTheFlag : {120.0f, 100.0f, 80.0f, 60.0f}) {
+        SCOPED_TRACE(shortOfTheFlag);
+        dropHeroAt(standing.x - shortOfTheFlag, 145.0f, 20);
+        hero->SetPoseForDirection(fw::Vec2(1.0f, 0.0f), true);
+        shotClock += 10.0;
+        ASSERT_TRUE(key(FireKey, true));
+        key(FireKey, false);
+        headless->frames(90);
+        EXPECT_NEAR(flag->baseNode->getPosition().x, standing.x, 0.5f);
+        EXPECT_NEAR(flag->baseNode->getPosition().y, standing.y, 0.5f);
+    }
+    vyk_Weapon::SetClock(previousClock);
+    EXPECT_LT(g_GameStateShell->GetArtefactRecord().count, 20) << "the bombs were thrown";
+
+    endBlink();
+    takeTheFlag();
+    ASSERT_EQ(g_RespawnPlaceIndex, flag->index);
+    endBlink();
+    intoTheSpikes();
+    ASSERT_TRUE(isDead());
+    vykcom_RunPollCallback();
+    EXPECT_NEAR(hero->getPosition().x, standing.x, 0.5f);
+    EXPECT_NEAR(hero->getPosition().y, standing.y, 0.5f);
 }
 
 TEST_F(HeroDeathTest, ADeathQueuedTwiceBringsTheHeroBackOnceAndLoadsNothing)

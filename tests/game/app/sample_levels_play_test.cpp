@@ -2,10 +2,12 @@
 // along its way, its body's contacts take the money and the bombs lying there, the barrier in A1
 // stops it until the crates beyond break, and the priced door at the end pays and opens the
 // next scene (A1 -> A2 -> A3 -> start). A walk the barrier stops leaves the hero free: a new
-// walk, the Right key and another touch all move it again. In every level a jump lands again.
+// walk, the Right key and another touch all move it again. In every level the hero jumps again
+// and again, and lands each time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/input/key_sockets.h"
@@ -150,10 +152,12 @@ TEST_F(SampleLevelsPlayTest, AWalkTheBarrierStopsLeavesTheHeroFreeToWalkAndRun)
     EXPECT_TRUE(playUntil([&] { return heroX() > ranTo + 100.0f; })) << "a touch walks the hero on from " << ranTo;
 }
 
-TEST_F(SampleLevelsPlayTest, InEveryLevelTheUpKeyLiftsTheHeroAndItLandsWhereItStood)
+TEST_F(SampleLevelsPlayTest, InEveryLevelTheUpKeyLiftsTheHeroFiveTimesInARowAndItLandsWhereItStood)
 {
+    // Each landing ends the stay in the air, so every jump lifts the hero as high as the first.
     const vyk_DeviceKey keyboard = vykcom_MakeDeviceKey(1, 2);
     constexpr uint32_t KeyUp = 0x2000000 | 28;
+    constexpr int Jumps = 5;
     for (const char* level : {"A1", "A2", "A3"}) {
         SCOPED_TRACE(level);
         ASSERT_NE(load(level), nullptr);
@@ -162,20 +166,27 @@ TEST_F(SampleLevelsPlayTest, InEveryLevelTheUpKeyLiftsTheHeroAndItLandsWhereItSt
         ASSERT_NE(hero, nullptr);
         const float standing = hero->getPosition().y;
 
-        // The key spaces its presses by the render clock, which frames that draw nothing leave
-        // standing: the last level's let-go in the air must not refuse this press.
-        vykcom_ConkeyResetValue(MoveUpAction);
-        ASSERT_TRUE(vykcom_ConkeyInput(keyboard, KeyUp, true, 1.0f));
-        headless->frame(1.0f / 30.0f);
-        vykcom_ConkeyInput(keyboard, KeyUp, false, 1.0f);
-        float highest = standing;
-        for (int frame = 0; frame < 30 * 10; ++frame) {
+        for (int jump = 1; jump <= Jumps; ++jump) {
+            SCOPED_TRACE(jump);
+            // The key spaces its presses by the render clock, which frames that draw nothing
+            // leave standing: the last let-go must not refuse this press.
+            vykcom_ConkeyResetValue(MoveUpAction);
+            ASSERT_TRUE(vykcom_ConkeyInput(keyboard, KeyUp, true, 1.0f));
             headless->frame(1.0f / 30.0f);
-            vykcom_ConkeyUpdate(1.0f / 30.0f);
-            highest = std::max(highest, hero->getPosition().y);
+            vykcom_ConkeyInput(keyboard, KeyUp, false, 1.0f);
+            float highest = standing;
+            const auto landed = [&] {
+                return highest > standing + 30.0f && std::fabs(hero->getPosition().y - standing) < 2.0f &&
+                       std::fabs(hero->GetPhysicsVelocity().y) < 1.0f;
+            };
+            for (int frame = 0; frame < 30 * 10 && !landed(); ++frame) {
+                headless->frame(1.0f / 30.0f);
+                vykcom_ConkeyUpdate(1.0f / 30.0f);
+                highest = std::max(highest, hero->getPosition().y);
+            }
+            EXPECT_GT(highest, standing + 30.0f) << "the hero rose";
+            EXPECT_NEAR(hero->getPosition().y, standing, 2.0f) << "and came down again";
         }
-        EXPECT_GT(highest, standing + 30.0f) << "the hero rose";
-        EXPECT_NEAR(hero->getPosition().y, standing, 2.0f) << "and came down again";
     }
 }
 

@@ -205,7 +205,7 @@ TEST_F(HeroControlsTest, HeldRunKeyRunsUntilLetGoAndTheBrakeStopsTheHero)
         hero->SetVelocity(fw::Vec2::ZERO);
         ASSERT_TRUE(vykcom_ConkeyInput(KeyboardDevice, code, true, 1.0f));
         const vyk_TVControls& controls = hero->Controls();
-        EXPECT_GT(hero->GetPhysicsVelocity().x, k / 5 - 0.01f) << "a run in the air pushes a fifth of k";
+        EXPECT_GT(hero->GetPhysicsVelocity().x, k / 12 - 0.01f) << "a run from the ground pushes a twelfth of k";
         EXPECT_TRUE(controls.rightHeld);
         EXPECT_EQ(controls.moveDirection, 1);
         // Each repeat winds the brake up again, so the run goes on while the key is held.
@@ -222,7 +222,7 @@ TEST_F(HeroControlsTest, HeldRunKeyRunsUntilLetGoAndTheBrakeStopsTheHero)
         EXPECT_FLOAT_EQ(hero->GetPhysicsVelocity().x, 0.0f) << "letting go stops the run";
     }
     ASSERT_TRUE(vykcom_ConkeyInput(KeyboardDevice, KeyLeft, true, 1.0f));
-    EXPECT_LT(hero->GetPhysicsVelocity().x, -k / 5 + 0.01f);
+    EXPECT_LT(hero->GetPhysicsVelocity().x, -k / 12 + 0.01f);
     EXPECT_EQ(hero->Controls().moveDirection, -1);
     EXPECT_TRUE(hero->Controls().leftHeld);
 }
