@@ -171,7 +171,20 @@ TEST_F(SampleLevelsPlayTest, TheSentrySoundsTheAlarmForTheHeroOnly)
     const fw::Vec2 sentry = placeNamed("sentry")->baseNode->getPosition();
     hero->setPosition(fw::Vec2(sentry.x - 100.0f, sentry.y + 40.0f));
     hero->SetVelocity(fw::Vec2::ZERO);
-    EXPECT_TRUE(playUntil(alarmSounds)) << "the sentry saw the hero";
+    ASSERT_TRUE(playUntil(alarmSounds)) << "the sentry saw the hero";
+
+    // While the sentry keeps seeing the hero, the alarm goes on: each sighting asks for it
+    // again, and the track is not started over.
+    const auto alarmTrack = [scene] { return scene->GetMusicId(); };
+    ASSERT_TRUE(playUntil([&] { return alarmTrack() != fw::experimental::AudioEngine::INVALID_AUDIO_ID; }));
+    const int track = alarmTrack();
+    for (int second = 0; second < 4; ++second) {
+        SCOPED_TRACE(second);
+        hero->setPosition(fw::Vec2(sentry.x - 100.0f, sentry.y + 40.0f));
+        headless->frames(30, 1.0f / 30.0f);
+        EXPECT_TRUE(alarmSounds());
+        EXPECT_EQ(alarmTrack(), track);
+    }
 }
 
 TEST_F(SampleLevelsPlayTest, InEveryLevelTheUpKeyLiftsTheHeroAndItLandsWhereItStood)
