@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace fw {
@@ -83,7 +84,12 @@ struct PhysicsWorldCallbacks
 
 PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene)
 {
+    // A debug build of Chipmunk prints a banner on standard output at its first space; the
+    // log written so far goes out first and the banner right after it, so that the two streams
+    // read in order where they share a file.
+    flushLog();
     _space = cpSpaceNew();
+    std::fflush(stdout);
     cpSpaceSetUserData(_space, this);
     cpSpaceSetGravity(_space, toCp(_gravity));
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(_space);

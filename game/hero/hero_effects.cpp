@@ -93,7 +93,7 @@ int CreateHeroEffects(const char* sceneName)
         if (vyk_TVCharacter* hero = vyk_TVCharacter::Of(character)) makeEffects(hero);
     }
     if (found > 0)
-        vykutils_Log("found %d GG in scene %s", found, sceneName ? sceneName : "");
+        vykutils_Trace("found %d GG in scene %s", found, sceneName ? sceneName : "");
     else
         vykutils_Log("No GG found!!!");
     return found;

@@ -5,9 +5,10 @@
 
 namespace vyktest {
 
-inline constexpr float kStartButton[] = {900, 160};
-inline constexpr float kContinueButton[] = {900, 320};
-inline constexpr float kMenuButton[] = {900, 400};
+inline constexpr float kStartButton[] = {900, 480};
+inline constexpr float kContinueButton[] = {900, 400};
+inline constexpr float kMenuButton[] = {900, 320};
+inline constexpr float kQuitButton[] = {900, 160};
 inline constexpr float kLevelExitButton[] = {80, 686};
 inline constexpr float kLevelExitConfirm[] = {240, 742};
 inline constexpr float kOpenGround[] = {640, 450};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_run.h"
+#include "game/sample_design_points.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -288,7 +289,7 @@ TEST_F(RunningProgram, TheStartScenesMovieButtonPlaysTheMovieOverTheScene)
 TEST_F(RunningProgram, TheSampleLevelsExitButtonReturnsToTheStartSceneOnceConfirmed)
 {
     ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kEndSeconds)) << run->log();
-    const auto [startX, startY] = windowPointOf(900, 160); // the START button
+    const auto [startX, startY] = windowPointOf(kStartButton[0], kStartButton[1]);
     ASSERT_TRUE(clickAt(run->pid(), startX, startY));
     ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
 
@@ -317,7 +318,7 @@ TEST_F(RunningProgram, TheSampleLevelsExitButtonReturnsToTheStartSceneOnceConfir
 TEST_F(RunningProgram, TheSampleLevelsTurretAndMortarHitTheirTargets)
 {
     ASSERT_TRUE(run->waitForLine("text=start scene in r1280x800", kEndSeconds)) << run->log();
-    const auto [startX, startY] = windowPointOf(900, 160); // the START button
+    const auto [startX, startY] = windowPointOf(kStartButton[0], kStartButton[1]);
     ASSERT_TRUE(clickAt(run->pid(), startX, startY));
     ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run->log();
 
@@ -362,7 +363,7 @@ TEST_P(ProgramHud, TheLevelShowsItsBarsAtTheirCorners)
     const auto [w, h] = GetParam();
     ProgramRun run({"@f" + std::to_string(w) + "x" + std::to_string(h)}, true);
     ASSERT_TRUE(run.waitForLine("text=start scene in r1280x800", kStartSeconds)) << run.log();
-    const std::vector<int> start = windowRect(900, 160, 0, 0);
+    const std::vector<int> start = windowRect(kStartButton[0], kStartButton[1], 0, 0);
     ASSERT_TRUE(clickAt(run.pid(), start[0], start[1]));
     ASSERT_TRUE(run.waitForLine("Tarvel: hook sceneloaded A1", kEndSeconds)) << run.log();
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/app/engine_log.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/log.h"
@@ -394,7 +395,7 @@ void vykcom_HandleParamTable(uint32_t mask, fw::Node* node, fw::ValueMap* map, i
         if ((desc.passMask & mask) == 0) continue;
         char pattern[vykcom_ParamPatternSize];
         patternOf(prefix, desc, pattern);
-        fw::log("Prepare scene parameter:%s", pattern);
+        vykutils_Trace("Prepare scene parameter:%s", pattern);
         if (node && !vykcom_IsParamApplicable(node, row)) continue;
         std::size_t n = 0;
         for (int i = 0; i <= desc.maxI; ++i) {

@@ -2,6 +2,7 @@
 // while running code must not have its scene or places torn down under it.
 #include "engine/core/scene/scene_loading.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -273,6 +274,7 @@ vyk_Scene* loadSceneFile(const std::string& name, const std::string& type, const
                          const char* expectedName, const std::string& folder, const std::string& baseName)
 {
     StateWordRestore stateWord;
+    const auto started = std::chrono::steady_clock::now();
     fw::FileUtils* files = fw::FileUtils::getInstance();
     if (!files->isFileExist(fullPath)) {
         const std::string message = fw::StringUtils::format("File not found:%s", fileName.c_str());
@@ -343,7 +345,11 @@ vyk_Scene* loadSceneFile(const std::string& name, const std::string& type, const
         vykcom_SceneLoadDeferScope scope;
         vykcom_CallInitProcs();
     }
-    fw::log("Loaded scene %s file:%s/%s", scene->GetSceneName().c_str(), folder.c_str(), baseName.c_str());
+    // The one line a load leaves in the log without the extended log: the scene, its places
+    // and how long the load took.
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    fw::log("Loaded scene %s file:%s/%s places:%d in %.2f s", scene->GetSceneName().c_str(), folder.c_str(),
+            baseName.c_str(), vykcom_CountActivePlaces(), took.count());
 
     scene->ResumeMusic();
     vykcom_ApplyFrameRate();

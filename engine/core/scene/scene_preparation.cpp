@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "engine/core/app/engine_log.h"
 #include "engine/core/app/resources.h"
 #include "engine/core/data/number_readers.h"
 #include "engine/core/nodes/vyk_slot.h"
@@ -144,7 +145,7 @@ bool vykcom_PrepareScene(vyk_Scene* scene, vyk_MLayer*, const std::string& image
     reserveIndexedPlaces(adjustMap);
     reserveParamKeys(adjustMap);
     vykcom_LogUnknownParamKeys(adjustMap);
-    fw::log("Prepare scene %s", imageFolder.c_str());
+    vykutils_Trace("Prepare scene %s", imageFolder.c_str());
     vykcom_ClearGGList();
 
     const auto isSceneStructure = [scene](const fw::Node* node) {
@@ -153,9 +154,9 @@ bool vykcom_PrepareScene(vyk_Scene* scene, vyk_MLayer*, const std::string& image
     };
     const uint32_t passes[] = {vykParamPass_First, vykParamPass_Second};
     for (uint32_t pass : passes) {
-        fw::log(" ...handling scene parameters pass %d", static_cast<int>(pass));
+        vykutils_Trace(" ...handling scene parameters pass %d", static_cast<int>(pass));
         vykcom_HandleParamTable(pass, nullptr, &adjustMap, vykcom_SceneParamCount, vykcom_SceneParams());
-        fw::log(" ...handling parameters (%s) pass %d", scene->GetSceneName().c_str(), static_cast<int>(pass));
+        vykutils_Trace(" ...handling parameters (%s) pass %d", scene->GetSceneName().c_str(), static_cast<int>(pass));
         vykcom_HandlePlaceParamPass(pass, scene, &adjustMap, isSceneStructure);
         if (pass == vykParamPass_First) vykcom_ReparentActivePlaces();
     }

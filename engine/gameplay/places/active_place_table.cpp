@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <unordered_map>
 
+#include "engine/core/app/engine_log.h"
 #include "engine/core/data/counters.h"
 #include "engine/core/data/number_readers.h"
 #include "engine/core/nodes/node_search.h"
@@ -190,6 +191,14 @@ vyk_ActivePlace* vykcom_GetActivePlace(int index)
 int vykcom_ActivePlaceSlotBound()
 {
     return heldBound();
+}
+
+int vykcom_CountActivePlaces()
+{
+    int count = 0;
+    for (int index = 0; index < heldBound(); ++index)
+        if (records()[index].InUse()) ++count;
+    return count;
 }
 
 vyk_ActivePlace* vykcom_GetActivePlaceRecord(int index)
@@ -447,7 +456,7 @@ void vykcom_ClearActivePlaceSlot(int index)
 
 void vykcom_ClearActivePlaces(bool release)
 {
-    fw::log("Clear Active places");
+    vykutils_Trace("Clear Active places");
     // The records are made on first use; a clear makes them, whatever it then passes by, so
     // that the table's own objects exist from the first clear on.
     records();

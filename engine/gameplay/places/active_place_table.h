@@ -32,6 +32,9 @@ vyk_ActivePlace* vykcom_GetActivePlaceRecord(int index);
 // is free and as a clear left it, so a walk over the places stops there. 0 for a cleared table.
 int vykcom_ActivePlaceSlotBound();
 
+// How many slots hold a place.
+int vykcom_CountActivePlaces();
+
 // A number that changes whenever the slot is attached to a node or cleared, so that a holder
 // of a place can tell whether it is still the place it took (vyk_PlaceHandle); 0 outside
 // 0 .. 2499.

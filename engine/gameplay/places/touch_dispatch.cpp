@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/app/engine_log.h"
 #include "engine/core/input/input_enabling.h"
 #include "engine/core/input/input_layer.h"
 #include "engine/core/scene/vyk_scene.h"
@@ -133,7 +134,7 @@ void vykcom_DispatchTouch(vyk_Scene* scene, const fw::Vec2& screenPoint, const f
         fw::log("Active input disabled! Touch->%d", tag);
         return;
     }
-    fw::log("Touch->%d", tag);
+    vykutils_Trace("Touch->%d", tag);
     if (!vykcom_TestFrend(place)) {
         fw::log("TestFrend not Passed! Touch->%d", tag);
         callFriendProc(failProcOf, scene, place, character, scenePoint, workingMap);

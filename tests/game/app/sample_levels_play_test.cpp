@@ -3,7 +3,8 @@
 // stops it until the crates beyond break, and the priced door at the end pays and opens the
 // next scene (A1 -> A2 -> A3 -> start). A walk the barrier stops leaves the hero free: a new
 // walk, the Right key and another touch all move it again. In every level the hero jumps again
-// and again, and lands each time.
+// and again, and lands each time. A1's sentry sounds the alarm music for the hero only, not for
+// the places around it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/core/input/key_sockets.h"
+#include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/places/touch_dispatch.h"
 #include "game/game_scene_fixture.h"
@@ -150,6 +152,41 @@ TEST_F(SampleLevelsPlayTest, AWalkTheBarrierStopsLeavesTheHeroFreeToWalkAndRun)
     const float ranTo = heroX();
     touchTheScene();
     EXPECT_TRUE(playUntil([&] { return heroX() > ranTo + 100.0f; })) << "a touch walks the hero on from " << ranTo;
+}
+
+TEST_F(SampleLevelsPlayTest, TheSentrySoundsTheAlarmForTheHeroOnly)
+{
+    vyk_Scene* scene = load("A1");
+    ASSERT_NE(scene, nullptr);
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(hero, nullptr);
+    const auto alarmSounds = [scene] {
+        return scene->IsPlayingTemporaryMusic() && scene->GetTemporaryMusicFile() == "sounds/music_alarm.mp3";
+    };
+
+    // Five seconds with the hero at its start: the sentry's radar passes over the places
+    // around it and stays quiet.
+    headless->frames(150, 1.0f / 30.0f);
+    EXPECT_FALSE(alarmSounds()) << "the alarm sounded for something other than the hero";
+
+    // The hero beside the sentry sets the alarm off within its radar's second.
+    const fw::Vec2 sentry = placeNamed("sentry")->baseNode->getPosition();
+    hero->setPosition(fw::Vec2(sentry.x - 100.0f, sentry.y + 40.0f));
+    hero->SetVelocity(fw::Vec2::ZERO);
+    ASSERT_TRUE(playUntil(alarmSounds)) << "the sentry saw the hero";
+
+    // While the sentry keeps seeing the hero, the alarm goes on: each sighting asks for it
+    // again, and the track is not started over.
+    const auto alarmTrack = [scene] { return scene->GetMusicId(); };
+    ASSERT_TRUE(playUntil([&] { return alarmTrack() != fw::experimental::AudioEngine::INVALID_AUDIO_ID; }));
+    const int track = alarmTrack();
+    for (int second = 0; second < 4; ++second) {
+        SCOPED_TRACE(second);
+        hero->setPosition(fw::Vec2(sentry.x - 100.0f, sentry.y + 40.0f));
+        headless->frames(30, 1.0f / 30.0f);
+        EXPECT_TRUE(alarmSounds());
+        EXPECT_EQ(alarmTrack(), track);
+    }
 }
 
 TEST_F(SampleLevelsPlayTest, InEveryLevelTheUpKeyLiftsTheHeroFiveTimesInARowAndItLandsWhereItStood)

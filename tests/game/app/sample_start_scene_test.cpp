@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/core/scene/vyk_scene.h"
@@ -65,6 +66,21 @@ TEST_F(StartSceneTest, PlaysTheGamesMusicAndShowsTheTitleBesideTheButtons)
         const fw::Rect buttonBox = shownBox(place->baseNode);
         EXPECT_GT(buttonBox.size.width, 0.0f);
         EXPECT_FALSE(titleBox.intersectsRect(buttonBox));
+    }
+}
+
+TEST_F(StartSceneTest, TheButtonsStandInAColumnWithStartOnTopAndQuitAtTheFoot)
+{
+    ASSERT_NE(load("start"), nullptr);
+    // The places of START, CONTINUE, MENU, MOVIE and QUIT, from the top down.
+    const char* const column[] = {"sign", "continue", "menu", "movie", "quit"};
+    for (std::size_t below = 1; below < std::size(column); ++below) {
+        SCOPED_TRACE(column[below]);
+        const vyk_ActivePlace* upper = placeNamed(column[below - 1]);
+        const vyk_ActivePlace* lower = placeNamed(column[below]);
+        ASSERT_TRUE(upper && upper->baseNode && lower && lower->baseNode);
+        EXPECT_GT(shownBox(upper->baseNode).getMinY(), shownBox(lower->baseNode).getMaxY());
+        EXPECT_NEAR(shownBox(upper->baseNode).getMidX(), shownBox(lower->baseNode).getMidX(), 1.0f);
     }
 }
 

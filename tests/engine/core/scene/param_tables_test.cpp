@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/app/option_string_settings.h"
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/places/active_place_table.h"
 #include "framework/base/autorelease_pool.h"
@@ -61,6 +62,7 @@ protected:
         vykcom_ClearActivePlaces(false);
         fw::PoolManager::getInstance()->getCurrentPool()->clear();
         fw::setLogSink(_oldSink);
+        vykcom_ResetOptionSettings();
     }
     void count(vyk_ParamDesc* table, int row)
     {
@@ -293,6 +295,8 @@ TEST_F(ParamTablesTest, PassDriverAppliesRowsOfThePassWithEveryIndexAndInsertsDe
     };
     fw::ValueMap map{{"Scene_Beta_3", Value("given")}, {"Scene_Pair_0_1", Value("p")}};
     handlerAnswer = "normalised";
+    // The per-row lines are tracing: written under the extended log.
+    vykcom_Settings().messageFlags |= vykcom_MessageExtLog;
 
     vykcom_HandleParamTable(vykParamPass_First, nullptr, &map, 4, table);
     std::vector<std::string> keys;
@@ -330,6 +334,14 @@ TEST_F(ParamTablesTest, PassDriverAppliesRowsOfThePassWithEveryIndexAndInsertsDe
     EXPECT_EQ(1u, calls.size());
     vykcom_HandleParamTable(vykParamPass_First, nullptr, nullptr, 4, table);
     EXPECT_EQ(1u, calls.size());
+
+    // Without the extended log the rows are applied just the same and write no line.
+    vykcom_Settings().messageFlags &= ~vykcom_MessageExtLog;
+    logLines.clear();
+    calls.clear();
+    vykcom_HandleParamTable(vykParamPass_First, nullptr, &map, 4, table);
+    EXPECT_EQ(6u, calls.size());
+    EXPECT_EQ(0u, linesWith("Prepare scene parameter"));
 }
 
 TEST_F(ParamTablesTest, ANodeWithoutPlaceReceivesOnlyNameAndMaterial)

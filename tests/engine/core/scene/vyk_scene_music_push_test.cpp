@@ -135,6 +135,29 @@ TEST_F(SceneMusicPushTest, MusicKeepsItsTrackFallsBackFromTheTemporaryOneAndResu
     EXPECT_EQ(AudioEngine::getState(scene->GetMusicId()), AudioEngine::AudioState::PLAYING);
 }
 
+TEST_F(SceneMusicPushTest, TemporaryMusicAskedForAgainWhilePlayingGoesOnAndEndsOnItsOwnTime)
+{
+    headless->frames(180, frame);
+    const int main = scene->GetMusicId();
+    ASSERT_NE(main, AudioEngine::INVALID_AUDIO_ID);
+
+    // A watcher asks for the alarm once a second, as a radar proc does, for five seconds.
+    const int alarm = scene->PlayMusic(&hum, true, 2.0f);
+    ASSERT_NE(alarm, AudioEngine::INVALID_AUDIO_ID);
+    for (int second = 0; second < 5; ++second) {
+        SCOPED_TRACE(second);
+        headless->frames(60, frame);
+        EXPECT_EQ(scene->PlayMusic(&hum, true, 2.0f), alarm) << "the same track goes on";
+        EXPECT_EQ(scene->GetMusicId(), alarm);
+        EXPECT_EQ(AudioEngine::getState(alarm), AudioEngine::AudioState::PLAYING);
+    }
+    // Once nobody asks, it ends on its own time and the main music comes back.
+    headless->frames(150, frame);
+    EXPECT_FALSE(scene->IsPlayingTemporaryMusic());
+    EXPECT_EQ(AudioEngine::getState(alarm), AudioEngine::AudioState::ERROR);
+    EXPECT_EQ(scene->GetMainMusicFile(), tone);
+}
+
 TEST_F(SceneMusicPushTest, PhysicsSpeedPausesResumesAndKeepsAWorldSteppedByHandStill)
 {
     fw::PhysicsWorld& world = *scene->getPhysicsWorld();

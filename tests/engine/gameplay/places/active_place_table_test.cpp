@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/app/option_string_settings.h"
 #include "engine/core/data/counters.h"
 #include "engine/core/nodes/vyk_node.h"
 #include "engine/gameplay/procs/proc_runner.h"
@@ -53,6 +54,7 @@ protected:
         vykcom_ClearActivePlaces(true);
         holder->release();
         fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        vykcom_ResetOptionSettings();
     }
 
     // A node with tag below parent (the holder when null).
@@ -378,6 +380,8 @@ TEST_F(ActivePlaceTableTest, ARenamedPlaceLeavesNoTimerForTheNextPlaceOfItsSlot)
 
 TEST_F(ActivePlaceTableTest, ClearingAllSlotsRemovesTheNoPlaceTouchHandler)
 {
+    // The clear's log line is tracing, written under the extended log.
+    vykcom_Settings().messageFlags |= vykcom_MessageExtLog;
     fw::Node* plain = makeNode(1);
     vyk_Node* engine = makeNode<vyk_Node>(2);
     const int index = attach(plain);
