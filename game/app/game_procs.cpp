@@ -3,11 +3,11 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/engine_log.h"
 #include "engine/core/app/game_window.h"
-#include "engine/core/input/input_enabling.h"
 #include "engine/core/nodes/node_places.h"
 #include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
@@ -88,9 +88,27 @@ std::string sceneAfterLevel(int row)
     return next.sceneName;
 }
 
+// Loads next at a poll once the hero's walk into the door is over, whether it ran out or its
+// actions were removed; until then it looks again at each poll. Nothing when the scene went.
+void loadAfterWalkIn(fw::RefPtr<vyk_Character> hero, fw::RefPtr<vyk_Scene> scene, std::string next)
+{
+    vykcom_SetPollCallback([hero, scene, next]() mutable {
+        if (scene.get() != vykcom_GetCurrentScene()) {
+            vykutils_Log("Tarvel: exit to %s dropped: its scene is gone", next.c_str());
+            return;
+        }
+        if (hero->getActionByTag(kExitSequenceTag)) {
+            loadAfterWalkIn(std::move(hero), std::move(scene), std::move(next));
+            return;
+        }
+        // The hero of the level left must not outlive its scene into the next one.
+        hero.reset();
+        LoadGameSceneNow(next, "Cannot load ");
+    });
+}
+
 // The hero walks into the exit and shrinks. The next scene's load is queued at once and waits
-// at the poll for that walk by its tag, so a walk whose actions were removed early ends the wait
-// as well as one that ran out: a paid exit is always left, unless its scene went meanwhile.
+// for that walk by its tag: a paid exit is always left, unless its scene went meanwhile.
 void leaveThroughExit(vyk_Character* hero, vyk_Scene* scene, vyk_ActivePlace* exit, const std::string& next)
 {
     hero->PlayAnimByName("tarvel_complete");
@@ -103,16 +121,7 @@ void leaveThroughExit(vyk_Character* hero, vyk_Scene* scene, vyk_ActivePlace* ex
     hero->stopActionByTag(kExitSequenceTag);
     hero->runAction(walkIn);
     // Both are held until the load, so that neither address can come to name something else.
-    const fw::RefPtr<vyk_Character> heldHero(hero);
-    const fw::RefPtr<vyk_Scene> heldScene(scene);
-    vykcom_SetPollCallback([heldHero, heldScene, next] {
-        vykcom_WaitActionDone(heldHero.get(), kExitSequenceTag, false);
-        if (heldScene.get() != vykcom_GetCurrentScene()) {
-            vykutils_Log("Tarvel: exit to %s dropped: its scene is gone", next.c_str());
-            return;
-        }
-        LoadGameSceneNow(next, "Cannot load ");
-    });
+    loadAfterWalkIn(fw::RefPtr<vyk_Character>(hero), fw::RefPtr<vyk_Scene>(scene), next);
 }
 
 } // namespace

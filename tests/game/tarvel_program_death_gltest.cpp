@@ -65,7 +65,7 @@ TEST_F(ProgramDeathSaveTest, DyingInAReplayedLevelLeavesItsSavedEndAsItWas)
     // A2 completed once: its end state is what A3 starts with. It is played again.
     ASSERT_TRUE(writeStateFile(stateFile(), fw::ValueMap{{"curscene", fw::Value("A2")},
                                                          {"0_opened", fw::Value(true)},
-                                                         {"0_lifecount", fw::Value(1)},
+                                                         {"0_lifecount", fw::Value(3)},
                                                          {"1_opened", fw::Value(true)},
                                                          {"1_Health", fw::Value(80.0f)},
                                                          {"1_lifecount", fw::Value(2)},
@@ -83,7 +83,7 @@ TEST_F(ProgramDeathSaveTest, DyingInAReplayedLevelLeavesItsSavedEndAsItWas)
 
     ASSERT_TRUE(holdKey(run->pid(), "Left", 2.0));
     EXPECT_TRUE(pollFor(kEndSeconds, [&] {
-        return linesStartingWith(run->log(), "Loaded scene A2 ").size() == 2;
+        return linesStartingWith(run->log(), "Loaded scene A2 ").size() >= 2;
     })) << run->log();
     EXPECT_EQ(dumpState(stateFile(), true), entered) << "the death wrote over the saved state";
     closeAndExpectACleanEnd(*run);

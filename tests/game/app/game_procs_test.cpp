@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "engine/core/app/application_state.h"
-#include "engine/core/input/input_enabling.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/procs/proc_runner.h"
 #include "engine/gameplay/procs/way_procs.h"
@@ -35,11 +34,6 @@ protected:
         ASSERT_NE(hero->GetPlace(), nullptr);
         // The scene's start runs at the first poll.
         headless->frame();
-        // The wait for a walk into a door moves on with the frames it draws.
-        vykcom_SetSleepTillClock([this] {
-            headless->advanceClock(WaitStep);
-            return waitClock += WaitStep;
-        });
     }
 
     // A contact of other's character (or place) with place, as the scene's contact dispatch
@@ -65,8 +59,6 @@ protected:
             headless->frame(1.0f / 30.0f);
     }
 
-    static constexpr double WaitStep = 0.05;
-    double waitClock = 0.0;
     vyk_Scene* scene = nullptr;
     vyk_Character* hero = nullptr;
 };
