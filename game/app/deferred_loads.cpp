@@ -1,6 +1,8 @@
 // The game's deferred scene loads.
 #include "game/app/deferred_loads.h"
 
+#include <utility>
+
 #include "engine/core/app/application.h"
 #include "engine/core/app/engine_log.h"
 #include "engine/core/app/game_window.h"
@@ -18,6 +20,7 @@ struct PendingLoad
     std::string name;
     std::string failurePrefix;
     AfterGameSceneLoad after = AfterGameSceneLoad::Nothing;
+    std::function<void()> undoOnFailure;
     unsigned long number = 0;
 };
 
@@ -41,12 +44,14 @@ bool LoadGameSceneNow(const std::string& name, const std::string& failurePrefix)
     return false;
 }
 
-void QueueGameSceneLoad(const std::string& name, const std::string& failurePrefix, AfterGameSceneLoad after)
+void QueueGameSceneLoad(const std::string& name, const std::string& failurePrefix, AfterGameSceneLoad after,
+                        std::function<void()> undoOnFailure)
 {
     PendingLoad& pending = pendingLoad();
     pending.name = name;
     pending.failurePrefix = failurePrefix;
     pending.after = after;
+    pending.undoOnFailure = std::move(undoOnFailure);
     const unsigned long number = ++pending.number;
     vyk_Scene* scene = vykcom_GetCurrentScene();
     // The scene is held, so that no later scene can take its address meanwhile.
@@ -59,13 +64,18 @@ void QueueGameSceneLoad(const std::string& name, const std::string& failurePrefi
         const std::string nameNow = due.name;
         const std::string prefixNow = due.failurePrefix;
         const AfterGameSceneLoad afterNow = due.after;
+        const std::function<void()> undoNow = std::move(due.undoOnFailure);
         due.name.clear();
+        due.undoOnFailure = nullptr;
         if (!stillCurrent) {
             vykutils_Log("Tarvel: load of %s dropped: its scene is gone", nameNow.c_str());
             return;
         }
-        if (LoadGameSceneNow(nameNow, prefixNow) && afterNow == AfterGameSceneLoad::Resume)
+        if (!LoadGameSceneNow(nameNow, prefixNow)) {
+            if (undoNow) undoNow();
+        } else if (afterNow == AfterGameSceneLoad::Resume) {
             vykcom_ResumeApplication();
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 // running scene as it is.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class vyk_Scene;
@@ -16,9 +17,11 @@ enum class AfterGameSceneLoad { Nothing, Resume };
 // Queues the load of name (type "rlub"); failurePrefix + name + " scene." is the message
 // (titled "Error") shown when the load fails; an empty prefix only logs the failure. With
 // AfterGameSceneLoad::Resume a loaded scene is resumed (the frame rate and the audio too), as
-// the menu's loads leave a paused game.
+// the menu's loads leave a paused game. undoOnFailure, when given, runs after a failed load to
+// put back what the asker changed of the scene that stays.
 void QueueGameSceneLoad(const std::string& name, const std::string& failurePrefix,
-                        AfterGameSceneLoad after = AfterGameSceneLoad::Nothing);
+                        AfterGameSceneLoad after = AfterGameSceneLoad::Nothing,
+                        std::function<void()> undoOnFailure = {});
 
 // "loadscene" and "menubtnexit": QueueGameSceneLoad with "Tarvel: LoadScene cannot load ".
 void LoadSceneDeferred(const std::string& name);

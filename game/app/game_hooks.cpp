@@ -41,6 +41,18 @@ constexpr float HeroStartEnergy = 20.0f;
 // The version label, retained while the game knows it.
 fw::ui::TextBMFont* versionLabel = nullptr;
 
+// The level whose reload after a death was announced, empty when none was.
+std::string levelReloadedAfterDeath;
+
+// Whether leaving left for next is the announced reload of a level; the announcement is used
+// up either way.
+bool isAnnouncedReload(const std::string& left, const std::string& next)
+{
+    const int announced = FindLevelIndex(levelReloadedAfterDeath);
+    levelReloadedAfterDeath.clear();
+    return announced != -1 && FindLevelIndex(left) == announced && FindLevelIndex(next) == announced;
+}
+
 void logHook(const char* name, const std::string& detail = std::string())
 {
     if (detail.empty())
@@ -197,9 +209,14 @@ int32_t GameProcBeforeScene(uint32_t code, void* argument, vyk_ActivePlace*, fw:
                               (next ? *next : std::string("(unknown)")));
     // The first load leaves no scene: nothing is written.
     if (!left) return vykProcResult_False;
+    const std::string nextName = next ? *next : std::string();
+    const bool reload = isAnnouncedReload(left->GetSceneName(), nextName);
     GameStateShellClass::SaveSettings();
     if (GameStateShellClass* shell = g_GameStateShell) {
-        shell->PutGameState(left->GetSceneName());
+        // One save carries the level left and the one entered, so no moment between two saves
+        // names the level just finished as the one to continue.
+        shell->SetCurrentScene(nextName);
+        if (!reload) shell->PutGameState(left->GetSceneName());
         shell->SaveGameState();
     }
     ResetGameGlobals();
@@ -231,6 +248,11 @@ int32_t GameProcScreenChanged(uint32_t, void*, vyk_ActivePlace*, fw::ValueMap*, 
 {
     RelayoutGameUi();
     return vykProcResult_True;
+}
+
+void KeepLevelStateAtReload(const std::string& sceneName)
+{
+    levelReloadedAfterDeath = sceneName;
 }
 
 void ResetGameGlobals()

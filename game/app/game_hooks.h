@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/gameplay/procs/proc_registry.h"
 
@@ -43,8 +44,10 @@ int32_t GameProcCreateChar(uint32_t code, void* argument, vyk_ActivePlace* place
 int32_t GameProcCheckGGChar(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                             intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 // "beforecene": argument the scene left (null at the first load), extra0 the address of the
-// next scene's "name.type" text. With a scene left: the settings written, the level's state
-// put and the state file saved, then the game's per-scene pointers forgotten; 0.
+// next scene's "name.type" text. With a scene left: the settings written, "curscene" set to
+// the next scene (when it is a level) and the level's state put, both in one save of the state
+// file, then the game's per-scene pointers forgotten; 0. A reload that KeepLevelStateAtReload
+// announced puts nothing.
 int32_t GameProcBeforeScene(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                             intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
 // "sceneloaded": argument the new scene. The settings read into it; in a level the head-up
@@ -55,6 +58,12 @@ int32_t GameProcSceneLoaded(uint32_t code, void* argument, vyk_ActivePlace* plac
 // "scenescale", "screenresize", "changezoom": RelayoutGameUi; 1.
 int32_t GameProcScreenChanged(uint32_t code, void* argument, vyk_ActivePlace* place, fw::ValueMap* params,
                               intptr_t extra0, intptr_t extra1, intptr_t extra2, intptr_t extra3);
+
+// Announces that the next scene change loads the level sceneName again after a death: that
+// change writes nothing over the level's saved state, so the level starts again with what was
+// saved when it was entered. Any other scene change forgets the announcement, and so does an
+// empty name.
+void KeepLevelStateAtReload(const std::string& sceneName);
 
 // Forgets every per-scene pointer of the game: the version label, the head-up display and its
 // money label, the menu shell's display nodes and curtain, the respawn place, the exit payment

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/engine_log.h"
@@ -18,6 +19,7 @@
 #include "framework/actions/action_instants.h"
 #include "framework/actions/action_motion.h"
 #include "framework/base/file_utils.h"
+#include "framework/base/ref_ptr.h"
 #include "framework/runtime/director.h"
 #include "game/app/deferred_loads.h"
 #include "game/state/checked_numbers.h"
@@ -87,28 +89,40 @@ std::string sceneAfterLevel(int row)
     return next.sceneName;
 }
 
-// The hero walks into the exit and shrinks; when that has ended the next scene is loaded at
-// the next poll, unless the scene or the hero went meanwhile.
+// Loads next at a poll once the hero's walk into the door is over, whether it ran out or its
+// actions were removed; until then it looks again at each poll. Nothing when the scene went.
+void loadAfterWalkIn(fw::RefPtr<vyk_Character> hero, fw::RefPtr<vyk_Scene> scene, std::string next)
+{
+    vykcom_SetPollCallback([hero, scene, next]() mutable {
+        if (scene.get() != vykcom_GetCurrentScene()) {
+            vykutils_Log("Tarvel: exit to %s dropped: its scene is gone", next.c_str());
+            return;
+        }
+        if (hero->getActionByTag(kExitSequenceTag)) {
+            loadAfterWalkIn(std::move(hero), std::move(scene), std::move(next));
+            return;
+        }
+        // The hero of the level left must not outlive its scene into the next one.
+        hero.reset();
+        LoadGameSceneNow(next, "Cannot load ");
+    });
+}
+
+// The hero walks into the exit and shrinks. The next scene's load is queued at once and waits
+// for that walk by its tag: a paid exit is always left, unless its scene went meanwhile.
 void leaveThroughExit(vyk_Character* hero, vyk_Scene* scene, vyk_ActivePlace* exit, const std::string& next)
 {
     hero->PlayAnimByName("tarvel_complete");
     vykcom_SetPlaceEnabled(hero, kHeroStopMask, false);
     hero->SetVelocity(fw::Vec2::ZERO);
     const fw::Vec2 door = exit->baseNode ? exit->baseNode->getPosition() : hero->getPosition();
-    auto queueLoad = fw::CallFunc::create([hero, scene, next] {
-        hero->retain();
-        scene->retain();
-        vykcom_SetPollCallback([hero, scene, next] {
-            const bool stillHere = scene == vykcom_GetCurrentScene() && vykcom_IsCharacterRegistered(hero);
-            hero->release();
-            scene->release();
-            if (stillHere) LoadGameSceneNow(next, "Cannot load ");
-        });
-    });
-    fw::Action* walkIn = fw::Sequence::create(fw::MoveTo::create(1.0f, door), fw::ScaleTo::create(0.5f, 0.0f), queueLoad);
+    fw::Action* walkIn =
+        fw::Sequence::create(fw::MoveTo::create(1.0f, door), fw::ScaleTo::create(0.5f, 0.0f));
     walkIn->setTag(kExitSequenceTag);
     hero->stopActionByTag(kExitSequenceTag);
     hero->runAction(walkIn);
+    // Both are held until the load, so that neither address can come to name something else.
+    loadAfterWalkIn(fw::RefPtr<vyk_Character>(hero), fw::RefPtr<vyk_Scene>(scene), next);
 }
 
 } // namespace
@@ -168,6 +182,7 @@ int32_t GameProcSceneCompleted(uint32_t code, void* argument, vyk_ActivePlace* p
     if (next.empty()) return vykProcResult_True;
     if (scene->TestAndSetOnceFlag()) return vykProcResult_NotHandled;
     if (g_GameStateShell) g_GameStateShell->SetLevelOpened(name, true);
+    vykutils_Log("Tarvel: level %s completed, on to %s", name.c_str(), next.c_str());
     leaveThroughExit(hero, scene, place, next);
     return vykProcResult_True;
 }
@@ -181,10 +196,15 @@ int32_t GameProcLoadLastPlayedScene(uint32_t, void* argument, vyk_ActivePlace*, 
     if (g_GameStateShell) g_GameStateShell->GetCurrentScene(name);
     vykutils_Log("Tarvel: LoadLastPlayedScene %s", name.c_str());
     const float height = fw::Director::getInstance()->getVisibleSize().height;
-    node->runAction(fw::Sequence::create(fw::MoveBy::create(1.0f, fw::Vec2(0.0f, 2.0f * height)),
-                                         fw::CallFunc::create([name] {
-                                             QueueGameSceneLoad(name, "Tarvel: Load L.P. scene: cannot load:");
-                                         })));
+    // A load that fails leaves the scene running: what flew up comes back to where it stood.
+    const fw::RefPtr<fw::Node> flown(node);
+    const fw::Vec2 standing = node->getPosition();
+    const auto putBack = [flown, standing] { flown->setPosition(standing); };
+    node->runAction(fw::Sequence::create(
+        fw::MoveBy::create(1.0f, fw::Vec2(0.0f, 2.0f * height)), fw::CallFunc::create([name, putBack] {
+            QueueGameSceneLoad(name, "Tarvel: Load L.P. scene: cannot load:", AfterGameSceneLoad::Nothing,
+                               putBack);
+        })));
     return vykProcResult_True;
 }
 

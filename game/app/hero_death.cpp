@@ -146,7 +146,9 @@ void reloadLevel(vyk_Character* hero, vyk_Scene* scene)
     if (level.flag == 0 || level.sceneName.empty()) return;
     const std::string name = level.sceneName;
     ResetGameGlobals();
-    LoadGameSceneNow(name, ReloadFailurePrefix);
+    // The attempt reached no end: the level's saved state stays as it was when it was entered.
+    KeepLevelStateAtReload(name);
+    if (!LoadGameSceneNow(name, ReloadFailurePrefix)) KeepLevelStateAtReload(std::string());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // What the program tests see of and send to the game program's window beyond program_run.h's
 // clicks: its picture (read at known pixels and kept as a screenshot under the build tree), the
 // locks of the menu's level grid, the keyboard focus and key presses, and the state file as the
-// project's state_dump tool prints it.
+// project's state_dump tool prints it, and state files written as the game writes them.
 #pragma once
 
 #include "game/program_run.h"
@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/data/packed_data.h"
+#include "framework/base/file_utils.h"
+#include "framework/base/value.h"
 #include "framework/render/image.h"
 #include "game/sample_design_points.h"
 
@@ -192,6 +195,21 @@ inline std::string dumpState(const std::string& path, bool withValues)
         ::pclose(pipe);
     }
     return text;
+}
+
+// Whether the state_dump with values holds each of the lines.
+inline void expectStateValues(const std::string& dump, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        EXPECT_TRUE(ProgramRun::hasLine(dump, line)) << line << " in\n" << dump;
+}
+
+// Writes state as the game writes its state file at path (packed, compressed and scrambled).
+inline bool writeStateFile(const std::string& path, const fw::ValueMap& state)
+{
+    fw::Data data;
+    return vykutils_ValueMapToData(&state, data, true, true) &&
+           fw::FileUtils::getInstance()->writeDataToFile(data, path);
 }
 
 } // namespace vyktest

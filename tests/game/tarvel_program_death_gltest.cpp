@@ -1,6 +1,7 @@
 // The hero's death in the real program: on level A2 the player holds the left arrow key
 // (xdotool), the hero runs into the spikes behind its start, the view turns to the dying hero,
-// which is drawn at the centre of the window, and the level is loaded again.
+// which is drawn at the centre of the window, and the level is loaded again, with the state file
+// as it was when the level was entered.
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -74,6 +76,37 @@ TEST(ProgramDeath, RunningIntoTheSpikesOfA2ShowsTheDyingHeroAndLoadsTheLevelAgai
         EXPECT_EQ(run.waitForExit(kEndSeconds), 0) << run.log();
     }
     std::filesystem::remove_all(home);
+}
+
+using ProgramDeathSaveTest = ProgramUserFolderTest;
+
+TEST_F(ProgramDeathSaveTest, DyingInAReplayedLevelLeavesItsSavedEndAsItWas)
+{
+    // A2 completed once: its end state is what A3 starts with. It is played again.
+    ASSERT_TRUE(writeStateFile(stateFile(), fw::ValueMap{{"curscene", fw::Value("A2")},
+                                                         {"0_opened", fw::Value(true)},
+                                                         {"0_lifecount", fw::Value(3)},
+                                                         {"1_opened", fw::Value(true)},
+                                                         {"1_Health", fw::Value(80.0f)},
+                                                         {"1_lifecount", fw::Value(2)},
+                                                         {"1_money", fw::Value(35)},
+                                                         {"1_shield;", fw::Value("1;0")}}));
+    std::unique_ptr<ProgramRun> run = launch();
+    ASSERT_TRUE(xdotoolClick(run->pid(), kContinueButton[0], kContinueButton[1]));
+    ASSERT_TRUE(pollFor(kEndSeconds, [&] {
+        return !linesStartingWith(run->log(), "Loaded scene A2 ").empty();
+    })) << run->log();
+    const std::string entered = dumpState(stateFile(), true);
+    expectStateValues(entered, {"1_Health float 80.0000000", "1_lifecount int 2", "1_money int 35",
+                                "1_shield; text 1;0", "curscene text A2"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    ASSERT_TRUE(holdKey(run->pid(), "Left", 2.0));
+    EXPECT_TRUE(pollFor(kEndSeconds, [&] {
+        return linesStartingWith(run->log(), "Loaded scene A2 ").size() >= 2;
+    })) << run->log();
+    EXPECT_EQ(dumpState(stateFile(), true), entered) << "the death wrote over the saved state";
+    closeAndExpectACleanEnd(*run);
 }
 
 } // namespace

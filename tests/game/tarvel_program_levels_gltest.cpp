@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data/packed_data.h"
-#include "framework/base/file_utils.h"
 #include "framework/base/value.h"
 
 namespace {
@@ -109,9 +107,7 @@ protected:
         fw::ValueMap state{{"curscene", fw::Value(name)}};
         for (int before = 0; before < levelIndex; ++before)
             state[std::to_string(before) + "_opened"] = fw::Value(true);
-        fw::Data data;
-        ASSERT_TRUE(vykutils_ValueMapToData(&state, data, true, true));
-        ASSERT_TRUE(fw::FileUtils::getInstance()->writeDataToFile(data, stateFile()));
+        ASSERT_TRUE(writeStateFile(stateFile(), state));
     }
 };
 

@@ -67,13 +67,6 @@ void expectValuesRead(ProgramRun& run, int level, int money)
         EXPECT_TRUE(run.waitForLine(prefix + line, kEndSeconds)) << prefix + line << " in\n" << run.log();
 }
 
-// Whether the dump with values holds each of the lines.
-void expectValues(const std::string& dump, const std::vector<std::string>& lines)
-{
-    for (const std::string& line : lines)
-        EXPECT_TRUE(ProgramRun::hasLine(dump, line)) << line << " in\n" << dump;
-}
-
 // The hook lines of the scene changes and the close, in order.
 std::vector<std::string> sceneHooks(const std::string& log)
 {
@@ -126,9 +119,10 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         ASSERT_TRUE(run->waitForLine("text=three seconds into the level", kEndSeconds)) << run->log();
         ASSERT_TRUE(playThroughA1(*run, 60.0));
         EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + "curscene text\n");
-        expectValues(dumpState(stateFile(), true),
-                     {"0_money int 10", "0_Art0 int 2", "0_opened bool true", "0_lifecount int 3", "curscene text A2"});
-        expectValues(dumpState(stateFile(), true), carriedValues(0));
+        expectStateValues(dumpState(stateFile(), true),
+                          {"0_money int 10", "0_Art0 int 2", "0_opened bool true", "0_lifecount int 3",
+                           "curscene text A2"});
+        expectStateValues(dumpState(stateFile(), true), carriedValues(0));
         expectValuesRead(*run, 0, 10);
 
         // A2 -> A3: a coin and two bombs more, and the door's 20 again.
@@ -137,9 +131,9 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         walkThroughTheLevel(*run);
         ASSERT_TRUE(run->waitForLine("Tarvel: hook sceneloaded A3", 60.0)) << run->log();
         EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + levelKeys(1) + "curscene text\n");
-        expectValues(dumpState(stateFile(), true),
-                     {"0_money int 10", "1_money int 5", "1_Art0 int 4", "1_opened bool true", "curscene text A3"});
-        expectValues(dumpState(stateFile(), true), carriedValues(1));
+        expectStateValues(dumpState(stateFile(), true), {"0_money int 10", "1_money int 5", "1_Art0 int 4",
+                                                         "1_opened bool true", "curscene text A3"});
+        expectStateValues(dumpState(stateFile(), true), carriedValues(1));
         expectValuesRead(*run, 1, 5);
 
         // A3 -> start: the keeper greets the hero, two coins of 15 are taken and the door takes
@@ -148,9 +142,9 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         walkThroughTheLevel(*run);
         ASSERT_TRUE(pollFor(60.0, [&] { return startLoads(*run) == 2; })) << run->log();
         EXPECT_EQ(dumpState(stateFile(), false), levelKeys(0) + levelKeys(1) + levelKeys(2) + "curscene text\n");
-        expectValues(dumpState(stateFile(), true),
-                     {"1_money int 5", "2_money int 15", "2_Art0 int 4", "2_opened bool true", "curscene text A3"});
-        expectValues(dumpState(stateFile(), true), carriedValues(2));
+        expectStateValues(dumpState(stateFile(), true), {"1_money int 5", "2_money int 15", "2_Art0 int 4",
+                                                         "2_opened bool true", "curscene text A3"});
+        expectStateValues(dumpState(stateFile(), true), carriedValues(2));
 
         closeAndExpectACleanEnd(*run);
         const std::string log = run->log();
@@ -182,8 +176,8 @@ TEST_F(ProgramProgressTest, LevelsPlayedAreSavedStepByStepAndContinuedAfterARest
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_TRUE(click(*run, kLevelExitConfirm));
         ASSERT_TRUE(pollFor(kEndSeconds, [&] { return startLoads(*run) == 2; })) << run->log();
-        expectValues(dumpState(stateFile(), true), {"2_money int 5", "curscene text A3"});
-        expectValues(dumpState(stateFile(), true), carriedValues(2));
+        expectStateValues(dumpState(stateFile(), true), {"2_money int 5", "curscene text A3"});
+        expectStateValues(dumpState(stateFile(), true), carriedValues(2));
         closeAndExpectACleanEnd(*run);
     }
 }

@@ -7,7 +7,8 @@
 // chest keys, pause, the start scene's buttons, leaving a level, the menu with its sliders, its
 // level grid and its replay button, deaths in A2 with and without its respawn flag taken, and
 // stray input: keys that no control takes (X, Alt, Return), misfires, a pad beside the keyboard
-// and the program stopped for a second. A new action is one row of the action table.
+// and the program stopped for a second, and touch walks into the priced doors of A2 and A3. A
+// new action is one row of the action table.
 //
 // The run holds when:
 // - every action that has something to show showed it: a scene load, the respawn line or the
@@ -21,6 +22,7 @@
 //   unanswered, say under a game-over layer; two may not, nor the last one of the run);
 // - after each piece of stray input the hero still answers the keyboard: a jump or a run moves
 //   it in the window (again one check in a row may go unanswered, two may not);
+// - every door paid by a touch walk leads to the scene after its level;
 // - no error line reaches the log;
 // - its resident memory, sampled every 10 s, stays below 1.05 x the highest sample of the first
 //   minute (or of the tour, when that takes longer), so what grows after is no cache filling;
@@ -615,6 +617,48 @@ Outcome stoppedForASecond(Soak& soak)
     return checkHero(soak, "a stop");
 }
 
+// The touch walks into priced doors: how many doors were paid, and how many of those never
+// led to the scene after their level.
+struct PricedDoorTally
+{
+    int paid = 0;
+    int notLeft = 0;
+};
+
+PricedDoorTally& pricedDoorTally()
+{
+    static PricedDoorTally tally;
+    return tally;
+}
+
+// The scene a priced door leads to from each level that the touch walks play.
+const std::map<std::string, std::string> kSceneAfterDoor = {{"A2", "A3"}, {"A3", "start"}};
+
+// A2 or A3 fresh from the grid, then the ground clicked 16 times, about 0.4 s apart, as a player
+// taps the way along: the hero walks over the level's coins into its priced door, and the clicks
+// go on while it walks in. A paid door must lead to the next scene: shown when it did, counted
+// as a door not left when it did not. Without the money the door refuses, and nothing shows.
+Outcome touchWalksIntoAPricedDoor(Soak& soak)
+{
+    const std::string level = soak.pick(std::vector<std::string>{"A2", "A3"}, {1, 1});
+    const std::string next = kSceneAfterDoor.at(level);
+    const Outcome fresh = soak.openLevelFromGrid(level);
+    if (fresh != Outcome::Shown) return fresh;
+    const std::string completedLine = "Tarvel: level " + level + " completed, on to " + next;
+    const int completedBefore = soak.log().count(completedLine);
+    const int loads = soak.log().loads();
+    for (int click = 0; click < 16 && soak.log().loads() == loads; ++click)
+        soak.click(kOpenGround);
+    soak.rest(0.5);
+    if (soak.log().count(completedLine) == completedBefore)
+        return soak.log().loads() != loads ? Outcome::Interrupted : Outcome::Sent;
+    ++pricedDoorTally().paid;
+    if (soak.waitForLoad(loads, next)) return Outcome::Shown;
+    ++pricedDoorTally().notLeft;
+    std::printf("soak: the paid door of %s did not lead to %s\n", level.c_str(), next.c_str());
+    return Outcome::Missed;
+}
+
 // Where an action fits: the start scene, a level (any scene but start) or either.
 enum class Where { Start, Level, Any };
 
@@ -671,6 +715,7 @@ const std::vector<Action>& actionTable()
         {"sound slider", Where::Any, 1, [](Soak& s) { return s.setSlider(kSoundButton); }},
         {"level from the grid", Where::Any, 2, [](Soak& s) { return s.openLevelFromGrid(); }},
         {"replay", Where::Level, 1, [](Soak& s) { return s.replay(); }},
+        {"touch walks into a priced door", Where::Any, 2, touchWalksIntoAPricedDoor},
         {"death in A2 without the respawn point", Where::Any, 1, [](Soak& s) { return s.deathInA2(false); }},
         {"death in A2 at the respawn point", Where::Any, 1, [](Soak& s) { return s.deathInA2(true); }},
         {"START", Where::Start, 2, [](Soak& s) { return clickToLoad(s, kStartButton); }},
@@ -845,6 +890,8 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
                 soak.heroAnswers[Answer::Inconclusive]);
     std::printf("soak: hero life lines %d, respawns %d\n", soak.log().heroLifeLines(),
                 soak.log().count(kRespawnLine));
+    std::printf("soak: priced doors paid by touch walks %d, not left %d\n", pricedDoorTally().paid,
+                pricedDoorTally().notLeft);
     std::printf("soak: resident memory (s:MB)");
     for (const MemorySampler::Sample& sample : samples)
         std::printf(" %.0f:%.1f", sample.seconds, sample.kilobytes / 1024.0);
@@ -859,6 +906,7 @@ TEST(ProgramSoak, ASeededPlayKeepsTheProgramAliveAnsweringAndItsMemoryFlat)
             EXPECT_GT(tally.shown, 0) << action.name << " never showed what it was for";
         }
     }
+    EXPECT_EQ(pricedDoorTally().notLeft, 0) << "a paid door did not lead on";
     EXPECT_GT(baseline, 0) << "no memory sample in the first minute";
     EXPECT_GT(highestAfter, 0) << "no memory sample after the first minute";
     EXPECT_LT(static_cast<double>(highestAfter), kAllowedGrowth * static_cast<double>(baseline));

@@ -263,7 +263,7 @@ public:
 
     // ---- Walking and the Doo list (ways/character_walking.cpp) ------------------------------
     // Routes the character from its departure place to target along the ways and starts the
-    // walk; nothing while hidden or without target.
+    // walk; nothing while hidden, without target or while its place is disabled.
     void GoToPlace(vyk_ActivePlace* target);
     // Starts the Doo list: the state word becomes 3 and, when no action runs (stopActions
     // stops them all first), the list's items are started one after the other until one runs.

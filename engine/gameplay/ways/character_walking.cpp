@@ -54,6 +54,12 @@ void vyk_Character::ArriveAt(vyk_ActivePlace* place)
 void vyk_Character::GoToPlace(vyk_ActivePlace* target)
 {
     if (!isVisible() || target == nullptr) return;
+    // A character whose place is disabled stands still for what disabled it (an exit it walks
+    // into, its death): a walk now would stop that.
+    if (_place && _place->IsDisabled()) {
+        fw::log("Character %s is stopped: no walk", GetName().c_str());
+        return;
+    }
     _dooList.Clear();
     stopAllActions();
 

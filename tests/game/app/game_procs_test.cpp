@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/app/application_state.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/procs/proc_runner.h"
+#include "engine/gameplay/procs/way_procs.h"
 #include "framework/base/log_capture.h"
+#include "framework/base/ref_ptr.h"
 #include "framework/ui/text_bmfont.h"
 #include "game/app/deferred_loads.h"
 #include "game/game_scene_fixture.h"
@@ -159,6 +162,48 @@ TEST_F(GameProcsTest, AnExitRefusesTooLittleMoneyAndChargesOncePerVisit)
     EXPECT_EQ(g_Money, g_GameStateShell->GetStateMap()["0_money"].asInt()) << "A2 takes what A1 was left with";
 }
 
+TEST_F(GameProcsTest, APaidExitIsLeftWhateverHappensToTheWalkIntoIt)
+{
+    // What may meet the hero while it walks into the door: a touch walk to another place, or
+    // the end of every action it runs.
+    const struct
+    {
+        const char* name;
+        std::function<void(vyk_Character*)> meet;
+        bool walkRunsOut;
+    } cases[] = {
+        {"touch walk",
+         [](vyk_Character* walker) {
+             EXPECT_EQ(vykcom_ProcPlace(21, vykcom_GetCurrentScene(), placeNamed("coin1"), nullptr,
+                                        reinterpret_cast<intptr_t>(walker), 0, 0, 0),
+                       0);
+         },
+         true},
+        {"actions stopped", [](vyk_Character* walker) { walker->StopAll(); }, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        scene = load("A1");
+        ASSERT_NE(scene, nullptr);
+        headless->frame();
+        const fw::RefPtr<vyk_Character> walker(vykcom_GetCharacterAt(-1));
+        ASSERT_TRUE(walker);
+        vyk_ActivePlace* exit = placeNamed("exit");
+        ASSERT_NE(exit, nullptr);
+        g_Money = 20;
+        contact(exit, walker->GetPlace(), 1);
+        ASSERT_EQ(g_Money, 0);
+        headless->frames(3);
+        each.meet(walker.get());
+        runUntilSceneChanges();
+        ASSERT_NE(vykcom_GetCurrentScene(), nullptr);
+        EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneName(), "A2");
+        if (each.walkRunsOut) {
+            EXPECT_FLOAT_EQ(walker->getScale(), 0.0f) << "the hero walked into the door to its end";
+        }
+    }
+}
+
 TEST_F(GameProcsTest, TheLastShippedLevelPaysAndLeadsBackToTheStartScene)
 {
     scene = load("A3");
@@ -254,6 +299,22 @@ TEST_F(GameProcsTest, ContinueFliesTheSceneUpAndLoadsTheLastPlayedLevel)
         headless->frame(1.0f / 30.0f);
     ASSERT_NE(vykcom_GetCurrentScene(), nullptr);
     EXPECT_EQ(vykcom_GetCurrentScene()->GetSceneName(), "A2");
+}
+
+TEST_F(GameProcsTest, AContinueThatCannotLoadItsLevelLeavesTheStartSceneWhereItStood)
+{
+    // A5 is a level of the table that the sample does not ship.
+    g_GameStateShell->GetStateMap()["curscene"] = fw::Value("A5");
+    vyk_Scene* start = load("start");
+    ASSERT_NE(start, nullptr);
+    headless->frame();
+    const fw::Vec2 standing = start->getPosition();
+    boxes.clear();
+    EXPECT_EQ(GameProcLoadLastPlayedScene(0x50001, start, nullptr, nullptr, 0, 0, 0, 0), 1);
+    headless->frames(60, 1.0f / 30.0f);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: Tarvel: Load L.P. scene: cannot load:A5 scene."});
+    EXPECT_EQ(vykcom_GetCurrentScene(), start);
+    EXPECT_EQ(start->getPosition(), standing) << "the scene flew up and stayed away";
 }
 
 } // namespace
