@@ -141,8 +141,9 @@ TEST_F(PathfinderTest, FirstArrivalEndsThePlacesWays)
     EXPECT_EQ(tagsOf(finder), std::vector<int>{9});
 }
 
-// Without a path the search fails even when the walker's distance would give a length, and a
-// way whose tag is below 1 leads nowhere, not to an untagged node's place.
+// Without a path the search fails even when the walker's distance would give a length, a way
+// whose tag is below 1 leads nowhere, not to an untagged node's place, and a path whose length
+// is no number is not kept.
 TEST_F(PathfinderTest, OnlyARealPathSucceedsAndTagsBelowOneAreNoWay)
 {
     WayGraph graph;
@@ -161,6 +162,12 @@ TEST_F(PathfinderTest, OnlyARealPathSucceedsAndTagsBelowOneAreNoWay)
     graph.place(1)->ways[0].targetTag = 0;
     graph.place(1)->ways[1].targetTag = -1;
     EXPECT_FALSE(find(finder, 1, 3));
+    EXPECT_EQ(finder.GetStepPlace(0), nullptr);
+
+    // A step to a place at no number has a length of no number: no path either.
+    graph.add(5, std::nanf(""), 0);
+    graph.link(1, 2, 5);
+    EXPECT_FALSE(find(finder, 1, 5));
     EXPECT_EQ(finder.GetStepPlace(0), nullptr);
 }
 
