@@ -38,34 +38,36 @@ int makeGraph(vyktest::WayGraph& graph, const benchmark::State& state)
     return kOutsideTag;
 }
 
-void BM_PathfinderFind(benchmark::State& state)
+// Runs search(from, to), which answers the length found, on the state's grid.
+template <typename Search>
+void searchOnGrid(benchmark::State& state, Search search)
 {
     vyktest::WayGraph graph;
     const int target = makeGraph(graph, state);
     vyk_ActivePlace* from = vyktest::WayGraph::place(1);
     vyk_ActivePlace* to = vyktest::WayGraph::place(target);
     float length = 0.0f;
-    for (auto _ : state) {
-        vyk_Pathfinder finder;
-        benchmark::DoNotOptimize(finder.Find(nullptr, from, to, nullptr));
-        length = finder.GetLength();
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(length = search(from, to));
     state.counters["length"] = length;
+}
+
+void BM_PathfinderFind(benchmark::State& state)
+{
+    searchOnGrid(state, [](vyk_ActivePlace* from, vyk_ActivePlace* to) {
+        vyk_Pathfinder finder;
+        finder.Find(nullptr, from, to, nullptr);
+        return finder.GetLength();
+    });
 }
 
 void BM_LiteralSearch(benchmark::State& state)
 {
-    vyktest::WayGraph graph;
-    const int target = makeGraph(graph, state);
-    vyk_ActivePlace* from = vyktest::WayGraph::place(1);
-    vyk_ActivePlace* to = vyktest::WayGraph::place(target);
-    float length = 0.0f;
-    for (auto _ : state) {
+    searchOnGrid(state, [](vyk_ActivePlace* from, vyk_ActivePlace* to) {
         vyktest::LiteralRouteSearch search;
-        benchmark::DoNotOptimize(search.find(from, to));
-        length = vyk_Pathfinder::GetLength(search.best);
-    }
-    state.counters["length"] = length;
+        search.find(from, to);
+        return vyk_Pathfinder::GetLength(search.best);
+    });
 }
 
 // Dijkstra over the places' ways (a heap of distances), from the first place to the target.
@@ -118,12 +120,12 @@ void gridCases(benchmark::internal::Benchmark* bench)
 }
 
 BENCHMARK(BM_PathfinderFind)->Apply(gridCases)->Unit(benchmark::kMicrosecond);
-// The 20 x 20 grid is left out: the literal search would take minutes there.
+// The larger grids to the unreachable target, and the 20 x 20 grid, are left out: the literal
+// search takes seconds to minutes there.
 BENCHMARK(BM_LiteralSearch)
     ->Args({6, 0})
     ->Args({10, 0})
     ->Args({6, 1})
-    ->Args({10, 1})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DijkstraReference)->Apply(gridCases)->Unit(benchmark::kMicrosecond);
 
