@@ -142,6 +142,11 @@ Arena& arena()
             const float angle = static_cast<float>(i) * 2.39996f;
             bullet->SetVelocity(fw::Vec2(std::cos(angle), std::sin(angle)) * 150.0f);
         }
+        // Bodies take their nodes' places at the world's next step: until then every bullet's
+        // body stands at the muzzle, and a bare copy made then would start from 500 circles
+        // piled on one point.
+        frameClock += kStep;
+        director->mainLoop();
         return result;
     }();
     return made;
