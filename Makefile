@@ -33,12 +33,12 @@ test: build
 soak: build
 	cd $(BUILD) && $(GL_ENV) VYK_SOAK_SECONDS=$(SOAK_SECONDS) $(XVFB) ctest --output-on-failure -V -L soak
 
-# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves both the unit
-# tests and the libFuzzer targets.
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves the unit tests,
+# the play-through's program and the libFuzzer targets; it builds only those.
 sanitize-build: deps
 	cmake -S . -B $(SAN_BUILD) -DVYK_SANITIZE=ON -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
-	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target sanitizer_checks
 
 test-asan: sanitize-build
 	cd $(SAN_BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ctest --output-on-failure -j $(JOBS) -L unit
@@ -69,6 +69,7 @@ screenshots: build
 	mkdir -p docs && cp $(BUILD)/screenshots/levels/A1.png docs/a1.png
 
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:

@@ -4,7 +4,7 @@
 find_program(VYK_CCACHE ccache)
 if(VYK_CCACHE)
   set(vyk_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
-      CCACHE_MAXSIZE=20G ${VYK_CCACHE})
+      ${VYK_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${vyk_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${vyk_launcher})
 endif()

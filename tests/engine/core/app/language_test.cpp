@@ -16,7 +16,7 @@ class LanguageFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fw::FileUtils::getInstance()->setSearchPaths({VYK_FIXTURES_DIR "/lang"});
+        fw::FileUtils::getInstance()->setSearchPaths({std::string(VYK_FIXTURES_DIR) + "/lang"});
         vykcom_LanguageMap().clear();
         _oldSink = fw::setLogSink([this](const std::string& line) { _log.push_back(line); });
     }

@@ -52,7 +52,7 @@ protected:
         vykcom_ResetOptionSettings();
         vykcom_ResetResources();
         vykcom_LanguageMap().clear();
-        fw::FileUtils::getInstance()->setSearchPaths({VYK_FIXTURES_DIR "/lang"});
+        fw::FileUtils::getInstance()->setSearchPaths({std::string(VYK_FIXTURES_DIR) + "/lang"});
         _maxAudio = AudioEngine::getMaxAudioInstance();
         _calls.clear();
         _log.clear();
@@ -204,6 +204,7 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
         Check check;                    // further settings, or null
     };
     const std::string defaultWindow = "window Tarvel 960x640 zoom 1.0 resizable";
+    const std::string firstResourcePath = std::string("0)") + VYK_FIXTURES_DIR + "/lang/";
     const auto contentScale = [](float expected) {
         return [expected](fw::GLView*) {
             EXPECT_FLOAT_EQ(fw::Director::getInstance()->getContentScaleFactor(), expected);
@@ -442,7 +443,7 @@ TEST_F(Options, EveryOptionWithGoodAndMalformedValues)
         {"@INFOGG", kWindow, {}, {}, "Main GG:(0) not defined", nullptr},
         {"@INFOPLAYERS", kWindow, {"log players"}, {}, nullptr, nullptr},
         {"@INFODEVICES", kWindow, {"enum devices", "log devices"}, {}, nullptr, nullptr},
-        {"@IRESPATHS", kWindow, {}, {}, "0)" VYK_FIXTURES_DIR "/lang/", nullptr},
+        {"@IRESPATHS", kWindow, {}, {}, firstResourcePath.c_str(), nullptr},
         {"@IRESPATHS2", kWindow, {}, {}, nullptr, nullptr},
         {"@INFOX", kWindow, {}, {}, nullptr, nullptr},
         // Resolution policy words
