@@ -281,7 +281,7 @@ void vyk_Pathfinder::keepIfShorter()
         _best.lengths[i] = _working.lengths[i];
         _best.ways[i] = _working.ways[i];
     }
-    if (_trace) Dump();
+    Dump();
 }
 
 vyk_ActivePlace* vyk_Pathfinder::placeWithTag(int tag)

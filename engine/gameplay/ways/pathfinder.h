@@ -77,8 +77,8 @@ public:
     // Every step truncated to whole points after it is added, plus the final distance.
     static float GetLength(const vyk_PathRecord& path);
 
-    // Logs the best path as "start->target * steps#!". While the extended log is on, a search
-    // logs every step it takes and the best path each time it keeps a shorter one.
+    // Logs the best path as "start->target * steps#!". A search logs the best path each time it
+    // keeps a shorter one, and every step it takes while the extended log is on.
     void Dump() const;
 
 private:

@@ -199,7 +199,7 @@ TEST_F(PathfinderTest, MissingTagsAndCyclesAreLoggedAndSafe)
 }
 
 // The steps of a search are logged only while the extended log is on; the best path is logged
-// then each time a shorter one is kept, and by Dump always.
+// each time a shorter one is kept, and by Dump, with the extended log on or off.
 TEST_F(PathfinderTest, TheSearchLogIsTracing)
 {
     WayGraph graph;
@@ -214,9 +214,9 @@ TEST_F(PathfinderTest, TheSearchLogIsTracing)
         vyk_Pathfinder finder;
         ASSERT_TRUE(find(finder, 1, 2));
         EXPECT_EQ(log.count("--(1->2) 2=50:0 "), extended ? 1u : 0u);
-        EXPECT_EQ(log.count("1->2 * 50:2>0:0>"), extended ? 1u : 0u);
+        EXPECT_EQ(log.count("1->2 * 50:2>0:0>"), 1u);
         finder.Dump();
-        EXPECT_EQ(log.count("1->2 * 50:2>0:0>"), extended ? 2u : 1u);
+        EXPECT_EQ(log.count("1->2 * 50:2>0:0>"), 2u);
     }
     vykcom_Settings().messageFlags = flags;
 }
