@@ -3,7 +3,10 @@
 // bullets' contact handling, the draw with every bullet's view check) is measured beside the
 // bare physics step of the same world in the same run (the reference): a Chipmunk space of
 // its own that holds a copy of every body and shape of the scene's world and no collision
-// callbacks, so the engine's contact handling is left out of it.
+// callbacks, so the engine's contact handling is left out of it. A second bare copy takes the
+// scene's one rule of contact physics, every contact's restitution set to 0 before it is
+// solved: bullets that meet then stay in touch instead of bouncing apart, and Chipmunk solves
+// those touching pairs step after step, which is work of the rule and not of the engine.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 
@@ -142,6 +145,11 @@ Arena& arena()
             const float angle = static_cast<float>(i) * 2.39996f;
             bullet->SetVelocity(fw::Vec2(std::cos(angle), std::sin(angle)) * 150.0f);
         }
+        // Bodies take their nodes' places at the world's next step: until then every bullet's
+        // body stands at the muzzle, and a bare copy made then would start from 500 circles
+        // piled on one point.
+        frameClock += kStep;
+        director->mainLoop();
         return result;
     }();
     return made;
@@ -161,17 +169,23 @@ void BM_BulletsFullFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BulletsFullFrame)->Unit(benchmark::kMicrosecond);
 
+// How the bare copy treats its contacts: as Chipmunk does by itself, or with the scene's rule
+// of no bounce (restitution 0 before each contact is solved).
+enum class ContactRule { Chipmunk, NoBounce };
+
 // A Chipmunk space of its own with a copy of every body of a world as it stands (mass, place,
 // motion, gravity switch) and of its shapes (material and filter), without any collision
-// callback; it frees what it made.
+// callback but the no-bounce rule when asked; it frees what it made.
 class BareSpace
 {
 public:
-    explicit BareSpace(const fw::PhysicsWorld& world)
+    BareSpace(const fw::PhysicsWorld& world, ContactRule rule)
         : _space(cpSpaceNew()), _speed(world.getSpeed()), _substeps(world.getSubsteps())
     {
         const fw::Vec2 gravity = world.getGravity();
         cpSpaceSetGravity(_space, cpv(gravity.x, gravity.y));
+        if (rule == ContactRule::NoBounce)
+            cpSpaceAddDefaultCollisionHandler(_space)->preSolveFunc = &noBounce;
         for (const fw::PhysicsBody* body : world.getAllBodies())
             copyBody(*body);
     }
@@ -195,6 +209,12 @@ public:
     }
 
 private:
+    static cpBool noBounce(cpArbiter* arbiter, cpSpace*, cpDataPointer)
+    {
+        cpArbiterSetRestitution(arbiter, 0.0);
+        return cpTrue;
+    }
+
     static void withoutGravity(cpBody* body, cpVect, cpFloat damping, cpFloat dt)
     {
         cpBodyUpdateVelocity(body, cpvzero, damping, dt);
@@ -265,14 +285,25 @@ private:
     std::vector<cpShape*> _shapes;
 };
 
-void BM_Reference_BarePhysicsStep(benchmark::State& state)
+void bareSteps(benchmark::State& state, ContactRule rule)
 {
-    BareSpace bare(*arena().scene->getPhysicsWorld());
+    BareSpace bare(*arena().scene->getPhysicsWorld(), rule);
     for (auto _ : state)
         bare.step(kStep);
     state.SetItemsProcessed(state.iterations() * kBullets);
 }
+
+void BM_Reference_BarePhysicsStep(benchmark::State& state)
+{
+    bareSteps(state, ContactRule::Chipmunk);
+}
 BENCHMARK(BM_Reference_BarePhysicsStep)->Unit(benchmark::kMicrosecond);
+
+void BM_Reference_BarePhysicsStepNoBounce(benchmark::State& state)
+{
+    bareSteps(state, ContactRule::NoBounce);
+}
+BENCHMARK(BM_Reference_BarePhysicsStepNoBounce)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

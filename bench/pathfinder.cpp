@@ -1,12 +1,13 @@
 // The route search on seeded square grids of places (each joined to its four neighbours), from
-// one corner to the other, and to a target beside the grid that no way leads to, each beside
-// Dijkstra's shortest path over the same ways in the same run (the reference). The search is
-// also measured without its shortcuts (the reachability pass and the cutting of hopeless
-// branches), as the depth-first search was first written.
+// one corner to the far corner (on a grid too large for 20 steps, to the place 10 rows and 10
+// columns away, 20 steps off), and to a target beside the grid that no way leads to, each
+// beside Dijkstra's shortest path over the same ways in the same run (the reference). The
+// literal search of the tests (every branch descended, nothing cached) is measured too.
 //
 // Arguments of every figure: the grid's side, and 1 for the unreachable target.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <queue>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/gameplay/ways/pathfinder.h"
+#include "tests/engine/gameplay/ways/literal_route_search.h"
 #include "tests/engine/gameplay/ways/way_graph_support.h"
 
 namespace {
@@ -27,36 +29,45 @@ int makeGraph(vyktest::WayGraph& graph, const benchmark::State& state)
 {
     const auto size = static_cast<int>(state.range(0));
     graph.grid(size, kSeed);
-    if (state.range(1) == 0) return size * size;
+    if (state.range(1) == 0) {
+        const int far = std::min(size - 1, vyk_Pathfinder::MaxDepth / 2);
+        return vyktest::WayGraph::gridTag(size, far, far);
+    }
     graph.add(kOutsideTag, size * 100.0f + 100.0f, size * 100.0f + 100.0f);
     graph.link(kOutsideTag, 0, size * size);
     return kOutsideTag;
 }
 
-void findOnGrid(benchmark::State& state, bool shortcuts)
+// Runs search(from, to), which answers the length found, on the state's grid.
+template <typename Search>
+void searchOnGrid(benchmark::State& state, Search search)
 {
     vyktest::WayGraph graph;
     const int target = makeGraph(graph, state);
     vyk_ActivePlace* from = vyktest::WayGraph::place(1);
     vyk_ActivePlace* to = vyktest::WayGraph::place(target);
     float length = 0.0f;
-    for (auto _ : state) {
-        vyk_Pathfinder finder;
-        finder.SetPruning(shortcuts);
-        benchmark::DoNotOptimize(finder.Find(nullptr, from, to, nullptr));
-        length = finder.GetLength();
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(length = search(from, to));
     state.counters["length"] = length;
 }
 
 void BM_PathfinderFind(benchmark::State& state)
 {
-    findOnGrid(state, true);
+    searchOnGrid(state, [](vyk_ActivePlace* from, vyk_ActivePlace* to) {
+        vyk_Pathfinder finder;
+        finder.Find(nullptr, from, to, nullptr);
+        return finder.GetLength();
+    });
 }
 
-void BM_PathfinderFindWithoutShortcuts(benchmark::State& state)
+void BM_LiteralSearch(benchmark::State& state)
 {
-    findOnGrid(state, false);
+    searchOnGrid(state, [](vyk_ActivePlace* from, vyk_ActivePlace* to) {
+        vyktest::LiteralRouteSearch search;
+        search.find(from, to);
+        return vyk_Pathfinder::GetLength(search.best);
+    });
 }
 
 // Dijkstra over the places' ways (a heap of distances), from the first place to the target.
@@ -102,17 +113,19 @@ void BM_DijkstraReference(benchmark::State& state)
     state.counters["length"] = length;
 }
 
-// 6 x 6 and 10 x 10 to the far corner; 6 x 6, 10 x 10 and 20 x 20 to the unreachable target.
+// 6 x 6, 10 x 10 and 20 x 20 to the far target; the same grids to the unreachable target.
 void gridCases(benchmark::internal::Benchmark* bench)
 {
-    bench->Args({6, 0})->Args({10, 0})->Args({6, 1})->Args({10, 1})->Args({20, 1});
+    bench->Args({6, 0})->Args({10, 0})->Args({20, 0})->Args({6, 1})->Args({10, 1})->Args({20, 1});
 }
 
 BENCHMARK(BM_PathfinderFind)->Apply(gridCases)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PathfinderFindWithoutShortcuts)
+// The larger grids to the unreachable target, and the 20 x 20 grid, are left out: the literal
+// search takes seconds to minutes there.
+BENCHMARK(BM_LiteralSearch)
     ->Args({6, 0})
+    ->Args({10, 0})
     ->Args({6, 1})
-    ->Args({10, 1})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DijkstraReference)->Apply(gridCases)->Unit(benchmark::kMicrosecond);
 

@@ -299,6 +299,17 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* op
 
 void EventDispatcher::dispatchToListeners(Event* event, const EventListener::ListenerID& listenerID)
 {
+    // A lone listener has no order to work out (the physics contacts, dispatched several times a
+    // step for every touching pair, have one): it is called without building a sorted copy. The
+    // list cannot change under it, as changes wait until the dispatch ends.
+    const auto found = _listenerMap.find(listenerID);
+    if (found != _listenerMap.end() && found->second.size() == 1) {
+        EventListener* listener = found->second.front();
+        if (!canReceive(listener)) return;
+        event->_currentTarget = listener->_node;
+        listener->onEvent(event);
+        return;
+    }
     for (EventListener* listener : sortedListeners(listenerID)) {
         if (!canReceive(listener)) continue;
         event->_currentTarget = listener->_node;

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <queue>
 #include <string>
+#include <utility>
 
+#include "engine/core/app/engine_log.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/gameplay/places/active_place_table.h"
-#include "framework/base/log.h"
 #include "framework/scene/node.h"
 
 namespace {
@@ -75,7 +78,8 @@ bool vyk_Pathfinder::Find(fw::Ref*, vyk_ActivePlace* start, vyk_ActivePlace* tar
     _best.target = target;
     _working.start = start;
     _working.target = target;
-    if (!_pruning || targetReachable()) search(start, 0);
+    _trace = vykutils_TraceEnabled();
+    if (prepareBounds()) search(start, 0);
     if (start && walkerNode) {
         // A walker node is a character node or a place node; either leads to its place.
         const int own =
@@ -100,7 +104,7 @@ const vyk_Pathfinder::Links& vyk_Pathfinder::linksOf(vyk_ActivePlace* current)
         vyk_ActivePlace* next = placeWithTag(tag);
         if (next == nullptr || next->baseNode == nullptr) {
             // A scene whose way names a tag no place carries has a broken link: say which.
-            fw::log("Way %d of %s leads to no place (tag %d)", w, current->name, tag);
+            vykutils_Log("Way %d of %s leads to no place (tag %d)", w, current->name, tag);
             continue;
         }
         const float distance = from.distance(vyk_ActivePlace::GetWorldPos(next));
@@ -111,33 +115,102 @@ const vyk_Pathfinder::Links& vyk_Pathfinder::linksOf(vyk_ActivePlace* current)
     return _links.emplace(current->index, links).first->second;
 }
 
-bool vyk_Pathfinder::targetReachable()
+bool vyk_Pathfinder::prepareBounds()
 {
     vyk_ActivePlace* start = _working.start;
     const vyk_ActivePlace* target = _working.target;
     if (start == nullptr || target == nullptr || target->closed) return false;
+    collectRegion(start, target);
+    measureToTarget(target);
+    return _stepsLeft[static_cast<std::size_t>(start->index)] <= MaxDepth;
+}
+
+void vyk_Pathfinder::collectRegion(vyk_ActivePlace* start, const vyk_ActivePlace* target)
+{
     _reached.assign(vykcom_ActivePlaceSlotCount, 0);
-    _frontier.assign(1, start);
+    _region.assign(1, start);
     _reached[static_cast<std::size_t>(start->index)] = 1;
-    for (int depth = 0; depth < MaxDepth && !_frontier.empty(); ++depth) {
-        _nextFrontier.clear();
-        for (vyk_ActivePlace* current : _frontier) {
-            // As in the search: a closed place leads nowhere, unless it is the start.
-            if (current->closed && current != start) continue;
+    _waysInto.clear();
+    std::size_t levelBegin = 0;
+    for (int depth = 0; depth < MaxDepth && levelBegin < _region.size(); ++depth) {
+        const std::size_t levelEnd = _region.size();
+        for (std::size_t i = levelBegin; i < levelEnd; ++i) {
+            vyk_ActivePlace* current = _region[i];
+            // As in the search: a closed place leads nowhere, unless it is the start, and the
+            // target ends every branch.
+            if ((current->closed && current != start) || current->baseNode == target->baseNode) continue;
             const Links& links = linksOf(current);
             for (int k = 0; k < links.count; ++k) {
                 vyk_ActivePlace* next = links.items[k].place;
-                if (next->baseNode == target->baseNode) return true;
+                // Added to a whole sum, a step counts only in whole points; a step of no
+                // number makes a length that never replaces a best one.
+                const double whole = std::floor(static_cast<double>(links.items[k].distance));
+                _waysInto.push_back({next->index, current->index, std::isnan(whole) ? Far : whole});
                 uint8_t& reached = _reached[static_cast<std::size_t>(next->index)];
                 if (reached == 0) {
                     reached = 1;
-                    _nextFrontier.push_back(next);
+                    _region.push_back(next);
                 }
             }
         }
-        _frontier.swap(_nextFrontier);
+        levelBegin = levelEnd;
     }
-    return false;
+    std::sort(_waysInto.begin(), _waysInto.end(),
+              [](const WayInto& a, const WayInto& b) { return a.into < b.into; });
+}
+
+void vyk_Pathfinder::measureToTarget(const vyk_ActivePlace* target)
+{
+    if (_stepsLeft.empty()) {
+        _stepsLeft.resize(vykcom_ActivePlaceSlotCount);
+        _lengthLeft.resize(vykcom_ActivePlaceSlotCount);
+    }
+    using Entry = std::pair<double, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    _stepFrontier.clear();
+    for (const vyk_ActivePlace* place : _region) {
+        const auto index = static_cast<std::size_t>(place->index);
+        const bool isTarget = place->baseNode == target->baseNode;
+        _stepsLeft[index] = isTarget ? 0 : NoWay;
+        _lengthLeft[index] = isTarget ? 0.0 : Far;
+        if (isTarget) {
+            open.push({0.0, place->index});
+            _stepFrontier.push_back(place->index);
+        }
+    }
+    // The fewest steps, level by level.
+    for (int steps = 1; steps <= MaxDepth && !_stepFrontier.empty(); ++steps) {
+        _nextStepFrontier.clear();
+        for (const int index : _stepFrontier)
+            for (const WayInto& way : waysInto(index)) {
+                int& left = _stepsLeft[static_cast<std::size_t>(way.from)];
+                if (left == NoWay) {
+                    left = steps;
+                    _nextStepFrontier.push_back(way.from);
+                }
+            }
+        _stepFrontier.swap(_nextStepFrontier);
+    }
+    // The least whole length (Dijkstra over the ways taken backward).
+    while (!open.empty()) {
+        const auto [length, index] = open.top();
+        open.pop();
+        if (length > _lengthLeft[static_cast<std::size_t>(index)]) continue;
+        for (const WayInto& way : waysInto(index)) {
+            double& left = _lengthLeft[static_cast<std::size_t>(way.from)];
+            if (length + way.whole < left) {
+                left = length + way.whole;
+                open.push({left, way.from});
+            }
+        }
+    }
+}
+
+vyk_Pathfinder::WayRange vyk_Pathfinder::waysInto(int index) const
+{
+    const auto range = std::equal_range(_waysInto.begin(), _waysInto.end(), WayInto{index, 0, 0.0},
+                                        [](const WayInto& a, const WayInto& b) { return a.into < b.into; });
+    return {range.first, range.second};
 }
 
 void vyk_Pathfinder::search(vyk_ActivePlace* current, int depth)
@@ -163,8 +236,11 @@ void vyk_Pathfinder::search(vyk_ActivePlace* current, int depth)
             keepIfShorter();
             return;
         }
-        // A branch whose length already reaches the best path's cannot replace it.
-        if (_pruning && _bestLength > 0.0f && _prefix[depth] >= _bestLength) continue;
+        // A branch that cannot reach the target within the step limit finds nothing, and one
+        // whose length with the least still to go reaches the best path's cannot replace it.
+        const auto slot = static_cast<std::size_t>(next->index);
+        if (depth + 1 + _stepsLeft[slot] > MaxDepth) continue;
+        if (_bestLength > 0.0f && _prefix[depth] + _lengthLeft[slot] >= _bestLength) continue;
         search(next, depth + 1);
     }
 }
@@ -193,7 +269,7 @@ void vyk_Pathfinder::keepIfShorter()
 {
     const float best = _bestLength;
     const float current = GetLength(_working);
-    if (current <= 0.0f || !(best == 0.0f || std::isnan(best) || best > current)) return;
+    if (!(current > 0.0f) || !(best == 0.0f || std::isnan(best) || best > current)) return;
     // Only the steps up to the end of the path are copied: what lies beyond belongs to
     // branches tried earlier.
     _best.Reset();
@@ -205,7 +281,7 @@ void vyk_Pathfinder::keepIfShorter()
         _best.lengths[i] = _working.lengths[i];
         _best.ways[i] = _working.ways[i];
     }
-    if (_trace) Dump();
+    Dump();
 }
 
 vyk_ActivePlace* vyk_Pathfinder::placeWithTag(int tag)
@@ -224,7 +300,7 @@ void vyk_Pathfinder::traceStep(int depth) const
     char step[128];
     std::snprintf(step, sizeof(step), "%d=%0.f:%d %s", tagOf(place), _working.lengths[depth],
                   _working.ways[depth], place ? place->name : "");
-    fw::log("--(%d->%d) %s", tagOf(_working.start), tagOf(_working.target), (text + step).c_str());
+    vykutils_Trace("--(%d->%d) %s", tagOf(_working.start), tagOf(_working.target), (text + step).c_str());
 }
 
 void vyk_Pathfinder::Dump() const
@@ -236,5 +312,5 @@ void vyk_Pathfinder::Dump() const
         std::snprintf(step, sizeof(step), "%0.f:%d>", place ? _best.lengths[i] : 0.0f, tagOf(place));
         text += step;
     }
-    fw::log("%d->%d * %s#!", tagOf(_best.start), tagOf(_best.target), text.c_str());
+    vykutils_Log("%d->%d * %s#!", tagOf(_best.start), tagOf(_best.target), text.c_str());
 }

@@ -8,11 +8,14 @@
 //
 // A place already tried at the same or a shallower level of the current branch is not tried
 // again, and once the target is reached from a place the place's later ways are not tried:
-// the search keeps these rules, so it finds what it always found. Two shortcuts change
-// neither the order nor the result. A breadth-first pass over the same ways first answers
-// "no path" when no chain of at most 20 ways through open places reaches the target (every
-// path the search can find is such a chain). Branches that cannot beat the best path any more
-// are cut: lengths only grow, and a branch's visited entries are never read outside it.
+// the search keeps these rules, so it finds what it always found. Before the search, two
+// passes over the same ways measure for every place the fewest steps and the least length
+// (in whole points) still needed to reach the target; they change neither the order nor the
+// result. A start that cannot reach the target within 20 steps is answered "no path" at once.
+// A branch is not descended when it cannot reach the target within the step limit, or when
+// its length so far plus the least still to go reaches the best path's length: every path
+// below it would be as long or longer, and an equal one never replaces the first. A branch's
+// visited entries are never read outside it, so what is not descended changes nothing else.
 //
 // Usage: vyk_Pathfinder finder; if (finder.Find(walker, from, to, walkerNode)) read the steps
 // with GetStepPlace(i) and GetStepWay(i) for i = 0, 1, ... until the place is null.
@@ -74,13 +77,9 @@ public:
     // Every step truncated to whole points after it is added, plus the final distance.
     static float GetLength(const vyk_PathRecord& path);
 
-    // Logs the best path as "start->target * steps#!".
+    // Logs the best path as "start->target * steps#!". A search logs the best path each time it
+    // keeps a shorter one, and every step it takes while the extended log is on.
     void Dump() const;
-    // Logs every step of the following searches.
-    void SetTrace(bool on) { _trace = on; }
-    // Turns both shortcuts (the reachability pass and the cutting of hopeless branches) off,
-    // so tests and benchmarks can compare with the full search.
-    void SetPruning(bool on) { _pruning = on; }
 
 private:
     // A way that the search may take from a place: ways to no place, to the start, or
@@ -97,9 +96,30 @@ private:
         Link items[vyk_ActivePlace::WayCount];
     };
 
-    // Whether a chain of at most MaxDepth ways through open places leads from the start to
-    // the target.
-    bool targetReachable();
+    // A way taken backward: into the place of slot into from the place of slot from, with the
+    // whole points its step adds.
+    struct WayInto
+    {
+        int into;
+        int from;
+        double whole;
+    };
+    struct WayRange
+    {
+        std::vector<WayInto>::const_iterator first, last;
+        std::vector<WayInto>::const_iterator begin() const { return first; }
+        std::vector<WayInto>::const_iterator end() const { return last; }
+    };
+    static constexpr int NoWay = MaxDepth + 1;
+    static constexpr double Far = 1e300;
+
+    // Measures, for every place a chain of at most MaxDepth ways from the start reaches, the
+    // fewest steps and the least length still needed to the target; true when the start can
+    // reach it within MaxDepth steps.
+    bool prepareBounds();
+    void collectRegion(vyk_ActivePlace* start, const vyk_ActivePlace* target);
+    void measureToTarget(const vyk_ActivePlace* target);
+    WayRange waysInto(int index) const;
     void search(vyk_ActivePlace* current, int depth);
     bool visit(int index, int depth);
     void keepIfShorter();
@@ -121,12 +141,17 @@ private:
     double _prefix[MaxDepth + 1] = {};
     // The length of the best path found so far; 0 before the first.
     float _bestLength = 0.0f;
+    // Whether the extended log was on when the search began.
     bool _trace = false;
-    bool _pruning = true;
-    // The breadth-first pass: places reached so far (by slot) and its two frontiers.
+    // The bounds' passes: the places reached (by slot, and in the order reached), the ways
+    // among them by the place they lead into, and by slot the steps and length left.
     std::vector<uint8_t> _reached;
-    std::vector<vyk_ActivePlace*> _frontier;
-    std::vector<vyk_ActivePlace*> _nextFrontier;
+    std::vector<vyk_ActivePlace*> _region;
+    std::vector<WayInto> _waysInto;
+    std::vector<int> _stepFrontier;
+    std::vector<int> _nextStepFrontier;
+    std::vector<int> _stepsLeft;
+    std::vector<double> _lengthLeft;
     std::unordered_map<int, Links> _links;
     std::unordered_map<int, vyk_ActivePlace*> _tagged;
 };

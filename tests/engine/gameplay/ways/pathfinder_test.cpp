@@ -1,15 +1,18 @@
 // The route search over the ways: the rules of the depth-first search (ties, MaxLen, closed
 // places, 20 steps, the first arrival ending a place's ways), a found path being needed for
-// success, tags below 1, ways to missing tags and cycles, and cut branches giving the same
-// paths as the full search.
+// success, tags below 1, ways to missing tags and cycles, the search log as tracing, and the
+// same paths as the literal search on random graphs.
 #include "engine/gameplay/ways/pathfinder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "engine/core/app/option_string_settings.h"
+#include "engine/gameplay/ways/literal_route_search.h"
 #include "engine/gameplay/ways/way_graph_support.h"
 #include "framework/base/log_capture.h"
 #include "tests/support/headless_director.h"
@@ -138,8 +141,9 @@ TEST_F(PathfinderTest, FirstArrivalEndsThePlacesWays)
     EXPECT_EQ(tagsOf(finder), std::vector<int>{9});
 }
 
-// Without a path the search fails even when the walker's distance would give a length, and a
-// way whose tag is below 1 leads nowhere, not to an untagged node's place.
+// Without a path the search fails even when the walker's distance would give a length, a way
+// whose tag is below 1 leads nowhere, not to an untagged node's place, and a path whose length
+// is no number is not kept.
 TEST_F(PathfinderTest, OnlyARealPathSucceedsAndTagsBelowOneAreNoWay)
 {
     WayGraph graph;
@@ -158,6 +162,12 @@ TEST_F(PathfinderTest, OnlyARealPathSucceedsAndTagsBelowOneAreNoWay)
     graph.place(1)->ways[0].targetTag = 0;
     graph.place(1)->ways[1].targetTag = -1;
     EXPECT_FALSE(find(finder, 1, 3));
+    EXPECT_EQ(finder.GetStepPlace(0), nullptr);
+
+    // A step to a place at no number has a length of no number: no path either.
+    graph.add(5, std::nanf(""), 0);
+    graph.link(1, 2, 5);
+    EXPECT_FALSE(find(finder, 1, 5));
     EXPECT_EQ(finder.GetStepPlace(0), nullptr);
 }
 
@@ -188,78 +198,153 @@ TEST_F(PathfinderTest, MissingTagsAndCyclesAreLoggedAndSafe)
     EXPECT_FLOAT_EQ(finder.GetLength(), 300.0f);
 }
 
-TEST_F(PathfinderTest, TraceAndDumpLogTheSearch)
+// The steps of a search are logged only while the extended log is on; the best path is logged
+// each time a shorter one is kept, and by Dump, with the extended log on or off.
+TEST_F(PathfinderTest, TheSearchLogIsTracing)
 {
     WayGraph graph;
     graph.add(1, 0, 0);
     graph.add(2, 30, 40);
     graph.link(1, 0, 2);
-    fw::LogCapture log;
-    vyk_Pathfinder finder;
-    finder.SetTrace(true);
-    ASSERT_TRUE(find(finder, 1, 2));
-    EXPECT_EQ(log.count("--(1->2) 2=50:0 "), 1u);
-    EXPECT_EQ(log.count("1->2 * 50:2>0:0>"), 1u);
+    const uint32_t flags = vykcom_Settings().messageFlags;
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended);
+        vykcom_Settings().messageFlags = extended ? flags | vykcom_MessageExtLog : flags & ~vykcom_MessageExtLog;
+        fw::LogCapture log;
+        vyk_Pathfinder finder;
+        ASSERT_TRUE(find(finder, 1, 2));
+        EXPECT_EQ(log.count("--(1->2) 2=50:0 "), extended ? 1u : 0u);
+        EXPECT_EQ(log.count("1->2 * 50:2>0:0>"), 1u);
+        finder.Dump();
+        EXPECT_EQ(log.count("1->2 * 50:2>0:0>"), 2u);
+    }
+    vykcom_Settings().messageFlags = flags;
 }
 
-// A target that no way leads to is answered at once: the search tries no route at all,
-// where the full search walks every route of the grid in vain.
+// A target that no way leads to is answered without trying a route: no step is logged even
+// with the extended log on, where the literal search walks every route of the grid in vain.
 TEST_F(PathfinderTest, AnUnreachableTargetIsAnsweredWithoutTryingARoute)
 {
     WayGraph graph;
     graph.grid(5, 7);
     graph.add(99, 600, 600);
     graph.link(99, 0, 1);
-    for (const bool shortcuts : {true, false}) {
-        SCOPED_TRACE(shortcuts);
-        fw::LogCapture log;
-        vyk_Pathfinder finder;
-        finder.SetPruning(shortcuts);
-        finder.SetTrace(true);
-        EXPECT_FALSE(find(finder, 1, 99));
-        EXPECT_EQ(finder.GetStepPlace(0), nullptr);
-        if (shortcuts)
-            EXPECT_EQ(log.count("--(1->99)"), 0u);
-        else
-            EXPECT_GT(log.count("--(1->99)"), 1000u);
-    }
+    const uint32_t flags = vykcom_Settings().messageFlags;
+    vykcom_Settings().messageFlags = flags | vykcom_MessageExtLog;
+    fw::LogCapture log;
+    vyk_Pathfinder finder;
+    EXPECT_FALSE(find(finder, 1, 99));
+    vykcom_Settings().messageFlags = flags;
+    EXPECT_EQ(finder.GetStepPlace(0), nullptr);
+    EXPECT_EQ(log.count("--(1->99)"), 0u);
 }
 
-// On random meshed graphs (some targets out of reach) the search with its shortcuts finds
-// exactly the path of the full search.
-TEST_F(PathfinderTest, CuttingBranchesKeepsEveryPath)
+// The kinds of way graph the search is checked on against the literal search.
+enum class GraphKind { Grid, Chain, Mesh, Unreachable, EqualRoutes, Count };
+
+// A random graph of the kind; answers the start's and the target's tags. Some places are
+// closed, some ways have a MaxLen or lead to no place, to the start or back.
+std::pair<int, int> makeRandomGraph(WayGraph& graph, GraphKind kind, std::mt19937& random)
 {
-    std::mt19937 random(1234);
-    for (int round = 0; round < 30; ++round) {
-        WayGraph graph;
-        const int count = 12;
-        std::uniform_real_distribution<float> coordinate(0.0f, 500.0f);
-        for (int tag = 1; tag <= count; ++tag)
-            graph.add(tag, coordinate(random), coordinate(random));
-        std::uniform_int_distribution<int> pick(1, count);
-        for (int tag = 1; tag <= count; ++tag)
-            for (int way = 0; way < 4; ++way)
-                graph.link(tag, way, pick(random), way == 3 ? 250.0f : 0.0f);
-        const int from = pick(random);
-        const int to = pick(random);
-        vyk_Pathfinder cut;
-        vyk_Pathfinder full;
-        full.SetPruning(false);
-        ASSERT_EQ(find(cut, from, to), find(full, from, to)) << round;
-        EXPECT_EQ(tagsOf(cut), tagsOf(full)) << round;
-        for (int i = 0; i < vyk_Pathfinder::MaxDepth; ++i)
-            EXPECT_EQ(cut.GetStepWay(i), full.GetStepWay(i)) << round;
-        EXPECT_EQ(cut.GetLength(), full.GetLength()) << round;
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto chance = [&random](double p) { return std::bernoulli_distribution(p)(random); };
+    auto coordinate = [&random] { return std::uniform_real_distribution<float>(0.0f, 400.0f)(random); };
+    int count = 0;
+    switch (kind) {
+    case GraphKind::Grid: {
+        const int side = pick(2, 5);
+        graph.grid(side, static_cast<uint32_t>(random()));
+        count = side * side;
+        break;
     }
-    // And on the seeded grid of the benchmark.
-    WayGraph grid;
-    grid.grid(5, 7);
-    vyk_Pathfinder cut;
-    vyk_Pathfinder full;
-    full.SetPruning(false);
-    ASSERT_TRUE(find(cut, 1, 25));
-    ASSERT_TRUE(find(full, 1, 25));
-    EXPECT_EQ(tagsOf(cut), tagsOf(full));
+    case GraphKind::Chain: {
+        // Up to 24 places in a line: the far end may lie beyond the 20-step limit.
+        count = pick(3, 24);
+        for (int tag = 1; tag <= count; ++tag) {
+            graph.add(tag, tag * 25.0f + coordinate() / 40.0f, coordinate() / 40.0f);
+            int way = 0;
+            if (tag < count) graph.link(tag, way++, tag + 1);
+            if (tag > 1 && chance(0.5)) graph.link(tag, way++, tag - 1);
+            if (chance(0.2)) graph.link(tag, way++, pick(1, count));
+        }
+        break;
+    }
+    case GraphKind::Mesh:
+    case GraphKind::Unreachable: {
+        count = pick(3, 7);
+        for (int tag = 1; tag <= count; ++tag)
+            graph.add(tag, coordinate(), coordinate());
+        const int ways = kind == GraphKind::Mesh ? pick(2, 6) : 3;
+        for (int tag = 1; tag <= count; ++tag)
+            for (int way = 0; way < ways; ++way) {
+                const int roll = pick(0, 19);
+                const int to = roll == 0 ? 0 : roll == 1 ? 77 : pick(1, count);
+                graph.link(tag, pick(0, vyk_ActivePlace::WayCount - 1), to, chance(0.2) ? 200.0f : 0.0f);
+            }
+        if (kind == GraphKind::Unreachable) {
+            // A target whose ways lead into the mesh, and to which no way leads.
+            graph.add(count + 1, coordinate(), coordinate());
+            graph.link(count + 1, 0, 1);
+            return {pick(1, count), count + 1};
+        }
+        break;
+    }
+    case GraphKind::EqualRoutes: {
+        // Places on a lattice of 30 points with ways along its lines and diagonals: whole
+        // lengths (30, or 42 after truncation), so many routes tie.
+        const int side = pick(2, 4);
+        count = side * side;
+        for (int tag = 1; tag <= count; ++tag)
+            graph.add(tag, ((tag - 1) % side) * 30.0f, ((tag - 1) / side) * 30.0f);
+        for (int tag = 1; tag <= count; ++tag) {
+            const int column = (tag - 1) % side;
+            const int row = (tag - 1) / side;
+            int way = 0;
+            for (const auto [dr, dc] : {std::pair{0, 1}, {1, 0}, {1, 1}, {0, -1}, {-1, 0}, {-1, -1}}) {
+                const int r = row + dr;
+                const int c = column + dc;
+                if (r >= 0 && c >= 0 && r < side && c < side && chance(0.8))
+                    graph.link(tag, way++, r * side + c + 1);
+            }
+        }
+        break;
+    }
+    case GraphKind::Count:
+        break;
+    }
+    for (int tag = 1; tag <= count; ++tag)
+        if (chance(0.08)) WayGraph::place(tag)->closed = 1;
+    return {pick(1, count), pick(1, count)};
+}
+
+// On 10,000 random way graphs the search finds exactly the path of the literal search: the
+// same success, places, ways, step lengths and length.
+TEST_F(PathfinderTest, FindsThePathOfTheLiteralSearch)
+{
+    fw::LogCapture log;
+    std::mt19937 random(2026);
+    int found = 0;
+    for (int round = 0; round < 10000; ++round) {
+        const auto kind = static_cast<GraphKind>(round % static_cast<int>(GraphKind::Count));
+        WayGraph graph;
+        const auto [from, to] = makeRandomGraph(graph, kind, random);
+        vyktest::LiteralRouteSearch literal;
+        vyk_Pathfinder finder;
+        const bool expected = literal.find(WayGraph::place(from), WayGraph::place(to));
+        ASSERT_EQ(find(finder, from, to), expected) << "round " << round;
+        const vyk_PathRecord& path = finder.GetBestPath();
+        ASSERT_EQ(path.GetStepCount(), literal.best.GetStepCount()) << "round " << round;
+        for (int i = 0; i < path.GetStepCount(); ++i) {
+            ASSERT_EQ(path.places[i], literal.best.places[i]) << "round " << round << " step " << i;
+            ASSERT_EQ(path.ways[i], literal.best.ways[i]) << "round " << round << " step " << i;
+            ASSERT_EQ(path.lengths[i], literal.best.lengths[i]) << "round " << round << " step " << i;
+        }
+        ASSERT_EQ(finder.GetLength(), vyk_Pathfinder::GetLength(literal.best)) << "round " << round;
+        found += expected ? 1 : 0;
+    }
+    // The rounds hold both answers in number.
+    EXPECT_GT(found, 3000);
+    EXPECT_LT(found, 9000);
 }
 
 } // namespace
