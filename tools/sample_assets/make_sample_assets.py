@@ -262,23 +262,25 @@ body
 """
 
 
+def person_block(x, y):
+    """The little person, 16 x 32 blocks: head, red shirt, arms and blue legs."""
+    if math.hypot(x - 7.5, y - 5.5) <= 5:
+        return (240, 200, 150, 255)
+    if 11 <= y < 22 and 3 <= x < 13:
+        return (200, 70, 50, 255)
+    if 12 <= y < 20 and (x in (1, 2) or x in (13, 14)):
+        return (240, 200, 150, 255)
+    if 22 <= y < 32 and (4 <= x < 7 or 9 <= x < 12):
+        return (50, 60, 110, 255)
+    return (0, 0, 0, 0)
+
+
 def write_stick_figure():
     """The page of the stick skeletons: one 32 x 64 little person (head, shirt, arms and legs)
     drawn in 2 x 2 blocks, one texel to a point of its 32 x 64 body attachment; and the
     skeletons that show it, each with its atlas of the page."""
     def person(x, y):
         return person_block(x // 2, y // 2)
-
-    def person_block(x, y):
-        if math.hypot(x - 7.5, y - 5.5) <= 5:
-            return (240, 200, 150, 255)
-        if 11 <= y < 22 and 3 <= x < 13:
-            return (200, 70, 50, 255)
-        if 12 <= y < 20 and (x in (1, 2) or x in (13, 14)):
-            return (240, 200, 150, 255)
-        if 22 <= y < 32 and (4 <= x < 7 or 9 <= x < 12):
-            return (50, 60, 110, 255)
-        return (0, 0, 0, 0)
 
     write_png(os.path.join(RES, "armatures", "stick.png"), 32, 64, person)
     for name, hip in STICK_SKELETONS.items():
@@ -300,11 +302,41 @@ def write_stick_figure():
 
 
 def write_movie_pictures():
-    """The page of the two movie skeletons (128 x 64: a 64 x 64 panel, a 32 x 64 hand and a
+    """The page of the two movie skeletons (128 x 64: a 64 x 64 panel, a 32 x 64 arm and a
     32 x 32 star, as their ".atlas" files place them), and the two pictures of the movie's skip
-    button: "menu/exit.png" (a green check mark, the confirm) and "img/ui/skip.png" (two arrow heads)."""
-    panel = framed((150, 90, 200, 255), (70, 40, 100, 255), 64, 64, 5)
-    hand = framed((240, 160, 60, 255), (120, 70, 20, 255), 32, 64, 3)
+    button: "menu/exit.png" (a green check mark, the confirm) and "img/ui/skip.png" (two arrow
+    heads). The panel is the movie's little scene: under a purple evening sky, on a strip of
+    grass, the hero (red shirt) meets the keeper (grey robe, white beard); the arm is the
+    keeper's, which the movie waves."""
+    sky = (150, 90, 200, 255)
+    skin = (240, 200, 150, 255)
+
+    def keeper_block(x, y):
+        if math.hypot(x - 7.5, y - 5.5) <= 5:
+            return (245, 245, 245, 255) if y >= 7 else skin
+        if 11 <= y < 32 and abs(x - 7.5) <= 3 + (y - 11) * 0.2:
+            return (130, 130, 145, 255)
+        return (0, 0, 0, 0)
+
+    def panel(x, y):
+        if x < 3 or x > 60 or y < 3 or y > 60:
+            return (70, 40, 100, 255)
+        if y >= 50:
+            return (70, 150, 60, 255)
+        for left, figure in ((8, person_block), (38, keeper_block)):
+            if left <= x < left + 16 and 18 <= y < 50:
+                drawn = figure(x - left, y - 18)
+                if drawn[3]:
+                    return drawn
+        return sky
+
+    def hand(x, y):
+        if 12 <= x < 20 and 8 <= y < 64:
+            return (130, 130, 145, 255)
+        if math.hypot(x - 15.5, y - 6) <= 5.5:
+            return skin
+        return (0, 0, 0, 0)
+
     star = disc((255, 255, 255, 255), 32)
 
     def page(x, y):
