@@ -5,7 +5,6 @@
 
 #include "engine/core/app/engine_log.h"
 #include "engine/core/app/game_window.h"
-#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
@@ -102,6 +101,7 @@ void handleLifeChange(vyk_Scene* scene)
     const float lifeShownBefore = LifeTotalLastShown();
     RefreshLifeBars();
     if (!isDead(*hero)) return;
+    HoldLifeBarsStill();
     hero->SetState(false, vyk_Character::StatePlace);
     if (fw::LayerColor* layer = GetGameOverLayer()) layer->setVisible(true);
     fw::Sprite* picture = GetGameOverPicture();
@@ -158,7 +158,8 @@ void OnHeroDied(vyk_Character* hero, vyk_Scene* scene, float lifeShownBefore)
     // Held: the animations below draw frames, and those may take the hero out of its scene.
     const fw::RefPtr<vyk_Character> held(hero);
     hero->SetFlags(hero->GetFlags() & ~vyk_Character::FlagIdleAnimation);
-    vykcom_MoveNodeToScene(hero, true);
+    // The camera stops where it stands, so the view stays on the hero's last moments.
+    scene->SetManualCamera();
     const float lifeNow = hero->GetLife();
     if (vyk_ActivePlace* place = respawnPlace()) {
         // One respawn per point: the point is used up here.
