@@ -306,8 +306,8 @@ def write_movie_pictures():
     32 x 32 star, as their ".atlas" files place them), and the two pictures of the movie's skip
     button: "menu/exit.png" (a green check mark, the confirm) and "img/ui/skip.png" (two arrow
     heads). The panel is the movie's little scene: under a purple evening sky, on a strip of
-    grass, the hero (red shirt) meets the keeper (grey robe, white beard); the arm is the
-    keeper's, which the movie waves."""
+    grass, the hero (red shirt) meets the keeper (pointed hat, white beard, green robe); the arm
+    is the keeper's, which the movie waves."""
     sky = (150, 90, 200, 255)
     skin = (240, 200, 150, 255)
 
@@ -315,14 +315,22 @@ def write_movie_pictures():
         if math.hypot(x - 7.5, y - 5.5) <= 5:
             return (245, 245, 245, 255) if y >= 7 else skin
         if 11 <= y < 32 and abs(x - 7.5) <= 3 + (y - 11) * 0.2:
-            return (130, 130, 145, 255)
+            return (60, 120, 80, 255)
         return (0, 0, 0, 0)
+
+    def hat(x, y):
+        """The keeper's pointed hat over its head (panel pixels), brim at the bottom."""
+        if 19 <= y < 21:
+            return abs(x - 45.5) <= 7
+        return 8 <= y < 19 and abs(x - 45.5) <= (y - 8) * 0.45
 
     def panel(x, y):
         if x < 3 or x > 60 or y < 3 or y > 60:
             return (70, 40, 100, 255)
         if y >= 50:
             return (70, 150, 60, 255)
+        if hat(x, y):
+            return (70, 45, 110, 255)
         for left, figure in ((8, person_block), (38, keeper_block)):
             if left <= x < left + 16 and 18 <= y < 50:
                 drawn = figure(x - left, y - 18)
@@ -332,7 +340,7 @@ def write_movie_pictures():
 
     def hand(x, y):
         if 12 <= x < 20 and 8 <= y < 64:
-            return (130, 130, 145, 255)
+            return (60, 120, 80, 255)
         if math.hypot(x - 15.5, y - 6) <= 5.5:
             return skin
         return (0, 0, 0, 0)
