@@ -66,7 +66,8 @@ fuzz-stats:
 .PHONY: screenshots
 screenshots: build
 	cd $(BUILD) && $(GL_ENV) $(XVFB) ctest --output-on-failure -R ProgramLevelsLookTest
-	mkdir -p docs && cp $(BUILD)/screenshots/levels/A1.png docs/a1.png
+	mkdir -p docs && cp $(BUILD)/screenshots/levels/A1.png docs/a1.png && cp $(BUILD)/screenshots/levels/A3.png docs/a3.png \
+	  && cp $(BUILD)/screenshots/display/menu.png docs/menu.png
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

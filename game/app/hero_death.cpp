@@ -5,7 +5,6 @@
 
 #include "engine/core/app/engine_log.h"
 #include "engine/core/app/game_window.h"
-#include "engine/core/nodes/scene_coordinates.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
@@ -111,6 +110,7 @@ void handleLifeChange(vyk_Scene* scene)
     const float lifeShownBefore = LifeTotalLastShown();
     RefreshLifeBars();
     if (!isDead(*hero)) return;
+    HoldLifeBarsStill();
     hero->SetState(false, vyk_Character::StatePlace);
     if (fw::LayerColor* layer = GetGameOverLayer()) layer->setVisible(true);
     fw::Sprite* picture = GetGameOverPicture();

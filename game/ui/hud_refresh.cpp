@@ -110,6 +110,15 @@ bool RefreshLifeBars()
     return true;
 }
 
+void HoldLifeBarsStill()
+{
+    fw::Node* frame = Hud().lifeBarFrame;
+    if (frame == nullptr) return;
+    frame->stopActionByTag(kLifeBlinkTag);
+    frame->setColor(fw::Color3B::WHITE);
+    frame->setVisible(true);
+}
+
 float LifeTotalLastShown()
 {
     return lastShown().lifeTotal;

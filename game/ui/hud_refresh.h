@@ -23,6 +23,9 @@ void StartHudRefresh();
 // Each needs the hero and its bar and frame; false (nothing done) without them.
 bool RefreshLifeBars();
 bool RefreshEnergyBar();
+// The hero's death: the life blink stops and the life bars' frame stands shown in its own
+// colour, so the emptied bars stay in view under the game-over picture.
+void HoldLifeBarsStill();
 // The hero's life total that the life bars showed at their last refresh: what the player last
 // saw of the hero's life. Not a number while the display has shown none.
 float LifeTotalLastShown();

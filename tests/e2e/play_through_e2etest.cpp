@@ -205,7 +205,7 @@ TEST_F(PlayThrough, FinishesA1AndFindsA2MoneyAndChestsAgainAfterAHardKill)
         ASSERT_TRUE(pollFor(kEndSeconds, [&] { return !linesStartingWith(run->log(), "Loaded scene A2 ").empty(); }));
         firstRunDisplay.emplace(shot(*run, "07_A2"));
         EXPECT_GT(firstRunDisplay->money, 100u) << "the money shows";
-        EXPECT_GT(firstRunDisplay->leftChest, 1000u) << "the left chest's item shows";
+        EXPECT_GT(firstRunDisplay->leftChest, 500u) << "the left chest's item (a red bomb) shows";
 
         // Two coins of 15 less the door's 20; two of the box's three bombs left; the box's bomb7
         // bullet in the left chest, its shield and the first aid in the right one.

@@ -383,13 +383,14 @@ TEST_P(ProgramHud, TheLevelShowsItsBarsAtTheirCorners)
     EXPECT_GT(shareOf(run.pid(), 995, 778, 53, 15, 255, 120, 220), 0.1) << "money digits";
     EXPECT_LT(shareOf(run.pid(), 900, 778, 55, 15, 255, 120, 220), 0.02) << "nothing left of the money";
     // The chests' icons show the first item of each chest, which the state reader made
-    // current: the first bullet kind (red) at the bottom left, the first first-aid kit (green)
-    // at the bottom right above the energy bar, its count "0" (light blue) to its left. Each
-    // icon is a chest panel whose slot (44 x 39 points, 10 points in from the icon's left and
-    // 5 up from its bottom) shows the item's colour; the slot is read without its rim.
-    EXPECT_GT(shareOf(run.pid(), 17, 17, 40, 35, 200, 40, 40), 0.9) << "left chest icon";
-    EXPECT_GT(shareOf(run.pid(), 1223, 47, 40, 35, 60, 190, 70), 0.9) << "right chest icon";
-    EXPECT_LT(shareOf(run.pid(), 15, 57, 44, 12, 200, 40, 40), 0.1) << "the left chest's lid";
+    // current: the first bullet kind (a red bomb) at the bottom left, the first first-aid kit
+    // (a green case) at the bottom right above the energy bar, its count "0" (light blue) to
+    // its left. Each icon's item covers a box 10 x 7 points with its colour (read 1 point inside it), 26 points in from
+    // the icon's left and 11 up from its bottom; the left icon's top holds the bomb's cap and
+    // fuse, not its colour.
+    EXPECT_GT(shareOf(run.pid(), 34, 24, 8, 5, 200, 40, 40), 0.9) << "left chest icon";
+    EXPECT_GT(shareOf(run.pid(), 1240, 54, 8, 5, 60, 190, 70), 0.9) << "right chest icon";
+    EXPECT_LT(shareOf(run.pid(), 15, 62, 44, 10, 200, 40, 40), 0.1) << "the left chest's top";
     EXPECT_GT(shareOf(run.pid(), 1189, 65, 12, 14, 140, 220, 255), 0.1) << "right chest count";
     EXPECT_LT(shareOf(run.pid(), 1120, 40, 60, 64, 140, 220, 255), 0.02) << "nothing left of the count";
     ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);

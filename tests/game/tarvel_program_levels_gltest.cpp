@@ -3,8 +3,9 @@
 // level last played in the state file). Each loads with a clean log, is drawn over the whole
 // design (no black gaps where a background is missing), shows the start scene's golden title,
 // A1's burning torch or a level's head-up display, and is kept as a screenshot under the build
-// tree (screenshots/levels/<name>.png) to be looked at; `make screenshots` copies the one of A1
-// to docs/.
+// tree (screenshots/levels/<name>.png) to be looked at. The display's states are kept beside
+// them (screenshots/display/): the paused buttons, the open menu, both chests open and the
+// game-over picture. `make screenshots` copies those of A1, A3 and the menu to docs/.
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
@@ -96,15 +97,53 @@ std::size_t firePixels(const WindowPicture& picture, const ScreenArea& area)
 
 constexpr int kBlack[] = {0, 0, 0};
 constexpr int kLifeBarRed[] = {220, 30, 30};
+constexpr int kPlayGreen[] = {60, 190, 90};
+constexpr int kMenuPanelBlue[] = {30, 45, 90};
+constexpr int kGameOverGold[] = {250, 220, 120};
+constexpr int kEmptyLifeBar[] = {30, 30, 30};
 
 class ProgramLevelsLookTest : public ProgramUserFolderTest
 {
 protected:
-    // A state file, as the game writes it, whose level last played is name and whose levels
-    // before it (by index) are completed.
-    void writeLastPlayed(const std::string& name, int levelIndex) const
+    // The program in the level (by the state file's level last played), once the level's own
+    // settled line, if it has one, is logged and its head-up display shows.
+    std::unique_ptr<ProgramRun> launchInto(const SampleScene& scene, const fw::ValueMap& state = {})
     {
-        fw::ValueMap state{{"curscene", fw::Value(name)}};
+        writeLastPlayed(scene.name, scene.levelIndex, state);
+        std::unique_ptr<ProgramRun> run = launch();
+        EXPECT_TRUE(xdotoolClick(run->pid(), kContinueButton[0], kContinueButton[1]));
+        EXPECT_TRUE(run->waitForLine(std::string("Tarvel: hook sceneloaded ") + scene.name, kEndSeconds))
+            << run->log();
+        if (scene.settledLine) {
+            EXPECT_TRUE(run->waitForLine(scene.settledLine, kEndSeconds)) << run->log();
+        }
+        EXPECT_TRUE(pollFor(kEndSeconds, [&] { return lifeBarShown(captureWindow(run->pid())); }));
+        return run;
+    }
+
+    static bool lifeBarShown(const WindowPicture& picture)
+    {
+        return !picture.rgb.empty() && shareOf(picture, 1080, 760, 170, 10, kLifeBarRed) > 0.9;
+    }
+
+    // The window's picture once it shows what is asked, kept as screenshots/display/<name>.png.
+    template <typename Shows> WindowPicture keepWhenShown(ProgramRun& run, const std::string& name, Shows shows)
+    {
+        WindowPicture picture;
+        EXPECT_TRUE(pollFor(kEndSeconds, [&] {
+            picture = captureWindow(run.pid());
+            return !picture.rgb.empty() && shows(picture);
+        })) << name << " did not show\n" << run.log();
+        picture.save("display/" + name + ".png");
+        return picture;
+    }
+
+    // A state file, as the game writes it, whose level last played is name and whose levels
+    // before it (by index) are completed, with the further entries.
+    void writeLastPlayed(const std::string& name, int levelIndex, const fw::ValueMap& more = {}) const
+    {
+        fw::ValueMap state = more;
+        state["curscene"] = fw::Value(name);
         for (int before = 0; before < levelIndex; ++before)
             state[std::to_string(before) + "_opened"] = fw::Value(true);
         ASSERT_TRUE(writeStateFile(stateFile(), state));
@@ -146,6 +185,60 @@ TEST_F(ProgramLevelsLookTest, EachSampleSceneLoadsCleanlyAndIsDrawnWhole)
         }
         closeAndExpectACleanEnd(*run);
         EXPECT_EQ(complaintsIn(run->log()), std::vector<std::string>());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProgramLevelsLookTest, TheDisplayIsKeptPausedWithItsMenuWithBothChestsOpenAndAtGameOver)
+{
+    {
+        // A2 entered with bombs, first aid kits and a shield won in A1: both chest keys open
+        // their chests, which stand side by side above the middle of the screen, the red bomb
+        // and the green kit in front.
+        const fw::ValueMap won{{"0_black_gun;bomb1", fw::Value("3;0")}, {"0_black_gun;bomb7", fw::Value("2;0")},
+                               {"0_firstaid30;", fw::Value("2;0")}, {"0_shield;", fw::Value("1;0")}};
+        std::unique_ptr<ProgramRun> run = launchInto(kScenes[2], won);
+        ASSERT_TRUE(focusProgram(run->pid()));
+        ASSERT_TRUE(pressKeyThroughXTest(XK_Control_L, 50));
+        ASSERT_TRUE(pressKeyThroughXTest(XK_Control_R, 50));
+        keepWhenShown(*run, "chests", [](const WindowPicture& picture) {
+            return shareOf(picture, 540, 360, 200, 150, {200, 40, 40}) > 0.02 &&
+                   shareOf(picture, 540, 360, 200, 150, {60, 190, 70}) > 0.02;
+        });
+        // Escape pauses the level (a first press may only bring back the hidden pause button):
+        // the play button (green) stands at the top left with the menu, give-up and guide
+        // buttons.
+        const auto paused = [](const WindowPicture& picture) {
+            return shareOf(picture, 25, 735, 35, 35, kPlayGreen) > 0.3;
+        };
+        for (int press = 0; press < 3 && !paused(captureWindow(run->pid())); ++press) {
+            ASSERT_TRUE(xdotoolKeys("keydown Escape sleep 0.1 keyup Escape"));
+            pollFor(3.0, [&] { return paused(captureWindow(run->pid())); });
+        }
+        keepWhenShown(*run, "paused", paused);
+        ASSERT_TRUE(xdotoolClick(run->pid(), kPausedMenuButton[0], kPausedMenuButton[1]));
+        keepWhenShown(*run, "menu", [](const WindowPicture& picture) {
+            return shareOf(picture, 150, 100, 150, 100, kMenuPanelBlue) > 0.5;
+        });
+        closeAndExpectACleanEnd(*run);
+        EXPECT_EQ(complaintsIn(run->log()), std::vector<std::string>());
+    }
+    {
+        // A2's hero runs left into the spikes with its last life: GAME OVER shows at the
+        // centre, over the level as the death found it, the life bar's frame in place and empty.
+        std::unique_ptr<ProgramRun> run = launchInto(kScenes[2]);
+        ASSERT_TRUE(focusProgram(run->pid()));
+        ASSERT_TRUE(xdotoolKeys("keydown Left"));
+        const WindowPicture picture = keepWhenShown(*run, "game_over", [](const WindowPicture& shown) {
+            return shareOf(shown, 440, 360, 400, 80, kGameOverGold) > 0.05;
+        });
+        EXPECT_TRUE(xdotoolKeys("keyup Left"));
+        EXPECT_GT(shareOf(picture, 1080, 760, 170, 10, kEmptyLifeBar), 0.9) << "the life bar's empty frame";
+        EXPECT_LT(shareOf(picture, 0, 0, 1280, 800, kBlack), 0.01) << "the view keeps to the level";
+        closeAndExpectACleanEnd(*run);
     }
 }
 

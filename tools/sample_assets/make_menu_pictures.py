@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game menu's pictures into data/r1280x800/menu/ and the two guide movies (a
-keyboard and a game pad, each a skeleton with its move animation) into data/r1280x800/guide/
+keyboard with the keys of the game and what each does, and a game pad, each a skeleton with
+its move animation) into data/r1280x800/guide/
 (run from the repository root; the outputs are committed).
 
 The menu: its background with the title, the close, replay, music and sound buttons, the
@@ -189,17 +190,55 @@ LEVELS = {
 
 # ---- Guide movies ---------------------------------------------------------------------------
 
-def keyboard_page():
-    """The keyboard's body (256 x 96, rows of keys) and one highlighted arrow key (32 x 32)."""
-    def body(x, y):
-        base = tile(256, 96, (50, 50, 60, 255), (20, 20, 25, 255), border=4, radius=8)(x, y)
-        if base == CLEAR or x < 8 or x >= 248 or y < 8 or y >= 88:
-            return base
-        kx, ky = (x - 8) % 20, (y - 8) % 20
-        return (200, 200, 210, 255) if kx < 17 and ky < 17 else base
+# The keys the keyboard guide names, top to bottom: the key's word and what it does.
+GUIDE_KEYS = [("ESC", "PAUSE"), ("L SHIFT", "FIRE"), ("R SHIFT", "USE ITEM"), ("L CTRL", "NEXT BOMB"),
+              ("R CTRL", "NEXT ITEM")]
+GUIDE_KEY_FILL = (200, 200, 210, 255)
+GUIDE_KEY_TEXT = (30, 30, 40, 255)
+# The arrow block's keys (left, top, and the arrow's direction as (dx, dy)), 44 x 44 each.
+GUIDE_ARROWS = [(300, 168, (-1, 0)), (348, 120, (0, -1)), (348, 168, (0, 1)), (396, 168, (1, 0))]
+BOARD_W, BOARD_H = 480, 272
 
-    key = tile(32, 32, (90, 200, 250, 255), (20, 80, 120, 255), border=3, radius=5)
-    return {"board": (0, 0, 256, 96, body), "arrow": (256, 0, 32, 32, key)}
+
+def arrow_key(direction):
+    """A 44 x 44 key with a dark arrow head pointing in the direction."""
+    key = tile(44, 44, GUIDE_KEY_FILL, (90, 90, 100, 255), border=3, radius=6)
+    dx, dy = direction
+
+    def pixel(x, y):
+        along = (x - 21.5) * dx + (y - 21.5) * dy
+        across = (x - 21.5) * dy - (y - 21.5) * dx
+        if -8 <= along <= 8 and abs(across) <= (8 - along) * 0.9:
+            return GUIDE_KEY_TEXT
+        return key(x, y)
+    return pixel
+
+
+def keyboard_page():
+    """The keyboard guide's board (480 x 272): on a dark panel, each named key with what it
+    does beside it, and the arrow block with MOVE under it; and the highlight (44 x 44, a
+    bright ring) that hops over the arrow keys."""
+    panel = tile(BOARD_W, BOARD_H, (25, 28, 40, 255), (170, 190, 230, 255), border=4, radius=12)
+    parts = []
+    for row, (key, action) in enumerate(GUIDE_KEYS):
+        top = 16 + 48 * row
+        parts.append((16, top, 104, 40, with_text(tile(104, 40, GUIDE_KEY_FILL, (90, 90, 100, 255), border=3,
+                                                       radius=6), key, 2, (52, 20), GUIDE_KEY_TEXT)))
+        parts.append((132, top, 120, 40, with_text(lambda x, y: CLEAR, action, 2, (6 * len(action), 20))))
+    for left, top, direction in GUIDE_ARROWS:
+        parts.append((left, top, 44, 44, arrow_key(direction)))
+    parts.append((290, 222, 160, 24, with_text(lambda x, y: CLEAR, "MOVE", 3, (80, 12))))
+
+    def board(x, y):
+        for left, top, width, height, draw in parts:
+            if left <= x < left + width and top <= y < top + height:
+                drawn = draw(x - left, y - top)
+                if drawn != CLEAR:
+                    return drawn
+        return panel(x, y)
+
+    highlight = tile(44, 44, CLEAR, (90, 200, 250, 255), border=4, radius=6)
+    return {"board": (0, 0, BOARD_W, BOARD_H, board), "arrow": (208, 320, 44, 44, highlight)}
 
 
 def gamepad_page():
@@ -220,10 +259,10 @@ def gamepad_page():
     def knob(x, y):
         distance = math.hypot(x - 19.5, y - 19.5)
         return CLEAR if distance > 19.5 else (240, 240, 240, 255) if distance > 15 else (150, 150, 160, 255)
-    return {"pad": (0, 128, 192, 112, body), "knob": (256, 128, 40, 40, knob)}
+    return {"pad": (0, 320, 192, 112, body), "knob": (256, 320, 40, 40, knob)}
 
 
-PAGE_W, PAGE_H = 512, 256
+PAGE_W, PAGE_H = 512, 512
 
 
 def write_guide_page(cells):
@@ -273,9 +312,10 @@ def write_guides():
     write_guide_page({**keyboard, **gamepad})
     write_atlas("keyboard", keyboard)
     write_atlas("gamepad", gamepad)
-    # The arrow key hops left, up, right and down over the keyboard's arrow block.
-    write_skeleton("keyboard", ("board", 0, 256, 96), ("arrow", 0, 32, 32), (80, -20), "keyboard_move",
-                   [(0.0, 0, 0), (0.4, -24, 0), (0.8, 0, 24), (1.2, 24, 0), (1.6, 0, -24), (2.0, 0, 0)])
+    # The highlight stands on the down key and hops to the left, up and right keys and back,
+    # slowly enough that the board can be read.
+    write_skeleton("keyboard", ("board", 0, BOARD_W, BOARD_H), ("arrow", 0, 44, 44), (130, -54), "keyboard_move",
+                   [(0.0, 0, 0), (1.0, -48, 0), (2.0, 0, 48), (3.0, 48, 0), (4.0, 0, 0)])
     # The stick's knob goes round its socket.
     write_skeleton("gamepad", ("pad", 0, 192, 112), ("knob", 0, 40, 40), (-40, 0), "gamepad_move",
                    [(t / 4.0, round(14 * math.cos(t * math.pi / 4)), round(14 * math.sin(t * math.pi / 4)))

@@ -91,9 +91,11 @@ SYSTEM_EXTRA_GLYPHS = {
 }
 
 
-def write_glyph_font(name, glyphs, scale, per_row, colour):
+def write_glyph_font(name, glyphs, scale, per_row, colour, outline=0):
     """fonts/<name>.fnt and <name>.png: the glyphs drawn in one flat colour, scale pixels a
-    glyph pixel, per_row cells a row, the sheet as tall as its rows."""
+    glyph pixel, per_row cells a row, the sheet as tall as its rows. With an outline (in pixels,
+    at most half the scale) each glyph is ringed in near black that wide, so that it reads on
+    any background; the glyph then stands that far in from its cell's left edge."""
     cell_w, cell_h = 6 * scale, 9 * scale
     chars = sorted(glyphs)
     per_row = min(per_row, len(chars))
@@ -102,16 +104,26 @@ def write_glyph_font(name, glyphs, scale, per_row, colour):
     sheet_h = rows * cell_h
     cells = {char: ((index % per_row) * cell_w, (index // per_row) * cell_h) for index, char in enumerate(chars)}
     by_cell = {(cx // cell_w, cy // cell_h): char for char, (cx, cy) in cells.items()}
+    ring = (20, 15, 30, 255)
+
+    def on_glyph(char, gx, gy):
+        """Whether (gx, gy), in pixels from the cell's top left corner, is on the glyph."""
+        gx -= outline
+        if 0 <= gx < 5 * scale and scale <= gy < 8 * scale:
+            return glyphs[char].split()[(gy - scale) // scale][gx // scale] == "1"
+        return False
 
     def pixel(x, y):
         char = by_cell.get((x // cell_w, y // cell_h))
         if char is None:
             return (0, 0, 0, 0)
         cx, cy = cells[char]
-        if cx <= x < cx + 5 * scale and cy + scale <= y < cy + 8 * scale:
-            row = glyphs[char].split()[(y - cy - scale) // scale]
-            if row[(x - cx) // scale] == "1":
-                return colour
+        if on_glyph(char, x - cx, y - cy):
+            return colour
+        for dy in range(-outline, outline + 1):
+            for dx in range(-outline, outline + 1):
+                if on_glyph(char, x - cx + dx, y - cy + dy):
+                    return ring
         return (0, 0, 0, 0)
 
     write_png(os.path.join(RES, "fonts", name + ".png"), sheet_w, sheet_h, pixel)
@@ -151,11 +163,12 @@ def write_system_font():
 
 # The head-up display's fonts, each in a colour of its own, so that a pixel check tells the
 # money digits (pink), the chest and artefact counts (light blue) and the energy value (white)
-# apart from each other and from the bars and chest pictures behind them.
+# apart from each other and from the bars and chest pictures behind them. Each is ringed in
+# near black and large enough to read over the sky at 1280 x 720.
 def write_display_fonts():
-    write_glyph_font("number_count", digits("$"), 3, 16, (255, 120, 220, 255))
-    write_glyph_font("numbers_white", digits(), 2, 16, (255, 255, 255, 255))
-    write_glyph_font("tarvel", system_glyphs(), 2, 32, (140, 220, 255, 255))
+    write_glyph_font("number_count", digits("$"), 3, 16, (255, 120, 220, 255), outline=1)
+    write_glyph_font("numbers_white", digits(), 3, 16, (255, 255, 255, 255), outline=1)
+    write_glyph_font("tarvel", system_glyphs(), 3, 32, (140, 220, 255, 255), outline=1)
 
 
 PARTICLES = """<?xml version="1.0" encoding="UTF-8"?>
@@ -249,23 +262,25 @@ body
 """
 
 
+def person_block(x, y):
+    """The little person, 16 x 32 blocks: head, red shirt, arms and blue legs."""
+    if math.hypot(x - 7.5, y - 5.5) <= 5:
+        return (240, 200, 150, 255)
+    if 11 <= y < 22 and 3 <= x < 13:
+        return (200, 70, 50, 255)
+    if 12 <= y < 20 and (x in (1, 2) or x in (13, 14)):
+        return (240, 200, 150, 255)
+    if 22 <= y < 32 and (4 <= x < 7 or 9 <= x < 12):
+        return (50, 60, 110, 255)
+    return (0, 0, 0, 0)
+
+
 def write_stick_figure():
     """The page of the stick skeletons: one 32 x 64 little person (head, shirt, arms and legs)
     drawn in 2 x 2 blocks, one texel to a point of its 32 x 64 body attachment; and the
     skeletons that show it, each with its atlas of the page."""
     def person(x, y):
         return person_block(x // 2, y // 2)
-
-    def person_block(x, y):
-        if math.hypot(x - 7.5, y - 5.5) <= 5:
-            return (240, 200, 150, 255)
-        if 11 <= y < 22 and 3 <= x < 13:
-            return (200, 70, 50, 255)
-        if 12 <= y < 20 and (x in (1, 2) or x in (13, 14)):
-            return (240, 200, 150, 255)
-        if 22 <= y < 32 and (4 <= x < 7 or 9 <= x < 12):
-            return (50, 60, 110, 255)
-        return (0, 0, 0, 0)
 
     write_png(os.path.join(RES, "armatures", "stick.png"), 32, 64, person)
     for name, hip in STICK_SKELETONS.items():
@@ -287,11 +302,49 @@ def write_stick_figure():
 
 
 def write_movie_pictures():
-    """The page of the two movie skeletons (128 x 64: a 64 x 64 panel, a 32 x 64 hand and a
+    """The page of the two movie skeletons (128 x 64: a 64 x 64 panel, a 32 x 64 arm and a
     32 x 32 star, as their ".atlas" files place them), and the two pictures of the movie's skip
-    button: "menu/exit.png" (a cross) and "img/ui/skip.png" (two arrow heads)."""
-    panel = framed((150, 90, 200, 255), (70, 40, 100, 255), 64, 64, 5)
-    hand = framed((240, 160, 60, 255), (120, 70, 20, 255), 32, 64, 3)
+    button: "menu/exit.png" (a green check mark, the confirm) and "img/ui/skip.png" (two arrow
+    heads). The panel is the movie's little scene: under a purple evening sky, on a strip of
+    grass, the hero (red shirt) meets the keeper (pointed hat, white beard, green robe); the arm
+    is the keeper's, which the movie waves."""
+    sky = (150, 90, 200, 255)
+    skin = (240, 200, 150, 255)
+
+    def keeper_block(x, y):
+        if math.hypot(x - 7.5, y - 5.5) <= 5:
+            return (245, 245, 245, 255) if y >= 7 else skin
+        if 11 <= y < 32 and abs(x - 7.5) <= 3 + (y - 11) * 0.2:
+            return (60, 120, 80, 255)
+        return (0, 0, 0, 0)
+
+    def hat(x, y):
+        """The keeper's pointed hat over its head (panel pixels), brim at the bottom."""
+        if 19 <= y < 21:
+            return abs(x - 45.5) <= 7
+        return 8 <= y < 19 and abs(x - 45.5) <= (y - 8) * 0.45
+
+    def panel(x, y):
+        if x < 3 or x > 60 or y < 3 or y > 60:
+            return (70, 40, 100, 255)
+        if y >= 50:
+            return (70, 150, 60, 255)
+        if hat(x, y):
+            return (70, 45, 110, 255)
+        for left, figure in ((8, person_block), (38, keeper_block)):
+            if left <= x < left + 16 and 18 <= y < 50:
+                drawn = figure(x - left, y - 18)
+                if drawn[3]:
+                    return drawn
+        return sky
+
+    def hand(x, y):
+        if 12 <= x < 20 and 8 <= y < 64:
+            return (60, 120, 80, 255)
+        if math.hypot(x - 15.5, y - 6) <= 5.5:
+            return skin
+        return (0, 0, 0, 0)
+
     star = disc((255, 255, 255, 255), 32)
 
     def page(x, y):
@@ -305,9 +358,9 @@ def write_movie_pictures():
     frame = framed((50, 60, 80, 255), (200, 210, 230, 255), 96, 48, 3)
 
     def exit_picture(x, y):
-        inside = 30 <= x < 66 and 6 <= y < 42
-        on_cross = abs((x - 30) - (y - 6)) < 3 or abs((65 - x) - (y - 6)) < 3
-        return (230, 70, 60, 255) if inside and on_cross else frame(x, y)
+        short_arm = 30 <= x <= 42 and abs((x - 42) - (y - 36)) < 3.5
+        long_arm = 42 <= x <= 68 and abs((x - 42) + (y - 36)) < 3.5
+        return (90, 220, 110, 255) if short_arm or long_arm else frame(x, y)
 
     def skip_picture(x, y):
         for left in (30, 50):
@@ -423,25 +476,25 @@ def write_level_pictures():
     write_png(os.path.join(RES, "img", "plate.png"), 88, 30, framed((70, 45, 25, 255), (150, 100, 55, 255), 88, 30, 3))
 
 
-# The chests' item pictures: 64 x 64 chest panels in a dark 3-point frame: a wooden box with
-# a lid, metal corner bands and a gold lock, whose sunken slot shows the item's colour. Each
-# item has a fill colour of its own, flat over the slot apart from a small glint in its upper
-# left corner, so that a pixel read in the slot (its middle included) tells the items apart.
+# The chests' item pictures: 64 x 64 panels in a dark 3-point frame, each showing the item
+# itself: a round bomb with a cap, a fuse and a spark; a first aid case with a handle and a
+# white cross; a shield with a rim and a white star. Each item has a fill colour of its own,
+# which covers the read box (columns and rows from the first to the last one before the second
+# number, y = 0 the top row), so that a pixel read there tells the items apart.
 CHEST_PICTURES = {
-    "bomb1": (200, 40, 40, 255),
-    "bomb3": (230, 130, 30, 255),
-    "bomb5": (220, 210, 40, 255),
-    "bomb7": (150, 60, 200, 255),
-    "bomb8": (60, 200, 200, 255),
-    "firstaid30": (60, 190, 70, 255),
-    "firstaid50": (30, 110, 40, 255),
-    "shield": (50, 110, 230, 255),
+    "bomb1": ("bomb", (200, 40, 40, 255)),
+    "bomb3": ("bomb", (230, 130, 30, 255)),
+    "bomb5": ("bomb", (220, 210, 40, 255)),
+    "bomb7": ("bomb", (150, 60, 200, 255)),
+    "bomb8": ("bomb", (60, 200, 200, 255)),
+    "firstaid30": ("firstaid", (60, 190, 70, 255)),
+    "firstaid50": ("firstaid", (30, 110, 40, 255)),
+    "shield": ("shield", (50, 110, 230, 255)),
 }
 CHEST_FRAME = (30, 30, 35, 255)
-# The slot, in picture pixels (y = 0 is the top row): columns and rows from the first to the
-# last one before the second number.
-CHEST_SLOT_X = (10, 54)
-CHEST_SLOT_Y = (20, 59)
+CHEST_BACK = (60, 66, 80, 255)
+CHEST_READ_X = (26, 36)
+CHEST_READ_Y = (46, 53)
 
 
 def shade(colour, factor):
@@ -449,13 +502,61 @@ def shade(colour, factor):
     return tuple(min(255, max(0, int(c * factor))) for c in colour[:3]) + (colour[3],)
 
 
-def chest_panel(fill):
-    """The pixel function of one item's chest panel."""
-    lid = (160, 104, 56, 255)
-    box = (128, 80, 42, 255)
-    metal = (150, 150, 162, 255)
-    gold = (235, 190, 60, 255)
-    (slot_left, slot_right), (slot_top, slot_bottom) = CHEST_SLOT_X, CHEST_SLOT_Y
+def bomb_item(fill, x, y):
+    """A bomb of the fill: a darker rim, a light glint up on its left, a metal cap, a fuse
+    bending up to the right and a spark at its end; None outside it."""
+    if math.hypot(x - 48, y - 9) <= 4.5:
+        return (255, 240, 160, 255) if math.hypot(x - 48, y - 9) <= 2 else (255, 200, 40, 255)
+    if 36 <= x <= 45 and abs(y - (18 - (x - 36) * 0.9)) <= 1.2:
+        return (150, 110, 60, 255)
+    if 27 <= x < 38 and 14 <= y < 20:
+        return (170, 170, 185, 255) if y < 16 else (120, 120, 135, 255)
+    distance = math.hypot(x - 32, y - 38)
+    if distance > 20:
+        return None
+    if distance > 18:
+        return shade(fill, 0.55)
+    if math.hypot(x - 25, y - 31) <= 4:
+        return tuple(min(255, c + 90) for c in fill[:3]) + (255,)
+    return fill
+
+
+def first_aid_item(fill, x, y):
+    """A case of the fill with a dark handle on top and a white cross on its face."""
+    if 23 <= x <= 41 and 12 <= y < 22 and not (27 <= x <= 37 and 16 <= y):
+        return (50, 50, 55, 255)
+    if not (8 <= x <= 56 and 22 <= y <= 58):
+        return None
+    if x in (8, 56) or y in (22, 58):
+        return shade(fill, 0.55)
+    if (28 <= x <= 36 and 25 <= y <= 43) or (23 <= x <= 41 and 30 <= y <= 38):
+        return (250, 250, 250, 255)
+    return fill
+
+
+def shield_item(fill, x, y):
+    """A shield of the fill: straight sides down to row 40, then a point at row 61; a light
+    metal rim and a white star at its top."""
+    if y < 10 or y > 61:
+        return None
+    half = 24 if y <= 40 else 24 * (61 - y) / 21.0
+    if abs(x - 32) > half:
+        return None
+    if abs(x - 32) > half - 2.5 or y < 12:
+        return (210, 215, 225, 255)
+    angle = math.atan2(y - 26, x - 32)
+    radius = math.hypot(x - 32, y - 26)
+    if radius <= 4 + 5 * abs(math.cos(2.5 * (angle + math.pi / 2))):
+        return (250, 250, 250, 255)
+    return fill
+
+
+CHEST_ITEMS = {"bomb": bomb_item, "firstaid": first_aid_item, "shield": shield_item}
+
+
+def chest_panel(kind, fill):
+    """The pixel function of one item's panel: the item over a dark slate back in the frame."""
+    item = CHEST_ITEMS[kind]
 
     def pixel(x, y):
         corner = min(x, 63 - x) + min(y, 63 - y)
@@ -463,38 +564,14 @@ def chest_panel(fill):
             return (0, 0, 0, 0)
         if x < 3 or x > 60 or y < 3 or y > 60:
             return CHEST_FRAME
-        # The gold lock hangs from the lid's middle, over the seam.
-        if 28 <= x < 36 and 11 <= y < 20:
-            return (40, 30, 20, 255) if 31 <= x < 33 and 14 <= y < 18 else (gold if y > 11 else shade(gold, 1.15))
-        # Metal bands over the box's left and right edges, a rivet near each end.
-        if x < 8 or x > 55:
-            rivet = (x in (5, 58)) and (y in (6, 14, 24, 56))
-            return shade(metal, 1.3) if rivet else (shade(metal, 1.15) if x in (3, 56) else metal)
-        # The lid: a bright top edge, a darker seam under it.
-        if y < 16:
-            return shade(lid, 1.25) if y < 5 else lid
-        if y < 18:
-            return shade(box, 0.6)
-        # The sunken slot: shadow on its upper and left sides, light on its lower and right.
-        if slot_left - 2 <= x < slot_right + 1 and slot_top - 2 <= y < slot_bottom + 1:
-            if x < slot_left or y < slot_top:
-                return shade(box, 0.45)
-            if x >= slot_right or y >= slot_bottom:
-                return shade(box, 1.35)
-            glint = (x - slot_left) + (y - slot_top)
-            if 3 <= glint < 9 and x - slot_left < 7 and y - slot_top < 7 and glint % 3 == 0:
-                return shade(fill, 1.0) if fill[:3] == (255, 255, 255) else tuple(min(255, c + 90) for c in fill[:3]) + (255,)
-            return fill
-        # The box's planks: a darker line every eleven rows, a shadow along the bottom.
-        if y > 58:
-            return shade(box, 0.7)
-        return shade(box, 0.85) if (y - 18) % 11 == 10 else box
+        drawn = item(fill, x, y)
+        return drawn if drawn is not None else CHEST_BACK
     return pixel
 
 
 def write_chest_pictures():
-    for name, fill in CHEST_PICTURES.items():
-        write_png(os.path.join(RES, "chest", name + ".png"), 64, 64, chest_panel(fill))
+    for name, (kind, fill) in CHEST_PICTURES.items():
+        write_png(os.path.join(RES, "chest", name + ".png"), 64, 64, chest_panel(kind, fill))
 
 
 def main():

@@ -25,6 +25,8 @@
 #include "game/level_a2_fixture.h"
 #include "game/state/game_values.h"
 #include "game/ui/game_over_layer.h"
+#include "game/ui/hud_layer.h"
+#include "game/ui/hud_refresh.h"
 
 namespace {
 
@@ -150,7 +152,24 @@ TEST_F(HeroDeathTest, WithoutARespawnPointTheSpikesEndInTheGameOverPictureAndThe
     EXPECT_NEAR(shownAt.y, centre.y, 0.5f);
     ASSERT_EQ(vykcom_PollCallbackCount(), 1u);
 
+    // While the hero's last animation plays, the view stays where the death found it and the
+    // emptied life bars stay in view, their frame blinking no more.
+    fw::Sprite* lifeFrame = Hud().lifeBarFrame.get();
+    ASSERT_NE(lifeFrame, nullptr);
+    EXPECT_EQ(lifeFrame->getActionByTag(kLifeBlinkTag), nullptr);
+    const fw::Vec2 viewAtDeath = scene->GetWorldLayerPosition();
+    int framesOfTheOldLevel = 0;
+    vykcom_SetSleepTillClock([&] {
+        if (vykcom_GetCurrentScene() == scene) {
+            ++framesOfTheOldLevel;
+            EXPECT_EQ(scene->GetWorldLayerPosition(), viewAtDeath);
+            EXPECT_TRUE(lifeFrame->isVisible());
+        }
+        headless->advanceClock(WaitStep);
+        return waitClock += WaitStep;
+    });
     vykcom_RunPollCallback();
+    EXPECT_GT(framesOfTheOldLevel, 0);
     vyk_Scene* again = vykcom_GetCurrentScene();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, scene);

@@ -57,8 +57,10 @@ TEST_F(ChestGLTest, TheIconsShowTheCurrentItemsPictures)
     for (ChestItemState& item : right->Items())
         item.count = 1;
 
-    // The icons' middles: the left one stands at (5, 10), the right one ends at x 315; both 64 wide.
-    const int leftX = 37, rightX = 283, middleY = 42;
+    // A point of each icon that every item covers with its own colour (31 in from the picture's
+    // left, 49 down from its top): the left icon stands at (5, 10), the right one ends at x 315;
+    // both 64 wide.
+    const int leftX = 36, rightX = 282, middleY = 24;
     const struct
     {
         const char* what;
@@ -80,7 +82,7 @@ TEST_F(ChestGLTest, TheIconsShowTheCurrentItemsPictures)
         renderFrame(scene);
         expectColour(leftX, middleY, c.leftColour, "left icon");
         expectColour(rightX, middleY, c.rightColour, "right icon");
-        expectColour(leftX, 11, {30, 30, 35}, "the left picture's frame");
+        expectColour(37, 11, {30, 30, 35}, "the left picture's frame");
     }
 
     // Without a current item both icons are hidden.
