@@ -152,17 +152,19 @@ TEST_F(HeroDeathTest, WithoutARespawnPointTheSpikesEndInTheGameOverPictureAndThe
     EXPECT_NEAR(shownAt.y, centre.y, 0.5f);
     ASSERT_EQ(vykcom_PollCallbackCount(), 1u);
 
-    // While the hero's last animation plays, the view stays where the death found it and the
-    // emptied life bars stay in view, their frame blinking no more.
+    // While the hero's last animation plays, the view stays where the death put it (centred on
+    // the hero, never off to the level's end) and the emptied life bars stay in view, their
+    // frame blinking no more.
     fw::Sprite* lifeFrame = Hud().lifeBarFrame.get();
     ASSERT_NE(lifeFrame, nullptr);
     EXPECT_EQ(lifeFrame->getActionByTag(kLifeBlinkTag), nullptr);
-    const fw::Vec2 viewAtDeath = scene->GetWorldLayerPosition();
+    fw::Vec2 viewAtDeath;
     int framesOfTheOldLevel = 0;
     vykcom_SetSleepTillClock([&] {
         if (vykcom_GetCurrentScene() == scene) {
-            ++framesOfTheOldLevel;
+            if (framesOfTheOldLevel++ == 0) viewAtDeath = scene->GetWorldLayerPosition();
             EXPECT_EQ(scene->GetWorldLayerPosition(), viewAtDeath);
+            EXPECT_LT(heroOffCentre(), 2.0f);
             EXPECT_TRUE(lifeFrame->isVisible());
         }
         headless->advanceClock(WaitStep);
