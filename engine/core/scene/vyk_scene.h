@@ -119,8 +119,9 @@ struct vykcom_SceneContactServices
     std::function<bool(vyk_ActivePlace* self, fw::Node* otherNode)> collisionFilterAccepts;
     // The place's one-way direction ("PhysicsCollisionDir"); (0, 0) for none.
     std::function<fw::Vec2(vyk_ActivePlace* place)> oneWayDirection;
-    // A bullet's contact handling; it may clear either node reference.
-    std::function<void(fw::Node*& bulletNode, fw::Node*& otherNode, bool collide, float damage)> bulletContact;
+    // A bullet's contact handling; it may clear either node reference. False: the bullet passes
+    // by the other body, and the contact is not solved.
+    std::function<bool(fw::Node*& bulletNode, fw::Node*& otherNode, bool collide, float damage)> bulletContact;
     // The application state word (2 running); without it the application's own state word.
     std::function<int()> applicationState;
 };

@@ -259,14 +259,20 @@ bool vyk_Scene::OnContactBegin(fw::PhysicsContact& contact)
         bindTarget(hold.placeB, hold.placeA);
     }
 
+    // A bullet that passes by what it touched (its shooter, its own team) must not be stopped by
+    // it: without gravity and bounce it would float where it stopped, an obstacle in the air.
     const auto& bulletContact = contactServices().bulletContact;
+    bool solved = true;
     if (bulletContact) {
         fw::Node* nodeA = sides.nodeA;
         fw::Node* nodeB = sides.nodeB;
-        if (sides.typeA == vyk_NodeType::Bullet) bulletContact(nodeA, nodeB, sides.collide, 0.0f);
-        if (nodeA && nodeB && sides.typeB == vyk_NodeType::Bullet) bulletContact(nodeB, nodeA, sides.collide, 0.0f);
+        if (sides.typeA == vyk_NodeType::Bullet && !bulletContact(nodeA, nodeB, sides.collide, 0.0f))
+            solved = false;
+        if (nodeA && nodeB && sides.typeB == vyk_NodeType::Bullet &&
+            !bulletContact(nodeB, nodeA, sides.collide, 0.0f))
+            solved = false;
     }
-    return true;
+    return solved;
 }
 
 void vyk_Scene::OnContactSeparate(fw::PhysicsContact& contact)

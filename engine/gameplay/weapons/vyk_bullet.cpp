@@ -263,19 +263,19 @@ void vyk_Bullet::playCollisionSound(const std::string& name)
         vykcom_PlaySound(&_collisionSoundId, name, false, _kind->soundCollisionVolume * _volumeFactor);
 }
 
-void vyk_Bullet::HandleContact(fw::Node*& ownSlot, fw::Node*& otherSlot, bool goAhead, float value)
+bool vyk_Bullet::HandleContact(fw::Node*& ownSlot, fw::Node*& otherSlot, bool goAhead, float value)
 {
     auto* bullet = dynamic_cast<vyk_Bullet*>(ownSlot);
     fw::Node* other = otherSlot;
-    if (bullet == nullptr || other == nullptr || !goAhead || vykcom_GetCurrentScene() == nullptr) return;
+    if (bullet == nullptr || other == nullptr || !goAhead || vykcom_GetCurrentScene() == nullptr) return true;
     const vyk_BulletKind* kind = bullet->_kind;
-    if (kind == nullptr) return;
+    if (kind == nullptr) return true;
     vyk_Weapon* weapon = bullet->_weapon;
     vyk_Character* owner = weapon ? weapon->GetOwner() : nullptr;
     vyk_ActivePlace* shooter = owner ? owner->GetPlace() : nullptr;
 
     if (std::fabs(value) > smallValue) {
-        if (weapon && vykcom_AreRelated(weapon, other)) return;
+        if (weapon && vykcom_AreRelated(weapon, other)) return true;
         bullet->_solidity += value;
         switch (kind->contactExplosion) {
         case vykBulletContact_Explode:
@@ -290,19 +290,22 @@ void vyk_Bullet::HandleContact(fw::Node*& ownSlot, fw::Node*& otherSlot, bool go
         default:
             break;
         }
-        return;
+        return true;
     }
 
     vyk_ActivePlace* otherPlace =
         vykcom_GetActivePlace(vykcom_GetActivePlaceIndex(other, placeKinds, nullptr));
-    if (otherPlace == nullptr) return;
+    if (otherPlace == nullptr) return true;
     const uint32_t type = vykutils_GetNodeType(other);
     const bool teamBlocks = kind->inTeamBulletContact == 0 && shooter && sameTeam(shooter, otherPlace);
 
     if ((type & vyk_NodeType::Character) || placeHasFlag(*otherPlace, flagContactAsChar)) {
-        if ((owner && otherPlace->character == owner) || placeHasFlag(*otherPlace, flagBulletUnsens)) return;
+        // A character the bullet spares lets it fly on; a place taken as one stays solid.
+        const bool solidWhenSpared = (type & vyk_NodeType::Character) == 0;
+        if ((owner && otherPlace->character == owner) || placeHasFlag(*otherPlace, flagBulletUnsens))
+            return solidWhenSpared;
         bullet->playCollisionSound(kind->soundCharCollision);
-        if (teamBlocks) return;
+        if (teamBlocks) return solidWhenSpared;
         if (kind->lifeDamageContact != 0.0f) {
             if (vyk_Character* character = otherPlace->character) {
                 float delta = kind->lifeDamageContact;
@@ -323,9 +326,11 @@ void vyk_Bullet::HandleContact(fw::Node*& ownSlot, fw::Node*& otherSlot, bool go
             otherBullet && otherBullet->_kind && (kind->sameKindMask & otherBullet->_kind->sameKindMask) != 0;
         bullet->playCollisionSound(sameKind ? kind->soundBulletSameKindCollision
                                             : kind->soundBulletCollision);
-        if (teamBlocks || weapon == nullptr) return;
+        // Bullets of one team or one owner fly through each other.
+        if (teamBlocks) return false;
+        if (weapon == nullptr) return true;
         vyk_Weapon* otherWeapon = otherBullet ? otherBullet->_weapon : nullptr;
-        if (otherWeapon && otherWeapon->GetOwner() == owner) return;
+        if (otherWeapon && otherWeapon->GetOwner() == owner) return false;
         switch (kind->contactBullet) {
         case vykBulletContact_Finish:
             RemoveBullet(ownSlot);
@@ -344,15 +349,17 @@ void vyk_Bullet::HandleContact(fw::Node*& ownSlot, fw::Node*& otherSlot, bool go
             break;
         }
     } else if (type & vyk_NodeType::ActivePlace) {
-        if (otherPlace == shooter || placeHasFlag(*otherPlace, flagBulletUnsens)) return;
+        // Places stay solid for the bullets they let by, so that a falling bullet still lands.
+        if (otherPlace == shooter || placeHasFlag(*otherPlace, flagBulletUnsens)) return true;
         bullet->playCollisionSound(kind->soundPlaceCollision);
-        if (teamBlocks) return;
+        if (teamBlocks) return true;
         if (kind->lifeDamageContact != 0.0f) otherPlace->ChangeDurability(kind->lifeDamageContact);
         if (kind->contactPlace == vykBulletContact_Explode)
             explodeOrRemove(*bullet, ownSlot);
         else if (kind->contactPlace == vykBulletContact_Finish)
             RemoveBullet(ownSlot);
     }
+    return true;
 }
 
 // ---- Explosion -------------------------------------------------------------------------------

@@ -47,8 +47,10 @@ public:
     void Update(float dt);
     // A contact of the bullet in ownSlot with the node in otherSlot: from the scene's contact
     // listener (value 0) or from an area push (goAhead true, value the push's damage). A node
-    // that this removes has its slot cleared.
-    static void HandleContact(fw::Node*& ownSlot, fw::Node*& otherSlot, bool goAhead, float value);
+    // that this removes has its slot cleared. False when the bullet passes by the other body
+    // (its shooter, an insensitive place, its own team, a bullet of the same owner): such a
+    // contact must not stop the bullet.
+    static bool HandleContact(fw::Node*& ownSlot, fw::Node*& otherSlot, bool goAhead, float value);
     // True when the bullet goes on for its explosion; false when the caller must remove it.
     bool Explode();
     // The explosion's push; a size of width 0 takes the kind's explosion size.

@@ -18,7 +18,7 @@ void vykcom_InstallWeaponServices()
 
     vykcom_SceneContactServices contacts = vykcom_GetSceneContactServices();
     contacts.bulletContact = [](fw::Node*& bullet, fw::Node*& other, bool collide, float damage) {
-        vyk_Bullet::HandleContact(bullet, other, collide, damage);
+        return vyk_Bullet::HandleContact(bullet, other, collide, damage);
     };
     vykcom_SetSceneContactServices(std::move(contacts));
 

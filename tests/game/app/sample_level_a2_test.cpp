@@ -16,6 +16,7 @@
 #include "engine/gameplay/weapons/vyk_bullet.h"
 #include "engine/gameplay/weapons/vyk_weapon.h"
 #include "game/level_a2_fixture.h"
+#include "framework/base/ref_ptr.h"
 #include "framework/physics/physics_shape.h"
 #include "game/state/game_values.h"
 
@@ -48,6 +49,21 @@ protected:
         };
         visit(scene);
         return count;
+    }
+
+    // A pellet of the named character's blaster, launched and then set flying from at with
+    // velocity; the test holds it, so its place can be read after it is gone.
+    fw::RefPtr<vyk_Bullet> heldPellet(const char* owner, const fw::Vec2& at, const fw::Vec2& velocity)
+    {
+        const vyk_Character* character = characterNamed(owner);
+        const vyk_WeaponRecord* record = character ? character->FindWeapon(0, "blaster") : nullptr;
+        auto* weapon = record ? dynamic_cast<vyk_Weapon*>(record->weapon) : nullptr;
+        vyk_Bullet* bullet = weapon ? vyk_Weapon::CreateBullet(weapon, 0) : nullptr;
+        if (bullet == nullptr || !scene->AddNodeToLayer(bullet, scene->GetRootLayer(), 0)) return nullptr;
+        bullet->Start(0.0f);
+        bullet->setPosition(at);
+        bullet->SetVelocity(velocity);
+        return bullet;
     }
 
     // Runs frames, and tells whether some frame's test held.
@@ -186,3 +202,22 @@ TEST_F(SampleLevelA2Test, TheEnergyCrystalAndTheShieldAreTakenByWalkingIntoThem)
 }
 
 } // namespace
+
+
+TEST_F(SampleLevelA2Test, PelletsOfTheRedTeamFlyThroughEachOtherInsteadOfHangingInTheAir)
+{
+    // The guard's and the turret's pellets meet head-on high above the platforms. They spare
+    // each other; stopped by their contact, they would hang there, without gravity or bounce,
+    // for the rest of their flight.
+    const fw::RefPtr<vyk_Bullet> guardPellet = heldPellet("guard", fw::Vec2(500.0f, 560.0f), fw::Vec2(420.0f, 0.0f));
+    const fw::RefPtr<vyk_Bullet> turretPellet = heldPellet("turret", fw::Vec2(760.0f, 560.0f), fw::Vec2(-420.0f, 0.0f));
+    ASSERT_NE(guardPellet, nullptr);
+    ASSERT_NE(turretPellet, nullptr);
+    headless->frames(40);
+    for (const vyk_Bullet* pellet : {guardPellet.get(), turretPellet.get()}) {
+        ASSERT_NE(pellet->getPhysicsBody(), nullptr) << "still flying";
+        EXPECT_GT(std::fabs(pellet->getPhysicsBody()->getVelocity().x), 350.0f);
+    }
+    EXPECT_GT(guardPellet->getPositionX(), 700.0f) << "past the meeting point";
+    EXPECT_LT(turretPellet->getPositionX(), 560.0f) << "past the meeting point";
+}

@@ -374,6 +374,40 @@ TEST_F(BulletTest, ContactPauseEndsAlsoWithoutFlightLimit)
     EXPECT_FALSE(shell->GetArmature()->IsPaused());
 }
 
+TEST_F(BulletTest, SparedBodiesLetTheBulletFlyOnThroughTheRealWorld)
+{
+    // Spared contacts go through the scene's listener on the real world: a bullet must not be
+    // stopped by a body it leaves alone, or, without gravity or bounce, it would hang there.
+    placeNamed("foe")->team = "blue";
+    placeNamed("crate")->team = "blue";
+    auto flying = [this](fw::Vec2 from, fw::Vec2 velocity) {
+        vyk_Bullet* bullet = held(launch(gun, 0));
+        bullet->setPosition(from);
+        bullet->getPhysicsBody()->setVelocity(velocity);
+        return bullet;
+    };
+    vyk_Bullet* east = flying(fw::Vec2(300.0f, 450.0f), fw::Vec2(300.0f, 0.0f));
+    vyk_Bullet* west = flying(fw::Vec2(500.0f, 450.0f), fw::Vec2(-300.0f, 0.0f));
+    vyk_Bullet* atFriend = flying(fw::Vec2(480.0f, 300.0f), fw::Vec2(300.0f, 0.0f));
+    vyk_Bullet* atCrate = flying(fw::Vec2(250.0f, 600.0f), fw::Vec2(300.0f, 0.0f));
+    const fw::Vec2 foeStart = foe->getPosition();
+    headless->frames(60);
+
+    // Bullets of one owner cross each other at full speed.
+    EXPECT_GT(east->getPositionX(), 560.0f);
+    EXPECT_LT(west->getPositionX(), 240.0f);
+    EXPECT_NEAR(east->getPhysicsBody()->getVelocity().x, 300.0f, 30.0f);
+    EXPECT_NEAR(west->getPhysicsBody()->getVelocity().x, -300.0f, 30.0f);
+    // A character of the shooter's team is neither hurt nor pushed; the bullet flies past it.
+    EXPECT_GT(atFriend->getPositionX(), 700.0f);
+    EXPECT_FLOAT_EQ(foe->Life().health, 100.0f);
+    EXPECT_NEAR(foe->getPositionX(), foeStart.x, 1.0f);
+    // A place of the team stays solid: the bullet stops at it, the crate keeps its durability.
+    ASSERT_NE(atCrate->getParent(), nullptr);
+    EXPECT_LT(atCrate->getPositionX(), 400.0f);
+    EXPECT_FLOAT_EQ(placeNamed("crate")->durability, 50.0f);
+}
+
 TEST_F(BulletTest, BulletsRemovedInsideCallbacksAndQueries)
 {
     // A flying bullet hits the foe through the scene's contact listener and is finished
