@@ -101,7 +101,7 @@ TEST_F(ProgramDeathSaveTest, DyingInAReplayedLevelLeavesItsSavedEndAsItWas)
                                 "1_shield; text 1;0", "curscene text A2"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    ASSERT_TRUE(holdKey(run->pid(), "Left", 2.0));
+    ASSERT_TRUE(focusProgram(run->pid()) && xdotoolKeys("keydown Left sleep 2 keyup Left"));
     EXPECT_TRUE(pollFor(kEndSeconds, [&] {
         return linesStartingWith(run->log(), "Loaded scene A2 ").size() >= 2;
     })) << run->log();

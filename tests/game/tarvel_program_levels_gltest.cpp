@@ -202,8 +202,8 @@ TEST_F(ProgramLevelsLookTest, TheDisplayIsKeptPausedWithItsMenuWithBothChestsOpe
                                {"0_firstaid30;", fw::Value("2;0")}, {"0_shield;", fw::Value("1;0")}};
         std::unique_ptr<ProgramRun> run = launchInto(kScenes[2], won);
         ASSERT_TRUE(focusProgram(run->pid()));
-        ASSERT_TRUE(pressKeyThroughXTest(XK_Control_L, 50));
-        ASSERT_TRUE(pressKeyThroughXTest(XK_Control_R, 50));
+        ASSERT_TRUE(xdotoolKeys("keydown Control_L sleep 0.05 keyup Control_L"));
+        ASSERT_TRUE(xdotoolKeys("keydown Control_R sleep 0.05 keyup Control_R"));
         keepWhenShown(*run, "chests", [](const WindowPicture& picture) {
             return shareOf(picture, 540, 360, 200, 150, {200, 40, 40}) > 0.02 &&
                    shareOf(picture, 540, 360, 200, 150, {60, 190, 70}) > 0.02;
