@@ -128,7 +128,8 @@ private:
 class tvLeftChest : public tvChest
 {
 public:
-    // "ChestLeft", sound "btn.mp3", counts in "numbers_white.fnt". Autoreleased.
+    // "ChestLeft", sound "btn.mp3", counts in "numbers_white.fnt" (the display's stand-in font
+// when it is missing). Autoreleased.
     static tvLeftChest* create();
 
     fw::Vec2 GetOpenPosition() const override;

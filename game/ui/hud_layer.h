@@ -53,5 +53,6 @@ fw::ui::TextBMFont* CreateHudNumberLabel(const std::string& text, const std::str
 // the pause group to the menu shell, places it for the visible size and refreshes it.
 // Autoreleased; the caller adds it to the scene.
 fw::Layer* CreateUILayer();
-// Places every node of the display that exists for the visible size w x h, and the chests.
-void RelayoutHud(float w, float h);
+// Places every node of the display that exists inside the visible rectangle (its origin is
+// not zero under NO_BORDER), and the chests.
+void RelayoutHud(const fw::Rect& visible);
