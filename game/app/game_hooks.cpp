@@ -274,7 +274,7 @@ void RelayoutGameUi()
     if (!view) return;
     const fw::Size visible = view->getVisibleSize();
     if (g_pMenuShell) g_pMenuShell->RelayoutMenu();
-    RelayoutHud(visible.width, visible.height);
+    RelayoutHud(fw::Rect(view->getVisibleOrigin(), visible));
     if (!versionLabel) return;
     const fw::Size design = view->getDesignResolutionSize();
     versionLabel->setAnchorPoint(fw::Vec2(0.0f, 0.0f));

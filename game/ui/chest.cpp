@@ -7,6 +7,7 @@
 #include "framework/actions/action_composition.h"
 #include "framework/actions/action_look.h"
 #include "framework/actions/action_motion.h"
+#include "framework/runtime/director.h"
 #include "game/ui/chest_creation.h"
 
 fw::RefPtr<fw::Sprite> g_LeftChestIcon;
@@ -32,9 +33,15 @@ const fw::Size& viewSize()
     return vykcom_Screen().visibleSize;
 }
 
+// The bottom left corner of the visible rectangle; not zero under NO_BORDER.
+fw::Vec2 viewOrigin()
+{
+    return fw::Director::getInstance()->getVisibleOrigin();
+}
+
 fw::Vec2 viewCentre()
 {
-    return fw::Vec2(viewSize().width * 0.5f, viewSize().height * 0.5f);
+    return viewOrigin() + fw::Vec2(viewSize().width * 0.5f, viewSize().height * 0.5f);
 }
 
 // The icon takes the picture of the item's sprite.
@@ -106,7 +113,7 @@ fw::Vec2 tvChest::GetOpenPosition() const
 
 fw::Vec2 tvChest::GetHomePosition() const
 {
-    return fw::Vec2::ZERO;
+    return viewOrigin();
 }
 
 void tvChest::Close()
@@ -270,7 +277,7 @@ fw::Vec2 tvRightChest::GetOpenPosition() const
 
 fw::Vec2 tvRightChest::GetHomePosition() const
 {
-    return fw::Vec2(viewSize().width, 0.0f);
+    return viewOrigin() + fw::Vec2(viewSize().width, 0.0f);
 }
 
 bool tvRightChest::IsOpen() const

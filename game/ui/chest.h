@@ -6,9 +6,10 @@
 // g_RightChestIcon with the count g_RightChestCount).
 //
 // A chest is closed while it stands at its home, open anywhere else. The home is where the
-// chest last slid out to (the left chest's is (0, 0), the right chest's (view width, 0)); a
-// re-layout moves a closed chest to the home of the new view size, so a resize never turns a
-// closed chest into an open one.
+// chest last slid out to (the left chest's is the visible rectangle's bottom left corner, the
+// right chest's its bottom right one), and the open chest stands in the rectangle's middle; a
+// re-layout moves a closed chest to the home of the new view, so a resize or a change of
+// policy never turns a closed chest into an open one.
 //
 // Items: each item's name, kind, count and spare counter are the ChestState record at the
 // same index (what the state file keeps); its picture, count label and use live beside it in
@@ -128,7 +129,8 @@ private:
 class tvLeftChest : public tvChest
 {
 public:
-    // "ChestLeft", sound "btn.mp3", counts in "numbers_white.fnt". Autoreleased.
+    // "ChestLeft", sound "btn.mp3", counts in "numbers_white.fnt" (the display's stand-in font
+// when it is missing). Autoreleased.
     static tvLeftChest* create();
 
     fw::Vec2 GetOpenPosition() const override;

@@ -15,7 +15,6 @@ namespace {
 const char* const LeftIconPicture = "chest/bomb1.png";
 const char* const RightIconPicture = "chest/firstaid30.png";
 const char* const RightCountFont = "tarvel.fnt";
-const fw::Vec2 LeftIconPosition(5.0f, 10.0f);
 
 struct ItemRow
 {
@@ -104,7 +103,7 @@ std::vector<std::string> CreateDisplayChests(fw::Node* layer)
 
     if (fw::Sprite* icon = makeIcon(LeftIconPicture, missing)) {
         icon->setAnchorPoint(fw::Vec2(0.0f, 0.0f));
-        icon->setPosition(LeftIconPosition);
+        icon->setPosition(kLeftChestIconPosition);
         icon->setVisible(false);
         layer->addChild(icon);
         g_LeftChestIcon = icon;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/geometry.h"
+
 namespace fw {
 class Node;
 }
@@ -13,9 +15,12 @@ class tvChest;
 class tvLeftChest;
 class tvRightChest;
 
+// Where the left chest's icon stands from the visible rectangle's bottom left corner.
+inline const fw::Vec2 kLeftChestIconPosition(5.0f, 10.0f);
+
 // Makes the left chest (five bullet kinds of "black_gun") and the right chest (two first-aid
 // kits and the shield), all counted 0, each refreshed and closed and added to layer, then the
-// icons of their current items: g_LeftChestIcon at (5, 10), g_RightChestIcon and
+// icons of their current items: g_LeftChestIcon at kLeftChestIconPosition, g_RightChestIcon and
 // g_RightChestCount (placed by the display's re-layout), all hidden but the count. They become
 // g_LeftChest and g_RightChest. A picture that cannot be loaded is logged and its item or icon
 // left out; the missing file names are returned, for the display's message.

@@ -7,6 +7,7 @@
 #include "engine/gameplay/characters/character_weapon.h"
 #include "engine/gameplay/characters/vyk_character.h"
 #include "game/ui/chest.h"
+#include "game/ui/hud_layer.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool tvChest::AddItem(const std::string& name, const std::string& kind, const st
                       tvChestItemUse use, int count)
 {
     fw::Sprite* sprite = vykcom_CreateSprite(picture.c_str());
-    fw::ui::TextBMFont* label = fw::ui::TextBMFont::create("0", _countFont);
+    fw::ui::TextBMFont* label = CreateHudNumberLabel("0", _countFont);
     if (!sprite || !label) {
         vykutils_Log("Can't load chest %s %s sprite %s", name.c_str(), kind.c_str(), picture.c_str());
         return false;

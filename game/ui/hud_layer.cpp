@@ -1,6 +1,7 @@
 // Building and placing the head-up display.
 #include "game/ui/hud_layer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/app/engine_log.h"
@@ -33,6 +34,9 @@ namespace {
 
 // The event code the engine calls a character's life hook with.
 constexpr uint32_t kLifeHookEvent = 122;
+
+// The size of the display's buttons, for a button whose picture is missing.
+const fw::Size kStandInButtonSize(56.0f, 56.0f);
 
 HudNodes& hudNodes()
 {
@@ -95,6 +99,17 @@ vyk_PlaceHandle makeArtSoundStub(fw::Layer* layer)
     return vyk_PlaceHandle(place);
 }
 
+// Without its picture the pause button is an empty touch area of the play button's size (or
+// the buttons' usual size): the pause key and a touch at its corner still pause the game.
+fw::ui::Widget* makePauseStandIn(const fw::ui::Widget* play)
+{
+    fw::ui::Widget* standIn = fw::ui::Widget::create();
+    if (standIn == nullptr) return nullptr;
+    standIn->setContentSize(play != nullptr ? play->getContentSize() : kStandInButtonSize);
+    standIn->setTouchEnabled(true);
+    return standIn;
+}
+
 // The pause group and the pause button, handed to the menu shell with the artefact sound place.
 void buildButtons(fw::Layer* layer, MissingPictures& missing)
 {
@@ -102,6 +117,7 @@ void buildButtons(fw::Layer* layer, MissingPictures& missing)
     buttons.hudLayer = layer;
     buttons.pauseButton = MakePictureButton(missing, "ui/pause.png");
     buttons.playButton = MakePictureButton(missing, "ui/play.png");
+    if (buttons.pauseButton == nullptr) buttons.pauseButton = makePauseStandIn(buttons.playButton);
     vyk_Button* menu = MakePictureButton(missing, "ui/menu.png");
     if (buttons.playButton != nullptr) buttons.menuButton = menu;
     vyk_ButtonConfRot* giveUp = nullptr;
@@ -158,9 +174,7 @@ void buildArtefactButtons(fw::Layer* layer, MissingPictures& missing, HudNodes& 
     hud.artButton1 = makeRepeatingButton(missing, picture, 0.2f);
     if (!hud.artButton1) return;
     add(layer, hud.artButton1, fw::Vec2(0, 0), 10);
-    // Button 1 stands above the left chest's icon.
     const fw::Size leftIcon = sizeOf(g_LeftChestIcon);
-    hud.artButton1->setPosition(fw::Vec2(15, g_LeftChestIcon ? leftIcon.height + 10 : 0));
     hud.artButton1->addTouchEventListener(onArtButtonTouch);
     hud.artButton2 = makeRepeatingButton(missing, picture, 0.2f);
     add(layer, hud.artButton2, fw::Vec2(0, 0), 10);
@@ -191,8 +205,6 @@ void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hu
         const fw::RefPtr<fw::ui::TextBMFont> count = hud.artCount; // alive while it changes parent
         count->removeFromParent();
         add(layer, count, fw::Vec2(0, 0), 20);
-        // Beside the left chest's icon.
-        count->setPosition(fw::Vec2(g_LeftChestIcon ? 5 + sizeOf(g_LeftChestIcon).width + 5 : 5, 0));
     }
     for (fw::Node* hidden :
          {static_cast<fw::Node*>(hud.artButton1.get()), static_cast<fw::Node*>(hud.artButton2.get())})
@@ -221,14 +233,38 @@ const MenuShellNodes* shellNodes()
 }
 
 // The move buttons in the two bottom corners, above the artefact buttons.
-void relayoutMoveButtons(const HudNodes& hud, float w)
+void relayoutMoveButtons(const HudNodes& hud, const fw::Vec2& o, float w)
 {
     const float b = sizeOf(hud.artButton1).height;
     const auto& [left, right, up, down] = hud.moveButtons;
-    if (left) left->setPosition(fw::Vec2(5, b + 5));
-    if (up && left) up->setPosition(fw::Vec2(5, sizeOf(left).height + b + 10));
-    if (right) right->setPosition(fw::Vec2(w - sizeOf(right).width - 5, b + 5));
-    if (down && right) down->setPosition(fw::Vec2(w - sizeOf(down).width - 5, sizeOf(right).height + b + 10));
+    if (left) left->setPosition(o + fw::Vec2(5, b + 5));
+    if (up && left) up->setPosition(o + fw::Vec2(5, sizeOf(left).height + b + 10));
+    if (right) right->setPosition(o + fw::Vec2(w - sizeOf(right).width - 5, b + 5));
+    if (down && right)
+        down->setPosition(o + fw::Vec2(w - sizeOf(down).width - 5, sizeOf(right).height + b + 10));
+}
+
+// The life bar's width; without its picture, the room its frame leaves for it (5 points each
+// side), so that the money counter still stands clear of the frame.
+float lifeBarWidth(const HudNodes& hud)
+{
+    if (hud.lifeBar) return sizeOf(hud.lifeBar).width;
+    if (hud.lifeBarFrame) return std::max(0.0f, sizeOf(hud.lifeBarFrame).width - 10);
+    return 0.0f;
+}
+
+// The energy bar's height; without its picture, the room in its frame (5 points each side).
+float energyBarHeight(const HudNodes& hud)
+{
+    if (hud.energyBar) return sizeOf(hud.energyBar).height;
+    if (hud.energyBarFrame) return std::max(0.0f, sizeOf(hud.energyBarFrame).height - 10);
+    return 0.0f;
+}
+
+// Artefact button 1 stands above the left chest's icon, at the bottom without it.
+float artButtonBottom()
+{
+    return g_LeftChestIcon ? sizeOf(g_LeftChestIcon).height + 10 : 0.0f;
 }
 
 } // namespace
@@ -303,48 +339,52 @@ fw::Layer* CreateUILayer()
     return layer;
 }
 
-void RelayoutHud(float w, float h)
+void RelayoutHud(const fw::Rect& visible)
 {
     const HudNodes& hud = hudNodes();
-    if (hud.lifeBarFrame) hud.lifeBarFrame->setPosition(fw::Vec2(w - 10, h - 20));
-    if (hud.lifeBar && hud.lifeBarFrame)
-        hud.lifeBar->setPosition(hud.lifeBarFrame->getPosition() + fw::Vec2(-5, -5));
-    // The money counter stands left of the life bar; without the bar, at its own corner.
+    const fw::Vec2 o = visible.origin;
+    const float w = visible.size.width;
+    const float h = visible.size.height;
+    if (hud.lifeBarFrame) hud.lifeBarFrame->setPosition(o + fw::Vec2(w - 10, h - 20));
+    // The life bar sits 5 points into its frame, and keeps that place without the frame.
+    if (hud.lifeBar) hud.lifeBar->setPosition(o + fw::Vec2(w - 15, h - 25));
+    // The money counter stands left of the life bar, or of the frame's room for it.
     if (fw::ui::TextBMFont* money = GetMoneyLabel())
-        money->setPosition(fw::Vec2(w - 30 - sizeOf(hud.lifeBar).width, h - 5));
-    if (hud.energyBarFrame && hud.energyBar) hud.energyBarFrame->setPosition(fw::Vec2(w - 15, 10));
-    // The right chest's icon and count above the energy bar.
-    if (g_RightChestIcon && hud.energyBar)
-        g_RightChestIcon->setPosition(fw::Vec2(w - 5, sizeOf(hud.energyBar).height + 20));
+        money->setPosition(o + fw::Vec2(w - 30 - lifeBarWidth(hud), h - 5));
+    if (hud.energyBarFrame) hud.energyBarFrame->setPosition(o + fw::Vec2(w - 15, 10));
+    // The right chest's icon and count above the energy bar, or above its room.
+    if (g_RightChestIcon) g_RightChestIcon->setPosition(o + fw::Vec2(w - 5, energyBarHeight(hud) + 20));
     if (g_RightChestCount && g_RightChestIcon) {
         const fw::Size icon = sizeOf(g_RightChestIcon);
         g_RightChestCount->setPosition(g_RightChestIcon->getPosition() +
                                        fw::Vec2(-icon.width - 10, icon.height * 0.5f));
     }
+    if (g_LeftChestIcon) g_LeftChestIcon->setPosition(o + kLeftChestIconPosition);
     RelayoutChests();
-    if (hud.lifeCountBar) hud.lifeCountBar->setPosition(fw::Vec2(w - 10, h - 50));
+    if (hud.lifeCountBar) hud.lifeCountBar->setPosition(o + fw::Vec2(w - 10, h - 50));
+    if (hud.artButton1) hud.artButton1->setPosition(o + fw::Vec2(15, artButtonBottom()));
+    // Without touch controls the count stands on the layer, beside the left chest's icon.
+    if (hud.artCount && hud.artCount->getParent() == hud.layer.get())
+        hud.artCount->setPosition(o + fw::Vec2(g_LeftChestIcon ? 5 + sizeOf(g_LeftChestIcon).width + 5 : 5, 0));
     if (hud.artButton1 && hud.artButton2)
-        hud.artButton2->setPosition(fw::Vec2(w - sizeOf(hud.artButton2).width, 5));
-    relayoutMoveButtons(hud, w);
+        hud.artButton2->setPosition(o + fw::Vec2(w - sizeOf(hud.artButton2).width, 5));
+    relayoutMoveButtons(hud, o, w);
 
     const MenuShellNodes* buttons = shellNodes();
     if (buttons == nullptr) return;
-    if (buttons->pauseButton) buttons->pauseButton->setPosition(fw::Vec2(15, h - 20));
-    fw::ui::Widget* play = buttons->playButton;
-    if (play == nullptr) return;
-    play->setPosition(fw::Vec2(15, h - 20));
-    const fw::Size playSize = sizeOf(play);
+    // Pause and play share the top left corner; the give-up button stands right of play, the
+    // menu and the two guides in a column below it, 50 points apart. A button without its
+    // picture keeps its room at the buttons' usual size, so those after it stay in place.
+    const fw::Vec2 corner = o + fw::Vec2(15, h - 20);
+    if (buttons->pauseButton) buttons->pauseButton->setPosition(corner);
+    if (buttons->playButton) buttons->playButton->setPosition(corner);
+    const fw::Size play = buttons->playButton ? sizeOf(buttons->playButton) : kStandInButtonSize;
     if (buttons->giveUpButton)
         buttons->giveUpButton->setPosition(
-            play->getPosition() +
-            fw::Vec2(playSize.width + 200, sizeOf(buttons->giveUpButton).height * -0.5f));
-    fw::ui::Widget* menu = buttons->menuButton;
-    if (menu == nullptr) return;
-    menu->setPosition(play->getPosition() + fw::Vec2(0, -playSize.height - 50));
-    fw::ui::Widget* keyboard = buttons->keyboardGuideButton;
-    if (keyboard == nullptr) return;
-    keyboard->setPosition(menu->getPosition() + fw::Vec2(0, -sizeOf(menu).height - 50));
-    if (buttons->padGuideButton)
-        buttons->padGuideButton->setPosition(keyboard->getPosition() +
-                                             fw::Vec2(0, -sizeOf(keyboard).height - 50));
+            corner + fw::Vec2(play.width + 200, sizeOf(buttons->giveUpButton).height * -0.5f));
+    fw::Vec2 next = corner + fw::Vec2(0, -play.height - 50);
+    for (fw::ui::Widget* button : {buttons->menuButton, buttons->keyboardGuideButton, buttons->padGuideButton}) {
+        if (button) button->setPosition(next);
+        next += fw::Vec2(0, -(button ? sizeOf(button).height : kStandInButtonSize.height) - 50);
+    }
 }

@@ -3,9 +3,10 @@
 // buttons, the artefact buttons and count and, with touch controls, the move buttons, on a
 // layer named "UILayer" that the "sceneloaded" hook puts on a level's top layer. Its nodes are
 // held here until the next scene change forgets them. A picture that cannot be loaded leaves
-// its element out; all of them, the chests' included, are named in one message box ("Cannot
-// load ...", titled "Error") when the display is built. A missing number font is logged and
-// the game's system font stands in.
+// its element out (the pause button becomes an empty touch area, so pausing still works); all
+// of them, the chests' included, are named in one message box ("Cannot load ...", titled
+// "Error") when the display is built. A missing number font is logged and the game's system
+// font stands in.
 #pragma once
 
 #include <array>
@@ -55,5 +56,6 @@ fw::ui::TextBMFont* CreateHudNumberLabel(const std::string& text, const std::str
 // the pause group to the menu shell, and runs the hero's life callback once ("GG=0!" logged
 // without a hero). Autoreleased; the caller adds it to the scene, places it and refreshes it.
 fw::Layer* CreateUILayer();
-// Places every node of the display that exists for the visible size w x h, and the chests.
-void RelayoutHud(float w, float h);
+// Places every node of the display that exists inside the visible rectangle (its origin is
+// not zero under NO_BORDER), and the chests.
+void RelayoutHud(const fw::Rect& visible);

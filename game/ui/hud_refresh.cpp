@@ -94,9 +94,11 @@ bool RefreshLifeBars()
 {
     const HudNodes& hud = Hud();
     vyk_Character* hero = vykcom_GetCharacterAt(-1);
-    if (hero == nullptr || !hud.lifeBar || !hud.lifeBarFrame) return false;
+    if (hero == nullptr) return false;
     const vyk_CharacterLife& life = hero->Life();
+    // The life count has a bar of its own: it follows the lives also without the life bar.
     if (hud.lifeCountBar) hud.lifeCountBar->setPercent(percent(static_cast<float>(life.count) * 10.0f));
+    if (!hud.lifeBar || !hud.lifeBarFrame) return false;
     hud.lifeBar->setPercent(percent(life.health));
     const float total = hero->GetLife();
     lastShown().lifeTotal = total;

@@ -20,7 +20,8 @@ void RefreshArtefactButtons(int count);
 
 // A new display: nothing shown yet.
 void StartHudRefresh();
-// Each needs the hero and its bar and frame; false (nothing done) without them.
+// Each needs the hero and its bar and frame; false (nothing done) without them. The life-count
+// bar, which needs only the hero, is filled before the life bar is looked for.
 bool RefreshLifeBars();
 bool RefreshEnergyBar();
 // The hero's death: the life blink stops and the life bars' frame stands shown in its own

@@ -5,6 +5,8 @@
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "framework/runtime/event_dispatcher.h"
+#include "framework/runtime/event_listener_touch.h"
 #include "framework/scene/layer_color.h"
 #include "game/state/game_state_shell.h"
 
@@ -17,6 +19,17 @@ constexpr fw::Color4B kCurtainColor(0, 0, 0, 160);
 void setShown(fw::Node* node, bool shown)
 {
     if (node != nullptr) node->setVisible(shown);
+}
+
+// The curtain claims every touch that reaches it, so the level's controls it covers stay still
+// while paused; the display above it (play, menu, give-up, guides) still takes its own.
+void takeTouchesUnder(fw::LayerColor* curtain)
+{
+    if (curtain == nullptr) return;
+    auto* listener = fw::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](fw::Touch*, fw::Event*) { return true; };
+    curtain->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, curtain);
 }
 
 void refreshDisplay()
@@ -68,8 +81,10 @@ void MenuShellClass::Pause(fw::Ref*, fw::ui::Widget::TouchEventType type)
     vykcom_PauseApplication(kPausedFrameRate);
     ShowPauseGroup(true);
     vyk_Scene* scene = vykcom_GetCurrentScene();
-    if (scene != nullptr && _curtain.get() == nullptr)
+    if (scene != nullptr && _curtain.get() == nullptr) {
         _curtain = scene->CreateCurtain(kCurtainColor, kCurtainZ);
+        takeTouchesUnder(_curtain.get());
+    }
     refreshDisplay();
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,12 +22,14 @@
 #include "framework/runtime/director.h"
 #include "framework/ui/list_view.h"
 #include "game/app/game_hooks.h"
+#include "game/hero/hero_controls.h"
 #include "game/game_scene_fixture.h"
 #include "game/ui/chest.h"
 #include "game/ui/chest_creation.h"
 #include "game/ui/hud_refresh.h"
 #include "game/ui/menu_shell.h"
 #include "game/ui/money_counting.h"
+#include "support/window_touches.h"
 
 namespace {
 
@@ -38,6 +42,56 @@ const char* const kHudPictures[] = {
     "ui/keyboard",    "ui/gamepad",  "ui/ArtB",          "ui/mov_l",         "ui/mov_r",
     "ui/mov_u",       "ui/mov_d",    "chest/bomb1",      "chest/bomb3",      "chest/bomb5",
     "chest/bomb7",    "chest/bomb8", "chest/firstaid30", "chest/firstaid50", "chest/shield"};
+
+// The rectangle a node covers, in world (design) points.
+fw::Rect worldBox(const fw::Node* node)
+{
+    const fw::Size size = node->getContentSize();
+    const fw::Vec2 a = node->convertToWorldSpace(fw::Vec2::ZERO);
+    const fw::Vec2 b = node->convertToWorldSpace(fw::Vec2(size.width, size.height));
+    return fw::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+// The first widget under node, outside the display, that covers the world point.
+fw::ui::Widget* levelWidgetAt(fw::Node* node, const fw::Vec2& point)
+{
+    if (node == nullptr || node == Hud().layer.get()) return nullptr;
+    auto* widget = dynamic_cast<fw::ui::Widget*>(node);
+    if (widget != nullptr && worldBox(widget).containsPoint(point)) return widget;
+    for (fw::Node* child : node->getChildren())
+        if (fw::ui::Widget* found = levelWidgetAt(child, point)) return found;
+    return nullptr;
+}
+
+// Expects each node that exists to lie wholly inside the visible rectangle.
+void expectOnScreen(std::initializer_list<const fw::Node*> nodes, const char* what)
+{
+    const fw::Rect visible = fw::Director::getInstance()->getOpenGLView()->getVisibleRect();
+    int index = 0;
+    for (const fw::Node* node : nodes) {
+        ++index;
+        if (node == nullptr) continue;
+        const fw::Rect box = worldBox(node);
+        const float slack = 0.01f;
+        EXPECT_TRUE(box.getMinX() >= visible.getMinX() - slack && box.getMaxX() <= visible.getMaxX() + slack &&
+                    box.getMinY() >= visible.getMinY() - slack && box.getMaxY() <= visible.getMaxY() + slack)
+            << what << " node " << index << " at (" << box.origin.x << ", " << box.origin.y << ") size ("
+            << box.size.width << ", " << box.size.height << ") outside the visible (" << visible.origin.x
+            << ", " << visible.origin.y << ", " << visible.size.width << ", " << visible.size.height << ")";
+    }
+}
+
+// Every element of the display that exists, pause group and chests' icons included.
+void expectDisplayOnScreen(const char* what)
+{
+    const HudNodes& hud = Hud();
+    const MenuShellNodes& b = g_pMenuShell->GetDisplayNodes();
+    expectOnScreen({hud.lifeBarFrame.get(), hud.lifeBar.get(), hud.lifeCountBar.get(), GetMoneyLabel(),
+                    hud.energyBarFrame.get(), hud.energyBar.get(), hud.energyLabel.get(), hud.artCount.get(),
+                    g_LeftChestIcon.get(), g_RightChestIcon.get(), g_RightChestCount.get(), b.pauseButton,
+                    b.playButton, b.menuButton, b.giveUpButton, b.keyboardGuideButton, b.padGuideButton},
+                   what);
+}
 
 class HudLayerTest : public GameSceneTest
 {
@@ -303,6 +357,71 @@ TEST_F(HudLayerTest, TouchControlsShowTheMoveButtonsAndPutTheCountOnTheArtefactB
     EXPECT_FALSE(hud.artCount->isVisible());
 }
 
+struct ScreenCase
+{
+    fw::ResolutionPolicy policy;
+    float frameWidth;
+    float frameHeight;
+};
+
+TEST_F(HudLayerTest, TheDisplayAndTheOpenChestsStayInsideTheVisibleRectangleUnderEveryPolicy)
+{
+    const ScreenCase cases[] = {
+        {fw::ResolutionPolicy::SHOW_ALL, 1280, 720},     {fw::ResolutionPolicy::SHOW_ALL, 1920, 1080},
+        {fw::ResolutionPolicy::SHOW_ALL, 720, 1080},     {fw::ResolutionPolicy::NO_BORDER, 1280, 720},
+        {fw::ResolutionPolicy::NO_BORDER, 1920, 1080},   {fw::ResolutionPolicy::NO_BORDER, 720, 1080},
+        {fw::ResolutionPolicy::FIXED_HEIGHT, 1280, 720}, {fw::ResolutionPolicy::FIXED_HEIGHT, 1920, 1080},
+        {fw::ResolutionPolicy::FIXED_HEIGHT, 720, 1080},
+    };
+    fw::GLView* view = fw::Director::getInstance()->getOpenGLView();
+    const fw::Size frame = view->getFrameSize();
+    for (const ScreenCase& c : cases) {
+        const std::string what = std::string(vykcom_ResolutionPolicyName(static_cast<int>(c.policy))) + " " +
+                                 std::to_string(static_cast<int>(c.frameWidth)) + "x" +
+                                 std::to_string(static_cast<int>(c.frameHeight));
+        SCOPED_TRACE(what);
+        view->setFrameSize(c.frameWidth, c.frameHeight);
+        vykcom_SetResolutionPolicy(static_cast<int>(c.policy), 0.0f, 0.0f);
+        RelayoutGameUi();
+        // The bottom-left elements show only with artefacts; the right icon with an item.
+        g_GameStateShell->GetArtefactRecord().count = 3;
+        g_GameStateShell->UpdateHud();
+        expectDisplayOnScreen(what.c_str());
+        const fw::Rect visible = view->getVisibleRect();
+        for (tvChest* chest : {static_cast<tvChest*>(GetDisplayLeftChest()),
+                               static_cast<tvChest*>(GetDisplayRightChest())}) {
+            EXPECT_TRUE(visible.containsPoint(chest->GetOpenPosition())) << "the open chest in view";
+            EXPECT_FALSE(chest->IsOpen()) << "a re-layout keeps a closed chest closed";
+        }
+        // The paused group too.
+        g_pMenuShell->Pause(nullptr, fw::ui::Widget::TouchEventType::ENDED);
+        expectDisplayOnScreen((what + " paused").c_str());
+        g_pMenuShell->Resume(nullptr, fw::ui::Widget::TouchEventType::ENDED);
+    }
+    view->setFrameSize(frame.width, frame.height);
+    vykcom_SetResolutionPolicy(static_cast<int>(fw::ResolutionPolicy::SHOW_ALL), 0.0f, 0.0f);
+}
+
+TEST_F(HudLayerTest, ThePauseCurtainTakesTheTouchesOfTheLevelControlsItCovers)
+{
+    // A1's EXIT button, on a panel of the world that the curtain layer draws over.
+    fw::ui::Widget* exit = levelWidgetAt(fw::Director::getInstance()->getRunningScene(), fw::Vec2(120, 700));
+    ASSERT_NE(exit, nullptr);
+    int touches = 0;
+    exit->addTouchEventListener([&touches](fw::Ref*, fw::ui::Widget::TouchEventType type) {
+        if (type == fw::ui::Widget::TouchEventType::BEGAN) ++touches;
+    });
+    g_pMenuShell->Pause(nullptr, fw::ui::Widget::TouchEventType::ENDED);
+    ASSERT_NE(g_pMenuShell->GetCurtain(), nullptr);
+    fwtest::Finger(*headless, fwtest::windowPointOn(headless->view(), exit)).tap();
+    EXPECT_EQ(touches, 0) << "the curtain took the touch";
+    // The display above the curtain still takes its own: play resumes.
+    fwtest::Finger(*headless, fwtest::windowPointOn(headless->view(), buttons().playButton)).tap();
+    EXPECT_EQ(g_pMenuShell->GetCurtain(), nullptr) << "play resumed";
+    fwtest::Finger(*headless, fwtest::windowPointOn(headless->view(), exit)).tap();
+    EXPECT_EQ(touches, 1) << "running, the button takes its touch";
+}
+
 struct MissingCase
 {
     std::vector<std::string> missing; // pictures left out
@@ -317,6 +436,8 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
     const MissingCase cases[] = {
         {{"ui/LifeBar"}, "Cannot load ui/LifeBar.png"},
         {{"ui/EnergyBarWrap"}, "Cannot load ui/EnergyBarWrap.png"},
+        {{"ui/EnergyBar"}, "Cannot load ui/EnergyBar.png"},
+        {{"ui/pause"}, "Cannot load ui/pause.png"},
         {{"ui/play", "ui/confbtn"}, "Cannot load ui/play.png"},
         {{"ui/ArtB"}, "Cannot load ui/ArtB.png"},
         {{"chest/bomb1", "chest/shield"}, "Cannot load chest/bomb1.png\nCannot load chest/shield.png"},
@@ -376,11 +497,23 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         EXPECT_EQ(GetDisplayRightChest()->Items().size(),
                   itemsLeft({"chest/firstaid30", "chest/firstaid50", "chest/shield"}));
         ASSERT_NE(GetMoneyLabel(), nullptr) << "the money label needs no picture";
-        if (!hud.lifeBar) {
-            EXPECT_EQ(GetMoneyLabel()->getPosition().x, visible().width - 30)
-                << "no life bar: no width to leave";
-        }
+        // What remains is on screen, and the money counter stands clear of the life bar's frame.
+        g_GameStateShell->GetArtefactRecord().count = 3;
         g_GameStateShell->UpdateHud();
+        expectDisplayOnScreen(c.box);
+        if (hud.lifeBarFrame)
+            EXPECT_FALSE(worldBox(GetMoneyLabel()).intersectsRect(worldBox(hud.lifeBarFrame)));
+        if (hud.lifeCountBar) EXPECT_GT(hud.lifeCountBar->getPercent(), 0.0f) << "the lives show";
+        // The pause key pauses (its first press brings the pause button back) and resumes.
+        ASSERT_NE(buttons().pauseButton, nullptr) << "a stand-in without the picture";
+        if (buttons().playButton) {
+            PauseAction(0.0f, 1, nullptr);
+            PauseAction(0.0f, 1, nullptr);
+            EXPECT_NE(g_pMenuShell->GetCurtain(), nullptr) << "paused";
+            EXPECT_TRUE(buttons().playButton->isVisible());
+            PauseAction(0.0f, 1, nullptr);
+            EXPECT_EQ(g_pMenuShell->GetCurtain(), nullptr) << "resumed";
+        }
         layer->removeFromParent();
     }
     fs::remove_all(folder);
@@ -418,6 +551,18 @@ TEST_F(HudLayerTest, MissingNumberFontsAreLoggedAndTheSystemFontStandsIn)
                                   static_cast<const fw::Node*>(g_RightChestCount.get())}) {
         ASSERT_NE(label, nullptr);
         EXPECT_GT(label->getContentSize().width, 0.0f);
+    }
+    // The open chests' counts too.
+    for (const tvChest* chest : {static_cast<const tvChest*>(GetDisplayLeftChest()),
+                                 static_cast<const tvChest*>(GetDisplayRightChest())}) {
+        ASSERT_NE(chest, nullptr);
+        ASSERT_GT(chest->GetItemTotal(), 0);
+        for (int i = 0; i < chest->GetItemTotal(); ++i) {
+            const tvChestItem* item = chest->GetItem(i);
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(item->countLabel);
+            EXPECT_GT(item->countLabel->getContentSize().width, 0.0f) << "item " << i;
+        }
     }
 }
 
