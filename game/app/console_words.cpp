@@ -77,7 +77,8 @@ bool isStateFileName(const std::string& name)
 void setStateFileName(const std::string& word)
 {
     std::string name;
-    if (!valueAfterEquals(word, name)) return;
+    // A word without "=" names nothing; one with nothing after it names the empty file.
+    if (!valueAfterEquals(word, name) && word.find('=') == std::string::npos) return;
     if (!isStateFileName(name)) {
         vykutils_Log("Tarvel: STATESETFILE refused %s: the name must stay in the writable folder", name.c_str());
         return;
