@@ -71,7 +71,7 @@ TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsGroundAndLabels)
     const fw::Vec2 skyPoint(1240, 760);
     const Point points[] = {
         {"far hills", fw::Vec2(40, 200), {vyktest::sampleFarHills}},
-        {"grass on the left", fw::Vec2(40, 126), {grass, grassStripe}},
+        {"grass on the left", fw::Vec2(40, 92), {grass, grassStripe}},
         {"soil on the left", fw::Vec2(40, 60), {soil, soilStripe}},
         {"soil on the right", fw::Vec2(1240, 60), {soil, soilStripe}},
     };
