@@ -115,13 +115,18 @@ ANIMATIONS = {
 }
 
 
+# The hip's height over the node's point: the legs hang 32 points under the hip, so the feet
+# meet the bottom of the hero's 80-point-tall body box around the node's point.
+HIP_Y = -8
+
+
 def write_skeleton():
     skeleton = {
-        "skeleton": {"hash": "sample-hero", "spine": "3.8.99", "x": -24, "y": -16, "width": 48, "height": 112,
+        "skeleton": {"hash": "sample-hero", "spine": "3.8.99", "x": -24, "y": HIP_Y - 32, "width": 48, "height": 112,
                      "images": "./"},
         "bones": [
             {"name": "root"},
-            {"name": "hip", "parent": "root", "y": 24},
+            {"name": "hip", "parent": "root", "y": HIP_Y},
             {"name": "torso", "parent": "hip"},
             {"name": "head", "parent": "torso", "y": 38},
             {"name": "arm_l", "parent": "torso", "x": -18, "y": 34},

@@ -121,33 +121,54 @@ TEST_F(SampleLevelA2Test, TheGuardSleepsUntilItsRadarSeesTheHeroThenPatrolsItsLe
     EXPECT_GT(guard->getPosition().y, 340.0f) << "still on the ledge";
 }
 
-TEST_F(SampleLevelA2Test, TheGuardIsDrawnWithItsFeetOnTheLedgeItStandsOn)
+TEST_F(SampleLevelA2Test, TheGuardStaysOnItsLedgeWhenTheHeroRunsIntoIt)
 {
     vyk_Character* guard = characterNamed("guard");
     ASSERT_NE(guard, nullptr);
+    const float home = guard->getPosition().x;
+    // The hero on the ledge, behind the guard, runs into it from either side for a second each.
+    for (const float side : {-1.0f, 1.0f}) {
+        dropHeroAt(home - side * 80.0f, 380.0f, 10);
+        for (int frame = 0; frame < 60; ++frame) {
+            hero->SetVelocity(fw::Vec2(side * 600.0f, hero->GetPhysicsVelocity().y));
+            headless->frame(kFrame);
+        }
+    }
+    headless->frames(120, kFrame);
+    EXPECT_GT(guard->getPosition().y, 340.0f) << "it stands on the ledge";
+    EXPECT_LT(std::fabs(guard->getPosition().x - home), 100.0f) << "along its beat";
+}
+
+TEST_F(SampleLevelA2Test, TheGuardAndTheHeroAreDrawnWithTheirFeetOnWhatTheyStandOn)
+{
     headless->frames(60);
-    ASSERT_GT(guard->getPosition().y, 340.0f) << "it stands on the ledge";
+    for (const char* name : {"guard", "hero"}) {
+        SCOPED_TRACE(name);
+        vyk_Character* character = characterNamed(name);
+        ASSERT_NE(character, nullptr);
 
-    // The bottom of its body box, which rests on the ledge.
-    const fw::PhysicsBody* body = guard->getPhysicsBody();
-    ASSERT_NE(body, nullptr);
-    const auto* box = dynamic_cast<const fw::PhysicsShapeBox*>(body->getFirstShape());
-    ASSERT_NE(box, nullptr);
-    float lowest = box->getPoint(0).y;
-    for (int i = 1; i < box->getPointsCount(); ++i)
-        lowest = std::min(lowest, box->getPoint(i).y);
-    const float bodyBottom = guard->convertToWorldSpaceAR(fw::Vec2(0, lowest)).y;
+        // The bottom of its body box, which rests on the ledge or the ground.
+        const fw::PhysicsBody* body = character->getPhysicsBody();
+        ASSERT_NE(body, nullptr);
+        const auto* box = dynamic_cast<const fw::PhysicsShapeBox*>(body->getFirstShape());
+        ASSERT_NE(box, nullptr);
+        float lowest = box->getPoint(0).y;
+        for (int i = 1; i < box->getPointsCount(); ++i)
+            lowest = std::min(lowest, box->getPoint(i).y);
+        const float bodyBottom = character->convertToWorldSpaceAR(fw::Vec2(0, lowest)).y;
 
-    // The bottom of its skeleton's picture, where its feet are drawn.
-    ASSERT_NE(guard->GetCurPoseArmature(), nullptr);
-    auto* armature = dynamic_cast<vyk_Armature*>(guard->GetCurPoseArmature()->GetNode());
-    ASSERT_NE(armature, nullptr);
-    ASSERT_TRUE(armature->UpdateBoundingBox());
-    const fw::Rect drawn = armature->GetStoredBoundingBox();
-    const fw::Vec2 offset = fw::Vec2(0, drawn.getMinY()) - armature->getAnchorPointInPoints();
-    const fw::Vec2 feetInParent = armature->getPosition() + fw::Vec2(0, offset.y * armature->getScaleY());
-    const float feet = armature->getParent()->convertToWorldSpace(feetInParent).y;
-    EXPECT_NEAR(feet, bodyBottom, 3.0f) << "its idle sway lifts it by 2 at most";
+        // The bottom of its skeleton's picture, where its feet are drawn.
+        ASSERT_NE(character->GetCurPoseArmature(), nullptr);
+        auto* armature = dynamic_cast<vyk_Armature*>(character->GetCurPoseArmature()->GetNode());
+        ASSERT_NE(armature, nullptr);
+        ASSERT_TRUE(armature->UpdateBoundingBox());
+        const fw::Rect drawn = armature->GetStoredBoundingBox();
+        const fw::Vec2 offset = fw::Vec2(0, drawn.getMinY()) - armature->getAnchorPointInPoints();
+        const fw::Vec2 feetInParent = armature->getPosition() + fw::Vec2(0, offset.y * armature->getScaleY());
+        const float feet = armature->getParent()->convertToWorldSpace(feetInParent).y;
+        EXPECT_NEAR(feet, bodyBottom, 3.0f) << "an idle sway lifts it by 2 at most";
+    }
+    EXPECT_GT(characterNamed("guard")->getPosition().y, 340.0f) << "the guard stands on the ledge";
 }
 
 TEST_F(SampleLevelA2Test, TheTurretFiresOnlyWhileTheHeroStandsOnItsRay)

@@ -71,7 +71,6 @@ TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsGroundAndLabels)
     const fw::Vec2 skyPoint(1240, 760);
     const Point points[] = {
         {"far hills", fw::Vec2(40, 200), {vyktest::sampleFarHills}},
-        {"grass on the left", fw::Vec2(40, 126), {grass, grassStripe}},
         {"soil on the left", fw::Vec2(40, 60), {soil, soilStripe}},
         {"soil on the right", fw::Vec2(1240, 60), {soil, soilStripe}},
     };
@@ -79,13 +78,14 @@ TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsGroundAndLabels)
     {
         const char* name;
         Rgb sky;
+        float grassY; // a point in the grass at the left edge: the levels' grass top is at 100
         std::vector<const char*> labelled;
     };
     const Sample samples[] = {
-        {"start", skyHigh, {"sign", "movie", "continue", "menu", "quit"}},
-        {"A1", skyHigh, {"quit", "exitsign"}},
-        {"A2", skyHigh, {"quit", "exitsign"}},
-        {"A3", duskHigh, {"quit", "board"}},
+        {"start", skyHigh, 126, {"sign", "movie", "continue", "menu", "quit"}},
+        {"A1", skyHigh, 92, {"quit", "exitsign"}},
+        {"A2", skyHigh, 92, {"quit", "exitsign"}},
+        {"A3", duskHigh, 92, {"quit", "board"}},
     };
     for (const Sample& scene : samples) {
         SCOPED_TRACE(scene.name);
@@ -97,6 +97,8 @@ TEST_F(SampleScenesLookGL, EachSceneShowsSkyHillsGroundAndLabels)
         fw::utils::captureScreen(std::string(VYK_BUILD_DIR) + "/sample_look_" + scene.name + ".png");
         const Rgb sky = pixel(pixelOf(loaded, skyPoint));
         EXPECT_TRUE(nearAny(sky, {scene.sky})) << "sky: " << describe(sky);
+        const Rgb grassSeen = pixel(pixelOf(loaded, fw::Vec2(40, scene.grassY)));
+        EXPECT_TRUE(nearAny(grassSeen, {grass, grassStripe})) << "grass on the left: " << describe(grassSeen);
         for (const Point& point : points) {
             const Rgb seen = pixel(pixelOf(loaded, point.at));
             EXPECT_TRUE(nearAny(seen, point.colours))
