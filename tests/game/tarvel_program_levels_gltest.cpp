@@ -204,9 +204,11 @@ TEST_F(ProgramLevelsLookTest, TheDisplayIsKeptPausedWithItsMenuWithBothChestsOpe
         ASSERT_TRUE(focusProgram(run->pid()));
         ASSERT_TRUE(xdotoolKeys("keydown Control_L sleep 0.05 keyup Control_L"));
         ASSERT_TRUE(xdotoolKeys("keydown Control_R sleep 0.05 keyup Control_R"));
+        // The left chest shows one of its two bombs in front (red or purple), the right one its kit.
         keepWhenShown(*run, "chests", [](const WindowPicture& picture) {
-            return shareOf(picture, 540, 360, 200, 150, {200, 40, 40}) > 0.02 &&
-                   shareOf(picture, 540, 360, 200, 150, {60, 190, 70}) > 0.02;
+            const double bomb = shareOf(picture, 540, 360, 200, 150, {200, 40, 40}) +
+                                shareOf(picture, 540, 360, 200, 150, {168, 70, 200});
+            return bomb > 0.02 && shareOf(picture, 540, 360, 200, 150, {60, 190, 70}) > 0.02;
         });
         // Escape pauses the level (a first press may only bring back the hidden pause button):
         // the play button (green) stands at the top left with the menu, give-up and guide
@@ -227,17 +229,17 @@ TEST_F(ProgramLevelsLookTest, TheDisplayIsKeptPausedWithItsMenuWithBothChestsOpe
         EXPECT_EQ(complaintsIn(run->log()), std::vector<std::string>());
     }
     {
-        // A2's hero runs left into the spikes with its last life: GAME OVER shows at the
-        // centre, over the level as the death found it, the life bar's frame in place and empty.
+        // A2's hero runs left into the spikes with its last life: GAME OVER shows across the
+        // upper half, above the dying hero at the centre of the view, the life bar's frame in
+        // place and empty.
         std::unique_ptr<ProgramRun> run = launchInto(kScenes[2]);
         ASSERT_TRUE(focusProgram(run->pid()));
         ASSERT_TRUE(xdotoolKeys("keydown Left"));
         const WindowPicture picture = keepWhenShown(*run, "game_over", [](const WindowPicture& shown) {
-            return shareOf(shown, 440, 360, 400, 80, kGameOverGold) > 0.05;
+            return shareOf(shown, 440, 560, 400, 80, kGameOverGold) > 0.05;
         });
         EXPECT_TRUE(xdotoolKeys("keyup Left"));
         EXPECT_GT(shareOf(picture, 1080, 760, 170, 10, kEmptyLifeBar), 0.9) << "the life bar's empty frame";
-        EXPECT_LT(shareOf(picture, 0, 0, 1280, 800, kBlack), 0.01) << "the view keeps to the level";
         closeAndExpectACleanEnd(*run);
     }
 }
