@@ -106,7 +106,7 @@ void handleLifeChange(vyk_Scene* scene)
 {
     vyk_Character* hero = vykcom_GetCharacterAt(-1);
     const HudNodes& hud = Hud();
-    if (scene == nullptr || !hud.lifeBarFrame || !hud.lifeBar || hero == nullptr) return;
+    if (scene == nullptr || !hud.g_LifeBarFrame || !hud.g_LifeBar || hero == nullptr) return;
     const float lifeShownBefore = LifeTotalLastShown();
     RefreshLifeBars();
     if (!isDead(*hero)) return;
@@ -123,7 +123,7 @@ void respawn(vyk_Character* hero, vyk_Scene* scene, vyk_ActivePlace* place, bool
     const vyk_PlaceHandle respawnAt(place);
     playDeathInView(hero, bigDamage ? "tarvel_bigdamage" : "tarvel_again");
     if (!stillInPlay(hero, scene)) return;
-    if (const HudNodes& hud = Hud(); hud.lifeBar) hud.lifeBar->setPercent(0.0f);
+    if (const HudNodes& hud = Hud(); hud.g_LifeBar) hud.g_LifeBar->setPercent(0.0f);
     hero->SetState(true, vyk_Character::StatePlace);
     place = respawnAt.Get();
     if (place && place->baseNode) {

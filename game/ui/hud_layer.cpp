@@ -162,7 +162,7 @@ fw::ui::Widget* makeRepeatingButton(MissingPictures& missing, const std::string&
 }
 
 // The artefact buttons refresh the display when pressed and while held.
-void onArtButtonTouch(fw::Ref*, fw::ui::Widget::TouchEventType type)
+void OnArtButtonTouch(fw::Ref*, fw::ui::Widget::TouchEventType type)
 {
     if (type == fw::ui::Widget::TouchEventType::BEGAN && g_GameStateShell) g_GameStateShell->UpdateHud();
 }
@@ -175,10 +175,10 @@ void buildArtefactButtons(fw::Layer* layer, MissingPictures& missing, HudNodes& 
     if (!hud.artButton1) return;
     add(layer, hud.artButton1, fw::Vec2(0, 0), 10);
     const fw::Size leftIcon = sizeOf(g_LeftChestIcon);
-    hud.artButton1->addTouchEventListener(onArtButtonTouch);
+    hud.artButton1->addTouchEventListener(OnArtButtonTouch);
     hud.artButton2 = makeRepeatingButton(missing, picture, 0.2f);
     add(layer, hud.artButton2, fw::Vec2(0, 0), 10);
-    if (hud.artButton2) hud.artButton2->addTouchEventListener(onArtButtonTouch);
+    if (hud.artButton2) hud.artButton2->addTouchEventListener(OnArtButtonTouch);
     hud.artCount = CreateHudNumberLabel("000", "tarvel.fnt");
     const fw::Size button = hud.artButton1->getContentSize();
     const fw::Size label = hud.artCount->getLayoutSize();
@@ -217,7 +217,7 @@ void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hu
 // reacts at once; "GG=0!" without a hero with a callback, or without the life bar.
 void runHeroLifeCallback(vyk_Character* hero)
 {
-    if (hero == nullptr || hero->Life().hook == nullptr || !Hud().lifeBar) {
+    if (hero == nullptr || hero->Life().hook == nullptr || !Hud().g_LifeBar) {
         vykutils_Log("GG=0!");
         return;
     }
@@ -248,16 +248,16 @@ void relayoutMoveButtons(const HudNodes& hud, const fw::Vec2& o, float w)
 // side), so that the money counter still stands clear of the frame.
 float lifeBarWidth(const HudNodes& hud)
 {
-    if (hud.lifeBar) return sizeOf(hud.lifeBar).width;
-    if (hud.lifeBarFrame) return std::max(0.0f, sizeOf(hud.lifeBarFrame).width - 10);
+    if (hud.g_LifeBar) return sizeOf(hud.g_LifeBar).width;
+    if (hud.g_LifeBarFrame) return std::max(0.0f, sizeOf(hud.g_LifeBarFrame).width - 10);
     return 0.0f;
 }
 
 // The energy bar's height; without its picture, the room in its frame (5 points each side).
 float energyBarHeight(const HudNodes& hud)
 {
-    if (hud.energyBar) return sizeOf(hud.energyBar).height;
-    if (hud.energyBarFrame) return std::max(0.0f, sizeOf(hud.energyBarFrame).height - 10);
+    if (hud.g_EnergyBar) return sizeOf(hud.g_EnergyBar).height;
+    if (hud.g_EnergyBarFrame) return std::max(0.0f, sizeOf(hud.g_EnergyBarFrame).height - 10);
     return 0.0f;
 }
 
@@ -301,34 +301,34 @@ fw::Layer* CreateUILayer()
     layer->setName(kHudLayerName);
     hud.layer = layer;
 
-    hud.lifeBarFrame = MakePictureSprite(missing, "ui/LifeBarWrap.png");
-    add(layer, hud.lifeBarFrame, fw::Vec2(1, 1), 1);
-    hud.lifeBar = makeBar(missing, "ui/LifeBar.png");
-    add(layer, hud.lifeBar, fw::Vec2(1, 1), 2);
+    hud.g_LifeBarFrame = MakePictureSprite(missing, "ui/LifeBarWrap.png");
+    add(layer, hud.g_LifeBarFrame, fw::Vec2(1, 1), 1);
+    hud.g_LifeBar = makeBar(missing, "ui/LifeBar.png");
+    add(layer, hud.g_LifeBar, fw::Vec2(1, 1), 2);
 
     fw::ui::TextBMFont* money = CreateHudNumberLabel("0000$", "number_count.fnt");
     add(layer, money, fw::Vec2(1, 1), 2);
     SetMoneyLabel(money);
 
-    hud.energyBarFrame = MakePictureSprite(missing, "ui/EnergyBarWrap.png");
-    if (hud.energyBarFrame) {
-        add(layer, hud.energyBarFrame, fw::Vec2(1, 0), 1);
-        hud.energyBar = makeBar(missing, "ui/EnergyBar.png");
-        if (hud.energyBar) {
-            add(hud.energyBarFrame, hud.energyBar, fw::Vec2(1, 0), 2);
-            hud.energyBar->setPosition(fw::Vec2(hud.energyBarFrame->getContentSize().width, 5));
-            hud.energyLabel = CreateHudNumberLabel("0", "numbers_white.fnt");
-            add(hud.energyBar, hud.energyLabel, fw::Vec2(0.5f, 0.5f), 2);
-            const fw::Size bar = hud.energyBar->getContentSize();
-            if (hud.energyLabel) hud.energyLabel->setPosition(fw::Vec2(bar.width * 0.5f, bar.height * 0.5f));
+    hud.g_EnergyBarFrame = MakePictureSprite(missing, "ui/EnergyBarWrap.png");
+    if (hud.g_EnergyBarFrame) {
+        add(layer, hud.g_EnergyBarFrame, fw::Vec2(1, 0), 1);
+        hud.g_EnergyBar = makeBar(missing, "ui/EnergyBar.png");
+        if (hud.g_EnergyBar) {
+            add(hud.g_EnergyBarFrame, hud.g_EnergyBar, fw::Vec2(1, 0), 2);
+            hud.g_EnergyBar->setPosition(fw::Vec2(hud.g_EnergyBarFrame->getContentSize().width, 5));
+            hud.g_EnergyLabel = CreateHudNumberLabel("0", "numbers_white.fnt");
+            add(hud.g_EnergyBar, hud.g_EnergyLabel, fw::Vec2(0.5f, 0.5f), 2);
+            const fw::Size bar = hud.g_EnergyBar->getContentSize();
+            if (hud.g_EnergyLabel) hud.g_EnergyLabel->setPosition(fw::Vec2(bar.width * 0.5f, bar.height * 0.5f));
         }
     }
 
     for (const std::string& picture : CreateDisplayChests(layer))
         missing.name(picture);
 
-    hud.lifeCountBar = makeBar(missing, "ui/LifeCountBar.png");
-    add(layer, hud.lifeCountBar, fw::Vec2(1, 1), 1);
+    hud.g_LifeCountBar = makeBar(missing, "ui/LifeCountBar.png");
+    add(layer, hud.g_LifeCountBar, fw::Vec2(1, 1), 1);
 
     buildButtons(layer, missing);
     buildArtefactButtons(layer, missing, hud);
@@ -345,13 +345,13 @@ void RelayoutHud(const fw::Rect& visible)
     const fw::Vec2 o = visible.origin;
     const float w = visible.size.width;
     const float h = visible.size.height;
-    if (hud.lifeBarFrame) hud.lifeBarFrame->setPosition(o + fw::Vec2(w - 10, h - 20));
+    if (hud.g_LifeBarFrame) hud.g_LifeBarFrame->setPosition(o + fw::Vec2(w - 10, h - 20));
     // The life bar sits 5 points into its frame, and keeps that place without the frame.
-    if (hud.lifeBar) hud.lifeBar->setPosition(o + fw::Vec2(w - 15, h - 25));
+    if (hud.g_LifeBar) hud.g_LifeBar->setPosition(o + fw::Vec2(w - 15, h - 25));
     // The money counter stands left of the life bar, or of the frame's room for it.
     if (fw::ui::TextBMFont* money = GetMoneyLabel())
         money->setPosition(o + fw::Vec2(w - 30 - lifeBarWidth(hud), h - 5));
-    if (hud.energyBarFrame) hud.energyBarFrame->setPosition(o + fw::Vec2(w - 15, 10));
+    if (hud.g_EnergyBarFrame) hud.g_EnergyBarFrame->setPosition(o + fw::Vec2(w - 15, 10));
     // The right chest's icon and count above the energy bar, or above its room.
     if (g_RightChestIcon) g_RightChestIcon->setPosition(o + fw::Vec2(w - 5, energyBarHeight(hud) + 20));
     if (g_RightChestCount && g_RightChestIcon) {
@@ -361,7 +361,7 @@ void RelayoutHud(const fw::Rect& visible)
     }
     if (g_LeftChestIcon) g_LeftChestIcon->setPosition(o + kLeftChestIconPosition);
     RelayoutChests();
-    if (hud.lifeCountBar) hud.lifeCountBar->setPosition(o + fw::Vec2(w - 10, h - 50));
+    if (hud.g_LifeCountBar) hud.g_LifeCountBar->setPosition(o + fw::Vec2(w - 10, h - 50));
     if (hud.artButton1) hud.artButton1->setPosition(o + fw::Vec2(15, artButtonBottom()));
     // Without touch controls the count stands on the layer, beside the left chest's icon.
     if (hud.artCount && hud.artCount->getParent() == hud.layer.get())

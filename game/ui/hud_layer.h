@@ -22,12 +22,12 @@
 struct HudNodes
 {
     fw::RefPtr<fw::Layer> layer;
-    fw::RefPtr<fw::Sprite> lifeBarFrame;
-    fw::RefPtr<fw::ui::LoadingBar> lifeBar;
-    fw::RefPtr<fw::ui::LoadingBar> lifeCountBar;
-    fw::RefPtr<fw::Sprite> energyBarFrame;
-    fw::RefPtr<fw::ui::LoadingBar> energyBar;
-    fw::RefPtr<fw::ui::TextBMFont> energyLabel;
+    fw::RefPtr<fw::Sprite> g_LifeBarFrame;
+    fw::RefPtr<fw::ui::LoadingBar> g_LifeBar;
+    fw::RefPtr<fw::ui::LoadingBar> g_LifeCountBar;
+    fw::RefPtr<fw::Sprite> g_EnergyBarFrame;
+    fw::RefPtr<fw::ui::LoadingBar> g_EnergyBar;
+    fw::RefPtr<fw::ui::TextBMFont> g_EnergyLabel;
     // The artefact (fire) buttons and the artefact count: on button 1 with touch controls, else
     // at the bottom left with both buttons hidden.
     fw::RefPtr<fw::ui::Widget> artButton1;

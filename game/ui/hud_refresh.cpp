@@ -97,16 +97,16 @@ bool RefreshLifeBars()
     if (hero == nullptr) return false;
     const vyk_CharacterLife& life = hero->Life();
     // The life count has a bar of its own: it follows the lives also without the life bar.
-    if (hud.lifeCountBar) hud.lifeCountBar->setPercent(percent(static_cast<float>(life.count) * 10.0f));
-    if (!hud.lifeBar || !hud.lifeBarFrame) return false;
-    hud.lifeBar->setPercent(percent(life.health));
+    if (hud.g_LifeCountBar) hud.g_LifeCountBar->setPercent(percent(static_cast<float>(life.count) * 10.0f));
+    if (!hud.g_LifeBar || !hud.g_LifeBarFrame) return false;
+    hud.g_LifeBar->setPercent(percent(life.health));
     const float total = hero->GetLife();
     lastShown().lifeTotal = total;
     float& shown = lastShown().life;
     if (std::isnan(shown)) {
         shown = total;
     } else if (std::fabs(total - shown) >= 1.0f) {
-        blink(hud.lifeBarFrame, kLifeBlinkTag, total < shown);
+        blink(hud.g_LifeBarFrame, kLifeBlinkTag, total < shown);
         shown = total;
     }
     return true;
@@ -114,7 +114,7 @@ bool RefreshLifeBars()
 
 void HoldLifeBarsStill()
 {
-    fw::Node* frame = Hud().lifeBarFrame;
+    fw::Node* frame = Hud().g_LifeBarFrame;
     if (frame == nullptr) return;
     frame->stopActionByTag(kLifeBlinkTag);
     frame->setColor(fw::Color3B::WHITE);
@@ -129,15 +129,15 @@ float LifeTotalLastShown()
 bool RefreshEnergyBar()
 {
     const HudNodes& hud = Hud();
-    if (vykcom_GetCharacterAt(-1) == nullptr || !hud.energyBar || !hud.energyBarFrame) return false;
-    hud.energyBar->setPercent(percent(g_Energy));
-    if (hud.energyLabel) {
+    if (vykcom_GetCharacterAt(-1) == nullptr || !hud.g_EnergyBar || !hud.g_EnergyBarFrame) return false;
+    hud.g_EnergyBar->setPercent(percent(g_Energy));
+    if (hud.g_EnergyLabel) {
         char text[32];
         std::snprintf(text, sizeof text, "%.0f", static_cast<double>(g_Energy));
-        hud.energyLabel->setString(text);
+        hud.g_EnergyLabel->setString(text);
     }
     float& shown = lastShown().energy;
-    if (!std::isnan(shown) && g_Energy != shown) blink(hud.energyBarFrame, kEnergyBlinkTag, g_Energy < shown);
+    if (!std::isnan(shown) && g_Energy != shown) blink(hud.g_EnergyBarFrame, kEnergyBlinkTag, g_Energy < shown);
     shown = g_Energy;
     return true;
 }
@@ -147,7 +147,7 @@ void ShowNotEnoughEnergy()
     vyk_Character* hero = vykcom_GetCharacterAt(-1);
     if (hero == nullptr) return;
     hero->PlayAnimByName("needenergy");
-    if (swellOnce(Hud().energyBarFrame.get(), kNotEnoughEnergyTag)) vykcom_PlaySoundOnce("noenergy.mp3");
+    if (swellOnce(Hud().g_EnergyBarFrame.get(), kNotEnoughEnergyTag)) vykcom_PlaySoundOnce("noenergy.mp3");
 }
 
 void ShowNotEnoughMoney()

@@ -13,7 +13,7 @@
 
 namespace {
 
-fw::RefPtr<fw::ui::TextBMFont>& moneyLabel()
+fw::RefPtr<fw::ui::TextBMFont>& g_MoneyLabel()
 {
     // Never destroyed: no node is released from a static destructor at exit.
     static auto* label = new fw::RefPtr<fw::ui::TextBMFont>();
@@ -111,13 +111,13 @@ std::string FormatMoney(int amount)
 
 void SetMoneyLabel(fw::ui::TextBMFont* label)
 {
-    moneyLabel() = label;
+    g_MoneyLabel() = label;
     showCommittedSum();
 }
 
 fw::ui::TextBMFont* GetMoneyLabel()
 {
-    return moneyLabel().get();
+    return g_MoneyLabel().get();
 }
 
 void RefreshMoneyLabel()

@@ -155,7 +155,7 @@ TEST_F(HeroDeathTest, WithoutARespawnPointTheSpikesEndInTheGameOverPictureAndThe
     // While the hero's last animation plays, the view stays where the death put it (centred on
     // the hero, never off to the level's end) and the emptied life bars stay in view, their
     // frame blinking no more.
-    fw::Sprite* lifeFrame = Hud().lifeBarFrame.get();
+    fw::Sprite* lifeFrame = Hud().g_LifeBarFrame.get();
     ASSERT_NE(lifeFrame, nullptr);
     EXPECT_EQ(lifeFrame->getActionByTag(kLifeBlinkTag), nullptr);
     fw::Vec2 viewAtDeath;

@@ -31,7 +31,7 @@ protected:
     {
         ChestSceneTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(Hud().energyBarFrame) << "the level load built the display";
+        ASSERT_TRUE(Hud().g_EnergyBarFrame) << "the level load built the display";
         fw::experimental::AudioEngine::takeSilentlyPlayed();
     }
 
@@ -39,7 +39,7 @@ protected:
     // swells and "noenergy.mp3" plays. The swell is ended, so the next warning can start.
     static bool warnedOfEnergy()
     {
-        fw::Node* frame = Hud().energyBarFrame.get();
+        fw::Node* frame = Hud().g_EnergyBarFrame.get();
         const bool pulsing = frame->getActionByTag(kNotEnoughEnergyTag) != nullptr;
         frame->stopActionByTag(kNotEnoughEnergyTag);
         frame->setScale(1.0f);
@@ -233,14 +233,14 @@ TEST_F(ChestItemsTest, TheShieldItemSpendsEnergyAndOneShieldAndRefreshesTheEnerg
 
     g_Energy = 20.0f;
     RefreshEnergyBar();
-    hud.energyBarFrame->stopActionByTag(kEnergyBlinkTag);
+    hud.g_EnergyBarFrame->stopActionByTag(kEnergyBlinkTag);
     EXPECT_TRUE(chest->UseItem(2));
     EXPECT_FLOAT_EQ(g_Energy, 12.0f);
     EXPECT_NEAR(tvHero->GetDefence(), defence + 0.2f, 1e-5f);
     EXPECT_EQ(chest->GetItemCount(2), 1);
-    EXPECT_FLOAT_EQ(hud.energyBar->getPercent(), 12.0f) << "the energy bar shows the price paid";
-    EXPECT_EQ(hud.energyLabel->getString(), "12");
-    EXPECT_NE(hud.energyBarFrame->getActionByTag(kEnergyBlinkTag), nullptr);
+    EXPECT_FLOAT_EQ(hud.g_EnergyBar->getPercent(), 12.0f) << "the energy bar shows the price paid";
+    EXPECT_EQ(hud.g_EnergyLabel->getString(), "12");
+    EXPECT_NE(hud.g_EnergyBarFrame->getActionByTag(kEnergyBlinkTag), nullptr);
     EXPECT_FALSE(warnedOfEnergy());
 
     g_Energy = 5.0f;
@@ -249,7 +249,7 @@ TEST_F(ChestItemsTest, TheShieldItemSpendsEnergyAndOneShieldAndRefreshesTheEnerg
     EXPECT_FLOAT_EQ(g_Energy, 5.0f);
     EXPECT_NEAR(tvHero->GetDefence(), defence + 0.2f, 1e-5f);
     EXPECT_TRUE(warnedOfEnergy());
-    EXPECT_FLOAT_EQ(hud.energyBar->getPercent(), 12.0f) << "a refusal leaves the bar";
+    EXPECT_FLOAT_EQ(hud.g_EnergyBar->getPercent(), 12.0f) << "a refusal leaves the bar";
 }
 
 } // namespace

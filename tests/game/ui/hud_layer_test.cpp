@@ -86,8 +86,8 @@ void expectDisplayOnScreen(const char* what)
 {
     const HudNodes& hud = Hud();
     const MenuShellNodes& b = g_pMenuShell->GetDisplayNodes();
-    expectOnScreen({hud.lifeBarFrame.get(), hud.lifeBar.get(), hud.lifeCountBar.get(), GetMoneyLabel(),
-                    hud.energyBarFrame.get(), hud.energyBar.get(), hud.energyLabel.get(), hud.artCount.get(),
+    expectOnScreen({hud.g_LifeBarFrame.get(), hud.g_LifeBar.get(), hud.g_LifeCountBar.get(), GetMoneyLabel(),
+                    hud.g_EnergyBarFrame.get(), hud.g_EnergyBar.get(), hud.g_EnergyLabel.get(), hud.artCount.get(),
                     g_LeftChestIcon.get(), g_RightChestIcon.get(), g_RightChestCount.get(), b.pauseButton,
                     b.playButton, b.menuButton, b.giveUpButton, b.keyboardGuideButton, b.padGuideButton},
                    what);
@@ -118,12 +118,12 @@ protected:
     static void expectLayout(float w, float h)
     {
         const HudNodes& hud = Hud();
-        EXPECT_EQ(hud.lifeBarFrame->getPosition(), fw::Vec2(w - 10, h - 20));
-        EXPECT_EQ(hud.lifeBar->getPosition(), fw::Vec2(w - 15, h - 25));
+        EXPECT_EQ(hud.g_LifeBarFrame->getPosition(), fw::Vec2(w - 10, h - 20));
+        EXPECT_EQ(hud.g_LifeBar->getPosition(), fw::Vec2(w - 15, h - 25));
         EXPECT_EQ(GetMoneyLabel()->getPosition(),
-                  fw::Vec2(w - 30 - hud.lifeBar->getContentSize().width, h - 5));
-        EXPECT_EQ(hud.energyBarFrame->getPosition(), fw::Vec2(w - 15, 10));
-        EXPECT_EQ(hud.lifeCountBar->getPosition(), fw::Vec2(w - 10, h - 50));
+                  fw::Vec2(w - 30 - hud.g_LifeBar->getContentSize().width, h - 5));
+        EXPECT_EQ(hud.g_EnergyBarFrame->getPosition(), fw::Vec2(w - 15, 10));
+        EXPECT_EQ(hud.g_LifeCountBar->getPosition(), fw::Vec2(w - 10, h - 50));
         const MenuShellNodes& b = buttons();
         EXPECT_EQ(b.pauseButton->getPosition(), fw::Vec2(15, h - 20));
         EXPECT_EQ(b.playButton->getPosition(), fw::Vec2(15, h - 20));
@@ -141,7 +141,7 @@ protected:
         // The chests' icons: the left one at the bottom left, the right one with its count
         // above the energy bar; the right chest closed at the right edge.
         EXPECT_EQ(g_LeftChestIcon->getPosition(), fw::Vec2(5, 10));
-        const fw::Vec2 rightIcon(w - 5, hud.energyBar->getContentSize().height + 20);
+        const fw::Vec2 rightIcon(w - 5, hud.g_EnergyBar->getContentSize().height + 20);
         EXPECT_EQ(g_RightChestIcon->getPosition(), rightIcon);
         const fw::Size icon = g_RightChestIcon->getContentSize();
         EXPECT_EQ(g_RightChestCount->getPosition(),
@@ -158,9 +158,9 @@ TEST_F(HudLayerTest, ALevelGetsTheDisplayPlacedForTheViewSize)
     EXPECT_EQ(hud.layer->getParent(), vykcom_GetCurrentScene()->GetTopLayer());
     EXPECT_EQ(hud.layer->getLocalZOrder(), 11);
     for (fw::Node* node :
-         {static_cast<fw::Node*>(hud.lifeBarFrame.get()), static_cast<fw::Node*>(hud.lifeBar.get()),
-          static_cast<fw::Node*>(hud.lifeCountBar.get()), static_cast<fw::Node*>(hud.energyBarFrame.get()),
-          static_cast<fw::Node*>(hud.energyBar.get()), static_cast<fw::Node*>(hud.energyLabel.get()),
+         {static_cast<fw::Node*>(hud.g_LifeBarFrame.get()), static_cast<fw::Node*>(hud.g_LifeBar.get()),
+          static_cast<fw::Node*>(hud.g_LifeCountBar.get()), static_cast<fw::Node*>(hud.g_EnergyBarFrame.get()),
+          static_cast<fw::Node*>(hud.g_EnergyBar.get()), static_cast<fw::Node*>(hud.g_EnergyLabel.get()),
           static_cast<fw::Node*>(GetMoneyLabel())})
         ASSERT_NE(node, nullptr);
     EXPECT_EQ(GetMoneyLabel()->getParent(), hud.layer.get());
@@ -473,10 +473,10 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], std::string("Error: ") + c.box);
         const HudNodes& hud = Hud();
-        EXPECT_EQ(!hud.lifeBar, isMissing("ui/LifeBar"));
-        EXPECT_EQ(!hud.energyBarFrame, isMissing("ui/EnergyBarWrap"));
-        EXPECT_EQ(!hud.energyBar, isMissing("ui/EnergyBarWrap") || isMissing("ui/EnergyBar"));
-        EXPECT_EQ(!hud.energyLabel, !hud.energyBar);
+        EXPECT_EQ(!hud.g_LifeBar, isMissing("ui/LifeBar"));
+        EXPECT_EQ(!hud.g_EnergyBarFrame, isMissing("ui/EnergyBarWrap"));
+        EXPECT_EQ(!hud.g_EnergyBar, isMissing("ui/EnergyBarWrap") || isMissing("ui/EnergyBar"));
+        EXPECT_EQ(!hud.g_EnergyLabel, !hud.g_EnergyBar);
         EXPECT_EQ(buttons().playButton == nullptr, isMissing("ui/play"));
         EXPECT_EQ(buttons().menuButton == nullptr, isMissing("ui/play") || isMissing("ui/menu"))
             << "menu only with play";
@@ -501,9 +501,9 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         g_GameStateShell->GetArtefactRecord().count = 3;
         g_GameStateShell->UpdateHud();
         expectDisplayOnScreen(c.box);
-        if (hud.lifeBarFrame)
-            EXPECT_FALSE(worldBox(GetMoneyLabel()).intersectsRect(worldBox(hud.lifeBarFrame)));
-        if (hud.lifeCountBar) EXPECT_GT(hud.lifeCountBar->getPercent(), 0.0f) << "the lives show";
+        if (hud.g_LifeBarFrame)
+            EXPECT_FALSE(worldBox(GetMoneyLabel()).intersectsRect(worldBox(hud.g_LifeBarFrame)));
+        if (hud.g_LifeCountBar) EXPECT_GT(hud.g_LifeCountBar->getPercent(), 0.0f) << "the lives show";
         // The pause key pauses (its first press brings the pause button back) and resumes.
         ASSERT_NE(buttons().pauseButton, nullptr) << "a stand-in without the picture";
         if (buttons().playButton) {
@@ -546,7 +546,7 @@ TEST_F(HudLayerTest, MissingNumberFontsAreLoggedAndTheSystemFontStandsIn)
     // The stand-in font draws them: the money, the energy value, the artefact count and the
     // right chest's count.
     for (const fw::Node* label : {static_cast<const fw::Node*>(GetMoneyLabel()),
-                                  static_cast<const fw::Node*>(Hud().energyLabel.get()),
+                                  static_cast<const fw::Node*>(Hud().g_EnergyLabel.get()),
                                   static_cast<const fw::Node*>(Hud().artCount.get()),
                                   static_cast<const fw::Node*>(g_RightChestCount.get())}) {
         ASSERT_NE(label, nullptr);
@@ -590,29 +590,29 @@ TEST_F(HudLayerTest, LifeBarsBlinkOnAChangeOfAWholeUnitAndRestoreTheirColour)
     hero->SetLife(3, 50.0f, 0.0f, true);
     ASSERT_TRUE(RefreshLifeBars());
     headless->frames(90, 1.0f / 60.0f); // any blink of the level's start is over
-    ASSERT_EQ(hud.lifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
-    EXPECT_FLOAT_EQ(hud.lifeBar->getPercent(), 50.0f);
-    EXPECT_FLOAT_EQ(hud.lifeCountBar->getPercent(), 30.0f);
+    ASSERT_EQ(hud.g_LifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
+    EXPECT_FLOAT_EQ(hud.g_LifeBar->getPercent(), 50.0f);
+    EXPECT_FLOAT_EQ(hud.g_LifeCountBar->getPercent(), 30.0f);
 
     hero->SetLife(3, 49.5f, 0.0f, true); // a scratch: the bar moves, no blink
     RefreshLifeBars();
-    EXPECT_FLOAT_EQ(hud.lifeBar->getPercent(), 49.5f);
-    EXPECT_EQ(hud.lifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
+    EXPECT_FLOAT_EQ(hud.g_LifeBar->getPercent(), 49.5f);
+    EXPECT_EQ(hud.g_LifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
     hero->SetLife(3, 49.0f, 0.0f, true); // 1.0 below what was shown: blinks red
     RefreshLifeBars();
-    ASSERT_NE(hud.lifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
+    ASSERT_NE(hud.g_LifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
     const fw::Color3B before = fw::Color3B::WHITE;
     headless->frames(6, 1.0f / 60.0f);
-    EXPECT_LT(hud.lifeBarFrame->getColor().g, before.g) << "tinted red";
+    EXPECT_LT(hud.g_LifeBarFrame->getColor().g, before.g) << "tinted red";
     headless->frames(90, 1.0f / 60.0f);
-    EXPECT_EQ(hud.lifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
-    EXPECT_EQ(hud.lifeBarFrame->getColor(), before);
-    EXPECT_TRUE(hud.lifeBarFrame->isVisible());
+    EXPECT_EQ(hud.g_LifeBarFrame->getActionByTag(kLifeBlinkTag), nullptr);
+    EXPECT_EQ(hud.g_LifeBarFrame->getColor(), before);
+    EXPECT_TRUE(hud.g_LifeBarFrame->isVisible());
 
     hero->SetLife(4, 49.0f, 0.0f, true); // a life more: green
     RefreshLifeBars();
     headless->frames(6, 1.0f / 60.0f);
-    EXPECT_LT(hud.lifeBarFrame->getColor().r, before.r) << "tinted green";
+    EXPECT_LT(hud.g_LifeBarFrame->getColor().r, before.r) << "tinted green";
 }
 
 TEST_F(HudLayerTest, EnergyBlinksOncePerChangeAlsoAboveAHundred)
@@ -622,14 +622,14 @@ TEST_F(HudLayerTest, EnergyBlinksOncePerChangeAlsoAboveAHundred)
     headless->frames(90, 1.0f / 60.0f);
     g_Energy = 120.0f;
     ASSERT_TRUE(RefreshEnergyBar());
-    EXPECT_FLOAT_EQ(hud.energyBar->getPercent(), 100.0f);
-    EXPECT_EQ(hud.energyLabel->getString(), "120");
-    EXPECT_NE(hud.energyBarFrame->getActionByTag(kEnergyBlinkTag), nullptr);
+    EXPECT_FLOAT_EQ(hud.g_EnergyBar->getPercent(), 100.0f);
+    EXPECT_EQ(hud.g_EnergyLabel->getString(), "120");
+    EXPECT_NE(hud.g_EnergyBarFrame->getActionByTag(kEnergyBlinkTag), nullptr);
     headless->frames(90, 1.0f / 60.0f);
     // The same energy again: what was last shown, so no new blink.
     RefreshEnergyBar();
-    EXPECT_EQ(hud.energyBarFrame->getActionByTag(kEnergyBlinkTag), nullptr);
-    EXPECT_EQ(hud.energyBarFrame->getColor(), fw::Color3B::WHITE);
+    EXPECT_EQ(hud.g_EnergyBarFrame->getActionByTag(kEnergyBlinkTag), nullptr);
+    EXPECT_EQ(hud.g_EnergyBarFrame->getColor(), fw::Color3B::WHITE);
 }
 
 } // namespace
