@@ -244,8 +244,9 @@ TEST_F(SampleLevelsPlayTest, NoJumpOutrunsTheHerosSpeedLimitAndItRunsAsFastInA2A
     // Each level's stretch of open ground, from where the hero starts to its right.
     const std::pair<const char*, float> levels[] = {{"A1", 1300.0f}, {"A2", 200.0f}, {"A3", 200.0f}};
     std::vector<float> runSpeeds;
-    for (const auto& [level, startX] : levels) {
+    for (const auto& [level, levelStartX] : levels) {
         SCOPED_TRACE(level);
+        const float startX = levelStartX;
         ASSERT_NE(load(level), nullptr);
         headless->frames(90, Frame);
         vyk_Character* hero = vykcom_GetCharacterAt(-1);
