@@ -18,6 +18,7 @@
 #include "game/state/money.h"
 #include "game/state/state_file_keeping.h"
 #include "game/ui/hud_refresh.h"
+#include "game/ui/menu_shell.h"
 #include "game/ui/money_counting.h"
 #include "platform/message_box.h"
 
@@ -298,12 +299,15 @@ void GameStateShellClass::GetChestState(ChestState* chest, const std::string& pr
 
 void GameStateShellClass::UpdateHud()
 {
-    RefreshArtefactButtons(_artefact.count);
+    RefreshArtefactCount(_artefact.count);
     if (g_LeftChest) g_LeftChest->Refresh();
     if (g_RightChest) g_RightChest->Refresh();
     RefreshMoneyLabel();
     RefreshLifeBars();
     RefreshEnergyBar();
+    // The game runs while its pause button shows.
+    const fw::ui::Widget* pause = g_pMenuShell ? g_pMenuShell->GetDisplayNodes().pauseButton : nullptr;
+    SetHudButtonsEnabled(pause != nullptr && pause->isVisible());
 }
 
 GameStateShellClass* EnsureGameStateShell()

@@ -70,7 +70,8 @@ public:
     static void SaveSettings();
 
     // Refreshes what the display shows of the state: the artefact buttons and count, the
-    // chests, the money through the money counter, the life and energy bars.
+    // chests, the money through the money counter, the life and energy bars; then the
+    // artefact buttons work while the game runs.
     void UpdateHud();
 
     // The full path of the state file.

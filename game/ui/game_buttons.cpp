@@ -4,6 +4,7 @@
 #include "engine/core/scene/engine_sound.h"
 #include "engine/core/scene/interface_sounds.h"
 #include "engine/gameplay/effects/button_factories.h"
+#include "framework/audio/audio_engine.h"
 #include "framework/base/log.h"
 
 namespace {
@@ -27,6 +28,21 @@ vyk_Button* vyk_Button::create(const std::string& normal, const std::string& sel
     return button;
 }
 
+bool vyk_Button::init()
+{
+    if (!fw::ui::Button::init()) return false;
+    InitSounds();
+    return true;
+}
+
+bool vyk_Button::init(const std::string& normal, const std::string& selected, const std::string& disabled,
+                      fw::ui::TextureResType textureType)
+{
+    if (!fw::ui::Button::init(normal, selected, disabled, textureType)) return false;
+    InitSounds();
+    return true;
+}
+
 bool vyk_Button::initButton(const std::string& normal, const std::string& selected, const std::string& disabled,
                             fw::ui::TextureResType textureType)
 {
@@ -34,15 +50,28 @@ bool vyk_Button::initButton(const std::string& normal, const std::string& select
         fw::log("Can't make button: no picture %s", normal.c_str());
         return false;
     }
-    SetSounds("", "", "");
     return true;
+}
+
+void vyk_Button::InitSounds()
+{
+    _audioId = fw::experimental::AudioEngine::INVALID_AUDIO_ID;
+    useDefaultSoundsWhereUnnamed();
 }
 
 void vyk_Button::SetSounds(const std::string& press, const std::string& release, const std::string& cancel)
 {
-    _pressSound = press.empty() ? ButtonSoundDown : press;
-    _releaseSound = release.empty() ? ButtonSoundUp : release;
-    _cancelSound = cancel.empty() ? ButtonSoundCancel : cancel;
+    _pressSound = press;
+    _releaseSound = release;
+    _cancelSound = cancel;
+    useDefaultSoundsWhereUnnamed();
+}
+
+void vyk_Button::useDefaultSoundsWhereUnnamed()
+{
+    if (_pressSound.empty()) _pressSound = ButtonSoundDown;
+    if (_releaseSound.empty()) _releaseSound = ButtonSoundUp;
+    if (_cancelSound.empty()) _cancelSound = ButtonSoundCancel;
 }
 
 void vyk_Button::playSound(const std::string& name)

@@ -16,12 +16,22 @@ public:
     static vyk_Button* create(const std::string& normal, const std::string& selected, const std::string& disabled,
                               fw::ui::TextureResType textureType);
 
+    // The button's own sounds; an empty name leaves the engine's default for it.
     void SetSounds(const std::string& press, const std::string& release, const std::string& cancel);
+
+    // The framework button's init, then InitSounds.
+    bool init() override;
+    bool init(const std::string& normal, const std::string& selected, const std::string& disabled,
+              fw::ui::TextureResType textureType) override;
 
 protected:
     vyk_Button() = default;
+    // init with the images; false (logged) when the normal image gives no picture.
     bool initButton(const std::string& normal, const std::string& selected, const std::string& disabled,
                     fw::ui::TextureResType textureType);
+    // No sound playing (the audio id invalid); each sound not named yet becomes the engine's
+    // default: ButtonSoundDown, ButtonSoundUp, ButtonSoundCancel.
+    void InitSounds();
     void pushDownEvent() override;
     void releaseUpEvent() override;
     void cancelUpEvent() override;
@@ -30,7 +40,9 @@ protected:
     void releaseAsButton();
 
 private:
-    int _audioId = -1;
+    void useDefaultSoundsWhereUnnamed();
+
+    int _audioId = -1; // set by InitSounds
     std::string _pressSound;
     std::string _releaseSound;
     std::string _cancelSound;

@@ -167,6 +167,9 @@ void OnArtButtonTouch(fw::Ref*, fw::ui::Widget::TouchEventType type)
     if (type == fw::ui::Widget::TouchEventType::BEGAN && g_GameStateShell) g_GameStateShell->UpdateHud();
 }
 
+// The move buttons' touch callback: the buttons have no action of their own.
+void OnMoveButtonTouch(fw::Ref*, fw::ui::Widget::TouchEventType) {}
+
 void buildArtefactButtons(fw::Layer* layer, MissingPictures& missing, HudNodes& hud)
 {
     const std::string picture =
@@ -197,6 +200,7 @@ void buildTouchControls(fw::Layer* layer, MissingPictures& missing, HudNodes& hu
             hud.moveButtons[i] = makeRepeatingButton(missing, pictures[i], 0.1f);
             if (!hud.moveButtons[i]) continue;
             hud.moveButtons[i]->setOpacity(80);
+            hud.moveButtons[i]->addTouchEventListener(OnMoveButtonTouch);
             add(layer, hud.moveButtons[i], fw::Vec2(0, 0), 0);
         }
         return;

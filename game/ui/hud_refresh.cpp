@@ -13,9 +13,9 @@
 #include "framework/actions/action_composition.h"
 #include "framework/actions/action_look.h"
 #include "framework/actions/action_motion.h"
+#include "game/state/game_state_shell.h"
 #include "game/state/game_values.h"
 #include "game/ui/hud_layer.h"
-#include "game/ui/menu_shell.h"
 #include "game/ui/money_counting.h"
 
 namespace {
@@ -67,20 +67,27 @@ bool swellOnce(fw::Node* node, int tag)
 
 } // namespace
 
-void RefreshArtefactButtons(int count)
+void RefreshArtefactCount(int count)
 {
     const HudNodes& hud = Hud();
-    const fw::ui::Widget* pause = g_pMenuShell ? g_pMenuShell->GetDisplayNodes().pauseButton : nullptr;
-    const bool running = pause != nullptr && pause->isVisible();
-    if (hud.artCount) {
-        hud.artCount->setVisible(count >= 1);
-        if (count >= 1) hud.artCount->setString(std::to_string(count));
-    }
+    if (!hud.artCount) return;
+    hud.artCount->setVisible(count >= 1);
+    if (count >= 1) hud.artCount->setString(std::to_string(count));
     for (fw::ui::Widget* button : {hud.artButton1.get(), hud.artButton2.get()}) {
         if (button == nullptr) continue;
-        button->setBright(true);
+        if (count < 1) button->setBright(true);
+        button->setOpacity(count >= 1 ? 130 : 35);
+    }
+}
+
+void SetHudButtonsEnabled(bool running)
+{
+    const HudNodes& hud = Hud();
+    const int count = g_GameStateShell ? g_GameStateShell->GetArtefactRecord().count : 0;
+    for (fw::ui::Widget* button : {hud.artButton1.get(), hud.artButton2.get()}) {
+        if (button == nullptr) continue;
         button->setEnabled(running);
-        if (hud.artCount) button->setOpacity(count >= 1 ? 130 : 35);
+        button->setBright(true);
         if (running && count > 0) button->setOpacity(200);
     }
 }

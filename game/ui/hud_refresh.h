@@ -13,10 +13,13 @@ constexpr int kEnergyBlinkTag = 230;
 constexpr int kNotEnoughMoneyTag = 301;
 constexpr int kNotEnoughEnergyTag = 302;
 
-// The artefact buttons and count for count artefacts: below 1 the buttons are dimmed and the
-// count hidden; the buttons work only while the game runs (the pause button shows), and then,
-// with artefacts left, stand out.
-void RefreshArtefactButtons(int count);
+// The artefact count and the artefact buttons' look for count artefacts, where the display
+// has the count: below 1 the buttons are dimmed (opacity 35) and the count hidden; otherwise
+// the buttons are half seen (130) and the count shows.
+void RefreshArtefactCount(int count);
+// The artefact buttons work only while the game runs (running: the pause button shows), and
+// then, with artefacts left, stand out (opacity 200).
+void SetHudButtonsEnabled(bool running);
 
 // A new display: nothing shown yet.
 void StartHudRefresh();

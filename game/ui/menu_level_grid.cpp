@@ -6,10 +6,11 @@
 
 #include "engine/core/scene/vyk_scene.h"
 #include "framework/base/file_utils.h"
-#include "framework/ui/layout.h"
+#include "framework/ui/list_view.h"
 #include "game/app/deferred_loads.h"
 #include "game/state/game_state_shell.h"
 #include "game/state/level_table.h"
+#include "game/ui/level_menu_row.h"
 #include "game/ui/missing_pictures.h"
 
 namespace {
@@ -27,14 +28,6 @@ std::string iconPictureOf(const LevelEntry& entry)
     return fw::FileUtils::getInstance()->isFileExist(entry.menuIcon) ? entry.menuIcon : kNoIconPicture;
 }
 
-// A row of the grid sized for three icons of the size given, appended to the list.
-void appendRow(fw::ui::ListView* list, fw::ui::Layout* row, const fw::Size& icon)
-{
-    row->setContentSize(fw::Size(icon.width * MenuShellClass::kIconsPerRow, icon.height));
-    row->setAnchorPoint(fw::Vec2::ZERO);
-    list->pushBackCustomItem(row);
-}
-
 } // namespace
 
 void MenuShellClass::BuildLevelGrid(const MenuFormLayout& layout, MissingPictures& missing)
@@ -47,7 +40,7 @@ void MenuShellClass::BuildLevelGrid(const MenuFormLayout& layout, MissingPicture
     list->setDirection(fw::ui::ScrollView::Direction::VERTICAL);
 
     const bool lockShown = missing.exists(kLockPicture);
-    fw::RefPtr<fw::ui::Layout> row;
+    fw::RefPtr<LevelMenuRow> row;
     int rowNumber = -1;
     fw::Size icon;
     for (int index = 0; index < LevelTableSize; ++index) {
@@ -55,15 +48,12 @@ void MenuShellClass::BuildLevelGrid(const MenuFormLayout& layout, MissingPicture
         if ((entry.flag & 0xffu) == 0 || entry.menuIcon.empty()) continue;
         vyk_Button* button = MakePictureButton(missing, iconPictureOf(entry));
         if (button == nullptr) continue;
-        if (index / kIconsPerRow > rowNumber) {
-            if (row) appendRow(list, row, icon);
-            row = fw::ui::Layout::create();
-            rowNumber = index / kIconsPerRow;
+        if (index / LevelMenuRow::kIconCount > rowNumber) {
+            if (row) row->AppendTo(list, icon);
+            row = LevelMenuRow::create();
+            rowNumber = index / LevelMenuRow::kIconCount;
         }
         icon = button->getContentSize();
-        button->setAnchorPoint(fw::Vec2::ZERO);
-        button->setPosition(
-            fw::Vec2(static_cast<float>(index - kIconsPerRow * rowNumber) * icon.width, 0.0f));
         const bool opened = g_GameStateShell && g_GameStateShell->IsLevelOpened(entry.lookupName, -1);
         button->addTouchEventListener([opened, index](fw::Ref* sender, fw::ui::Widget::TouchEventType type) {
             if (g_pMenuShell) g_pMenuShell->OnLevelButton(sender, type, opened, index);
@@ -78,9 +68,9 @@ void MenuShellClass::BuildLevelGrid(const MenuFormLayout& layout, MissingPicture
                 }
             }
         }
-        row->addChild(button);
+        row->AddIcon(button, index - LevelMenuRow::kIconCount * rowNumber);
     }
-    if (row) appendRow(list, row, icon);
+    if (row) row->AppendTo(list, icon);
 }
 
 void MenuShellClass::OnLevelButton(fw::Ref*, fw::ui::Widget::TouchEventType type, bool opened, int levelIndex)

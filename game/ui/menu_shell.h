@@ -99,8 +99,6 @@ public:
     static constexpr int kCurtainZ = 9;
     // The menu form's z-order on the scene's top layer.
     static constexpr int kMenuZ = 12;
-    // Level icons a row of the grid.
-    static constexpr int kIconsPerRow = 3;
 
     // Holds the display's nodes (retained until forgotten).
     void HoldDisplayNodes(const MenuShellNodes& nodes);
