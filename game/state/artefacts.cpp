@@ -98,8 +98,7 @@ bool GameStateShellClass::GiveArtefact(ArtefactKind kind, const fw::Value& value
     switch (kind) {
     case ArtefactKind_Health: {
         const int amount = artefactAmount(value);
-        // Nothing to give: the pickup stays for later.
-        if (amount == 0) return false;
+        if (amount == 0) return true;
         return hero->AddHealth(static_cast<float>(amount));
     }
     case ArtefactKind_Life: {
@@ -109,9 +108,9 @@ bool GameStateShellClass::GiveArtefact(ArtefactKind kind, const fw::Value& value
     }
     case ArtefactKind_Money: AnimateMoneyChange(artefactAmount(value), 0.0f); return true;
     case ArtefactKind_Weapon:
-        // Without the display's chests there is nothing to fill.
-        return g_LeftChest ? giveWeapon(hero, value) : false;
-    case ArtefactKind_ChestItem: return g_RightChest ? giveChestItem(value) : false;
+        // Without the display's chests these kinds have no counter: nothing changes.
+        return g_LeftChest ? giveWeapon(hero, value) : true;
+    case ArtefactKind_ChestItem: return g_RightChest ? giveChestItem(value) : true;
     case ArtefactKind_Respawn: return giveRespawnPoint(hero, placeIndex);
     case ArtefactKind_Energy: return SetEnergy(g_Energy + static_cast<float>(artefactAmount(value)));
     default:

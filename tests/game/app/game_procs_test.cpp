@@ -99,7 +99,7 @@ TEST_F(GameProcsTest, APickupGivesOnlyToTheCurrentCharacterAndThenDisablesItself
     EXPECT_FALSE(coin->baseNode->isVisible()) << "the sample pickup hides itself";
 }
 
-TEST_F(GameProcsTest, SeveralGiftsAreGivenInOrderAndAGiftOfNothingKeepsThePickup)
+TEST_F(GameProcsTest, SeveralGiftsAreGivenInOrderAndARefusedGiftKeepsThePickup)
 {
     vyk_ActivePlace* pickup = placeNamed("bombs");
     ASSERT_NE(pickup, nullptr);
@@ -113,13 +113,20 @@ TEST_F(GameProcsTest, SeveralGiftsAreGivenInOrderAndAGiftOfNothingKeepsThePickup
     EXPECT_EQ(hero->Life().count, lives + 1);
     EXPECT_TRUE(pickup->IsDisabled());
 
-    // A kind that needs a chest (none once the display's chests are gone) and a health of 0.
-    ForgetDisplayChests();
+    // Health that a hero at full health cannot take is refused, and the pickup stays.
     vyk_ActivePlace* other = placeNamed("coin2");
     ASSERT_NE(other, nullptr);
-    other->collisionProc.params = fw::ValueMap{{"weapon", fw::Value("bomb5")}, {"health", fw::Value(0)}};
+    other->collisionProc.params = fw::ValueMap{{"health", fw::Value(25)}};
+    hero->Life().health = hero->Life().capacity;
     contact(other, hero->GetPlace(), 1);
     EXPECT_FALSE(other->IsDisabled());
+
+    // A kind that needs a chest, with the display's chests gone, is a kind without a counter:
+    // it changes nothing, succeeds, and the pickup is taken.
+    ForgetDisplayChests();
+    other->collisionProc.params = fw::ValueMap{{"weapon", fw::Value("bomb5")}};
+    contact(other, hero->GetPlace(), 1);
+    EXPECT_TRUE(other->IsDisabled());
 }
 
 TEST_F(GameProcsTest, AnExitRefusesTooLittleMoneyAndChargesOncePerVisit)

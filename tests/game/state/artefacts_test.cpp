@@ -51,19 +51,21 @@ TEST_F(ArtefactsTest, CountsLivesMoneyAndEnergy)
     EXPECT_TRUE(give(static_cast<ArtefactKind>(77), fw::Value(1))) << "a kind without a counter";
 }
 
-TEST_F(ArtefactsTest, HealthOfZeroAndChestKindsWithoutChestsGiveNothing)
+TEST_F(ArtefactsTest, HealthOfZeroAndChestKindsWithoutChestsChangeNothingAndSucceed)
 {
     hero->Life().health = 50.0f;
-    EXPECT_FALSE(give(ArtefactKind_Health, fw::Value(0)));
+    EXPECT_TRUE(give(ArtefactKind_Health, fw::Value(0)));
+    EXPECT_FLOAT_EQ(hero->Life().health, 50.0f);
     EXPECT_TRUE(give(ArtefactKind_Health, fw::Value(25)));
     EXPECT_FLOAT_EQ(hero->Life().health, 75.0f);
     hero->Life().health = hero->Life().capacity;
     EXPECT_FALSE(give(ArtefactKind_Health, fw::Value(25))) << "nothing could be added";
-    // The level's display made both chests; without them the chest kinds give nothing.
+    // The level's display made both chests; without them the chest kinds are kinds without a
+    // counter, which change nothing and succeed.
     ASSERT_NE(g_LeftChest, nullptr);
     ForgetDisplayChests();
-    EXPECT_FALSE(give(ArtefactKind_Weapon, fw::Value("bomb5")));
-    EXPECT_FALSE(give(ArtefactKind_ChestItem, fw::Value("firstaid30")));
+    EXPECT_TRUE(give(ArtefactKind_Weapon, fw::Value("bomb5")));
+    EXPECT_TRUE(give(ArtefactKind_ChestItem, fw::Value("firstaid30")));
 }
 
 TEST_F(ArtefactsTest, WeaponAndChestItemsFillTheChests)
