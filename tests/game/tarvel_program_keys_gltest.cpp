@@ -186,13 +186,11 @@ TEST_F(ProgramOnLevelA1, APadKeepsTheHeroWhenAKeyboardJoinsBesideIt)
     EXPECT_TRUE(atBarrier) << run->log();
 }
 
-// How many lines of the log are line.
+// How many lines of the program's log are line.
 std::size_t linesOf(const ProgramRun& run, const std::string& line)
 {
-    std::size_t count = 0;
-    for (const std::string& each : linesStartingWith(run.log(), line))
-        count += each == line ? 1 : 0;
-    return count;
+    const std::vector<std::string> starting = linesStartingWith(run.log(), line);
+    return static_cast<std::size_t>(std::count(starting.begin(), starting.end(), line));
 }
 
 // Holds the key on the keyboard until the log holds line count times, then lets go; true when
@@ -223,8 +221,8 @@ bool replayFromTheMenu(ProgramRun& run, TestKeyboard& keyboard, std::size_t load
                 pollFor(3.0, menuShown);
     }
     if (!shown || !xdotoolClick(run.pid(), kReplayButton[0], kReplayButton[1])) return false;
-    return pollFor(kEndSeconds, [&] { return linesOf(run, "text=three seconds into the level") >= loads; }) &&
-           focusProgram(run.pid());
+    const auto panOver = [&] { return linesOf(run, "text=three seconds into the level") >= loads; };
+    return pollFor(kEndSeconds, panOver) && focusProgram(run.pid());
 }
 
 TEST_F(ProgramOnLevelA1, TwoKeyboardsEachKeepTheirCharacterWhenTheOtherJoinsAndOnAReplay)
@@ -243,7 +241,8 @@ TEST_F(ProgramOnLevelA1, TwoKeyboardsEachKeepTheirCharacterWhenTheOtherJoinsAndO
     // A second keyboard is plugged in; with Right held it joins and runs the buddy on to the
     // barrier. The hero stays where it stopped: on its way to the barrier it would take the
     // first aid.
-    std::unique_ptr<TestKeyboard> second = TestKeyboard::added("Tarvel test keyboard " + std::to_string(::getpid()));
+    std::unique_ptr<TestKeyboard> second =
+        TestKeyboard::added("Tarvel test keyboard " + std::to_string(::getpid()));
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second->id(), first->id());
     ASSERT_TRUE(holdUntil(*run, *second, XK_Right, barrier, 1)) << run->log();
