@@ -4,12 +4,13 @@
 // before the crates; from there the fire key (LEFT_SHIFT) throws one of the box's three bombs,
 // which breaks the crates (logged) and takes one from the display's bomb count; Up lifts the
 // hero off the ground. Keys that no control takes (X, Alt, Return) leave the keyboard on the
-// hero, and a game pad (the stand-in of game/program_pad.h) keeps the hero when a keyboard
-// joins beside it. Two keyboards (program_keyboards.h) each keep their character: the first
-// runs the hero, a second one plugged in during play joins and runs the level's second player
-// character, the buddy, and neither takes the other's character, also after the level is played
-// again from the menu. A program stopped now and then for a second while the hero runs still
-// leaves it standing at the barrier.
+// hero, a game pad (the stand-in of game/program_pad.h) keeps the hero when a keyboard joins
+// beside it, and a keyboard keeps the hero when a pad joins, which then runs the level's second
+// player character, the buddy. Two keyboards (program_keyboards.h) each keep their character:
+// the first runs the hero, a second one plugged in during play joins and runs the buddy, and
+// neither takes the other's character, also after the level is played again from the menu. A
+// program stopped now and then for a second while the hero runs still leaves it standing at
+// the barrier.
 #include <gtest/gtest.h>
 
 #include "game/program_keyboards.h"
@@ -186,6 +187,12 @@ TEST_F(ProgramOnLevelA1, APadKeepsTheHeroWhenAKeyboardJoinsBesideIt)
     EXPECT_TRUE(atBarrier) << run->log();
 }
 
+// Log lines of A1: only the hero takes pickups, and whoever meets the barrier logs the meeting
+// (its line names the hero, whose meeting it is meant for).
+const std::string kBombsTaken = "text=bombs taken";
+const std::string kFirstAidTaken = "text=first aid taken";
+const std::string kBarrierMet = "text=the hero stands at the barrier";
+
 // How many lines of the program's log are line.
 std::size_t linesOf(const ProgramRun& run, const std::string& line)
 {
@@ -227,16 +234,13 @@ bool replayFromTheMenu(ProgramRun& run, TestKeyboard& keyboard, std::size_t load
 
 TEST_F(ProgramOnLevelA1, TwoKeyboardsEachKeepTheirCharacterWhenTheOtherJoinsAndOnAReplay)
 {
-    // Only the hero takes pickups, and whoever meets the barrier logs the meeting (its line
-    // names the hero, whose meeting it is meant for). The buddy starts at the first coin,
-    // between the hero's start and the bombs box; the two pass through each other.
-    const std::string bombs = "text=bombs taken", firstAid = "text=first aid taken",
-                      barrier = "text=the hero stands at the barrier";
+    // The buddy starts at the first coin, between the hero's start and the bombs box; the hero
+    // and the buddy pass through each other.
     std::unique_ptr<TestKeyboard> first = TestKeyboard::core();
     ASSERT_NE(first, nullptr);
 
     // The first keyboard joins and runs the hero over the bombs box.
-    ASSERT_TRUE(holdUntil(*run, *first, XK_Right, bombs, 1)) << run->log();
+    ASSERT_TRUE(holdUntil(*run, *first, XK_Right, kBombsTaken, 1)) << run->log();
 
     // A second keyboard is plugged in; with Right held it joins and runs the buddy on to the
     // barrier. The hero stays where it stopped: on its way to the barrier it would take the
@@ -245,20 +249,39 @@ TEST_F(ProgramOnLevelA1, TwoKeyboardsEachKeepTheirCharacterWhenTheOtherJoinsAndO
         TestKeyboard::added("Tarvel test keyboard " + std::to_string(::getpid()));
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second->id(), first->id());
-    ASSERT_TRUE(holdUntil(*run, *second, XK_Right, barrier, 1)) << run->log();
-    EXPECT_EQ(linesOf(*run, firstAid), 0u) << run->log();
+    ASSERT_TRUE(holdUntil(*run, *second, XK_Right, kBarrierMet, 1)) << run->log();
+    EXPECT_EQ(linesOf(*run, kFirstAidTaken), 0u) << run->log();
 
     // The first keyboard still runs the hero, on over the first aid.
-    ASSERT_TRUE(holdUntil(*run, *first, XK_Right, firstAid, 1)) << run->log();
+    ASSERT_TRUE(holdUntil(*run, *first, XK_Right, kFirstAidTaken, 1)) << run->log();
 
     // The level played again: each keyboard steers the new character of its old one's name.
     // The second runs the buddy to the barrier while the hero stays at its start, before the
     // bombs box; then the first runs the hero over it.
     ASSERT_TRUE(replayFromTheMenu(*run, *first, 2)) << run->log();
-    const std::size_t barrierMeetings = linesOf(*run, barrier);
-    ASSERT_TRUE(holdUntil(*run, *second, XK_Right, barrier, barrierMeetings + 1)) << run->log();
-    EXPECT_EQ(linesOf(*run, bombs), 1u) << run->log();
-    EXPECT_TRUE(holdUntil(*run, *first, XK_Right, bombs, 2)) << run->log();
+    const std::size_t barrierMeetings = linesOf(*run, kBarrierMet);
+    ASSERT_TRUE(holdUntil(*run, *second, XK_Right, kBarrierMet, barrierMeetings + 1)) << run->log();
+    EXPECT_EQ(linesOf(*run, kBombsTaken), 1u) << run->log();
+    EXPECT_TRUE(holdUntil(*run, *first, XK_Right, kBombsTaken, 2)) << run->log();
+}
+
+TEST_F(ProgramOnLevelA1, AKeyboardKeepsTheHeroWhenAPadJoinsBesideIt)
+{
+    std::unique_ptr<TestKeyboard> keyboard = TestKeyboard::core();
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_TRUE(holdUntil(*run, *keyboard, XK_Right, kBombsTaken, 1)) << run->log();
+
+    // The pad, plugged in, joins with its D-pad held right and runs the buddy on to the
+    // barrier; the hero, which would take the first aid on its way there, stays.
+    ASSERT_TRUE(pad->set({}));
+    ASSERT_TRUE(run->waitForLine("Game controller connected id:1", kEndSeconds)) << run->log();
+    ASSERT_TRUE(pad->set({SDL_CONTROLLER_BUTTON_DPAD_RIGHT}));
+    const bool met = pollFor(kEndSeconds, [&] { return linesOf(*run, kBarrierMet) >= 1; });
+    ASSERT_TRUE(pad->set({}));
+    ASSERT_TRUE(met) << run->log();
+    EXPECT_EQ(linesOf(*run, kFirstAidTaken), 0u) << run->log();
+
+    EXPECT_TRUE(holdUntil(*run, *keyboard, XK_Right, kFirstAidTaken, 1)) << run->log();
 }
 
 // Left out of the runs until the frame after a stop is bounded everywhere it moves the hero: on
