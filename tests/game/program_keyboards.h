@@ -13,10 +13,10 @@
 #include <X11/keysym.h>
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace vyktest {
 
