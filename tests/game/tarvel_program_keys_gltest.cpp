@@ -4,11 +4,16 @@
 // before the crates; from there the fire key (LEFT_SHIFT) throws one of the box's three bombs,
 // which breaks the crates (logged) and takes one from the display's bomb count; Up lifts the
 // hero off the ground. Keys that no control takes (X, Alt, Return) leave the keyboard on the
-// hero, and a game pad (the stand-in of game/program_pad.h) keeps the hero when a keyboard
-// joins beside it. A program stopped now and then for a second while the hero runs still
-// leaves it standing at the barrier.
+// hero, a game pad (the stand-in of game/program_pad.h) keeps the hero when a keyboard joins
+// beside it, and a keyboard keeps the hero when a pad joins, which then runs the level's second
+// player character, the buddy. Two keyboards (program_keyboards.h) each keep their character:
+// the first runs the hero, a second one plugged in during play joins and runs the buddy, and
+// neither takes the other's character, also after the level is played again from the menu. A
+// program stopped now and then for a second while the hero runs still leaves it standing at
+// the barrier.
 #include <gtest/gtest.h>
 
+#include "game/program_keyboards.h"
 #include "game/program_pad.h"
 #include "game/program_window.h"
 #include "game/sample_design_points.h"
@@ -180,6 +185,103 @@ TEST_F(ProgramOnLevelA1, APadKeepsTheHeroWhenAKeyboardJoinsBesideIt)
     const bool atBarrier = run->waitForLine("text=the hero stands at the barrier", kEndSeconds);
     ASSERT_TRUE(pad->set({}));
     EXPECT_TRUE(atBarrier) << run->log();
+}
+
+// Log lines of A1: only the hero takes pickups, and whoever meets the barrier logs the meeting
+// (its line names the hero, whose meeting it is meant for).
+const std::string kBombsTaken = "text=bombs taken";
+const std::string kFirstAidTaken = "text=first aid taken";
+const std::string kBarrierMet = "text=the hero stands at the barrier";
+
+// How many lines of the program's log are line.
+std::size_t linesOf(const ProgramRun& run, const std::string& line)
+{
+    const std::vector<std::string> starting = linesStartingWith(run.log(), line);
+    return static_cast<std::size_t>(std::count(starting.begin(), starting.end(), line));
+}
+
+// Holds the key on the keyboard until the log holds line count times, then lets go; true when
+// it came in time.
+bool holdUntil(ProgramRun& run, TestKeyboard& keyboard, KeySym key, const std::string& line,
+               std::size_t count)
+{
+    if (!keyboard.down(key)) return false;
+    const bool shown = pollFor(kEndSeconds, [&] { return linesOf(run, line) >= count; });
+    return keyboard.up(key) && shown;
+}
+
+// Plays the level again from the menu: Escape pauses it (a first press may only bring back
+// the hidden pause button), the display's menu button opens the menu, whose grid shows its
+// locked icons, and its replay button loads the level again. True once the level's opening
+// camera pan is over for the loads-th time.
+bool replayFromTheMenu(ProgramRun& run, TestKeyboard& keyboard, std::size_t loads)
+{
+    const auto menuShown = [&] {
+        const WindowPicture picture = captureWindow(run.pid());
+        return lockPixels(picture, 2, 1) > 1000 && lockPixels(picture, 2, 2) > 1000;
+    };
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        if (!keyboard.tap(XK_Escape)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        shown = xdotoolClick(run.pid(), kPausedMenuButton[0], kPausedMenuButton[1]) &&
+                pollFor(3.0, menuShown);
+    }
+    if (!shown || !xdotoolClick(run.pid(), kReplayButton[0], kReplayButton[1])) return false;
+    const auto panOver = [&] { return linesOf(run, "text=three seconds into the level") >= loads; };
+    return pollFor(kEndSeconds, panOver) && focusProgram(run.pid());
+}
+
+TEST_F(ProgramOnLevelA1, TwoKeyboardsEachKeepTheirCharacterWhenTheOtherJoinsAndOnAReplay)
+{
+    // The buddy starts at the first coin, between the hero's start and the bombs box; the hero
+    // and the buddy pass through each other.
+    std::unique_ptr<TestKeyboard> first = TestKeyboard::core();
+    ASSERT_NE(first, nullptr);
+
+    // The first keyboard joins and runs the hero over the bombs box.
+    ASSERT_TRUE(holdUntil(*run, *first, XK_Right, kBombsTaken, 1)) << run->log();
+
+    // A second keyboard is plugged in; with Right held it joins and runs the buddy on to the
+    // barrier. The hero stays where it stopped: on its way to the barrier it would take the
+    // first aid.
+    std::unique_ptr<TestKeyboard> second =
+        TestKeyboard::added("Tarvel test keyboard " + std::to_string(::getpid()));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->id(), first->id());
+    ASSERT_TRUE(holdUntil(*run, *second, XK_Right, kBarrierMet, 1)) << run->log();
+    EXPECT_EQ(linesOf(*run, kFirstAidTaken), 0u) << run->log();
+
+    // The first keyboard still runs the hero, on over the first aid.
+    ASSERT_TRUE(holdUntil(*run, *first, XK_Right, kFirstAidTaken, 1)) << run->log();
+
+    // The level played again: each keyboard steers the new character of its old one's name.
+    // The second runs the buddy to the barrier while the hero stays at its start, before the
+    // bombs box; then the first runs the hero over it.
+    ASSERT_TRUE(replayFromTheMenu(*run, *first, 2)) << run->log();
+    const std::size_t barrierMeetings = linesOf(*run, kBarrierMet);
+    ASSERT_TRUE(holdUntil(*run, *second, XK_Right, kBarrierMet, barrierMeetings + 1)) << run->log();
+    EXPECT_EQ(linesOf(*run, kBombsTaken), 1u) << run->log();
+    EXPECT_TRUE(holdUntil(*run, *first, XK_Right, kBombsTaken, 2)) << run->log();
+}
+
+TEST_F(ProgramOnLevelA1, AKeyboardKeepsTheHeroWhenAPadJoinsBesideIt)
+{
+    std::unique_ptr<TestKeyboard> keyboard = TestKeyboard::core();
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_TRUE(holdUntil(*run, *keyboard, XK_Right, kBombsTaken, 1)) << run->log();
+
+    // The pad, plugged in, joins with its D-pad held right and runs the buddy on to the
+    // barrier; the hero, which would take the first aid on its way there, stays.
+    ASSERT_TRUE(pad->set({}));
+    ASSERT_TRUE(run->waitForLine("Game controller connected id:1", kEndSeconds)) << run->log();
+    ASSERT_TRUE(pad->set({SDL_CONTROLLER_BUTTON_DPAD_RIGHT}));
+    const bool met = pollFor(kEndSeconds, [&] { return linesOf(*run, kBarrierMet) >= 1; });
+    ASSERT_TRUE(pad->set({}));
+    ASSERT_TRUE(met) << run->log();
+    EXPECT_EQ(linesOf(*run, kFirstAidTaken), 0u) << run->log();
+
+    EXPECT_TRUE(holdUntil(*run, *keyboard, XK_Right, kFirstAidTaken, 1)) << run->log();
 }
 
 // Left out of the runs until the frame after a stop is bounded everywhere it moves the hero: on

@@ -6,9 +6,9 @@
 // as running, each action of the table once first, then drawn by weight: moves, jumps, fire,
 // chest keys, pause, the start scene's buttons, leaving a level, the menu with its sliders, its
 // level grid and its replay button, deaths in A2 with and without its respawn flag taken, and
-// stray input: keys that no control takes (X, Alt, Return), misfires, a pad beside the keyboard
-// and the program stopped for a second, and touch walks into the priced doors of A2 and A3. A
-// new action is one row of the action table.
+// stray input: keys that no control takes (X, Alt, Return), misfires, a pad beside the keyboard,
+// a second keyboard beside the first and the program stopped for a second, and touch walks into
+// the priced doors of A2 and A3. A new action is one row of the action table.
 //
 // The run holds when:
 // - every action that has something to show showed it: a scene load, the respawn line or the
@@ -30,6 +30,7 @@
 // The figures go to standard output.
 #include <gtest/gtest.h>
 
+#include "game/program_keyboards.h"
 #include "game/program_pad.h"
 #include "game/program_window.h"
 #include "game/sample_design_points.h"
@@ -474,6 +475,8 @@ public:
     std::map<Answer, int> heroAnswers;
     int heroUnansweredInARow = 0;
     StandInPad* pad = nullptr;
+    // A keyboard beside xdotool's, added at its first use and removed with the soak.
+    std::unique_ptr<TestKeyboard> secondKeyboard;
 
 private:
     ProgramRun& _run;
@@ -606,6 +609,23 @@ Outcome padBesideTheKeyboard(Soak& soak)
     return checkHero(soak, "the pad");
 }
 
+// A second keyboard, plugged in at its first use, runs right and presses X and Return, which
+// no control takes; the first keyboard then still steers the hero. In A1 the second keyboard
+// steers the buddy; in the other levels, which have one player character, it shares the hero.
+Outcome secondKeyboardBesideTheFirst(Soak& soak)
+{
+    if (!soak.secondKeyboard)
+        soak.secondKeyboard = TestKeyboard::added("Tarvel soak keyboard " + std::to_string(::getpid()));
+    if (!soak.secondKeyboard) return Outcome::Missed;
+    TestKeyboard& keyboard = *soak.secondKeyboard;
+    keyboard.down(XK_Right);
+    soak.rest(0.8);
+    keyboard.up(XK_Right);
+    keyboard.tap(XK_x);
+    keyboard.tap(XK_Return);
+    return checkHero(soak, "a second keyboard");
+}
+
 // The program stopped for about a second while Right is held, as a busy machine may stop it.
 Outcome stoppedForASecond(Soak& soak)
 {
@@ -688,6 +708,7 @@ const std::vector<Action>& actionTable()
         {"keys no control takes", Where::Level, 1, strayKeys},
         {"misfires", Where::Level, 1, misfires},
         {"a pad beside the keyboard", Where::Level, 1, padBesideTheKeyboard},
+        {"a second keyboard beside the first", Where::Level, 1, secondKeyboardBesideTheFirst},
         {"the program stopped for a second", Where::Level, 1, stoppedForASecond},
         {"walk by a touch", Where::Level, 1, [](Soak& s) { return sent(s.click(kOpenGround)); }},
         {"leave by EXIT", Where::Level, 1,

@@ -123,7 +123,11 @@ bool vykcom_MarkRawDeviceUsed(uint64_t deviceKey)
 {
     auto found = rawState().devices.find(deviceKey);
     if (found == rawState().devices.end()) return false;
+    // A device that just gave input is present: its record starts a fresh age, so the next
+    // enumeration keeps it, used, while it is listed. An unused record's age may already be
+    // spent, and ageing would otherwise drop it with its used flag and make it again unused.
     found->second.used = true;
+    found->second.presence = 1;
     return true;
 }
 

@@ -31,7 +31,7 @@ constexpr int vykRawInput_MaxDevices = 47;
 struct vyk_RawInputDevice
 {
     bool used = false; // the device produced input no handler consumed: it takes part in bindings
-    int presence = 1;  // ageing counter
+    int presence = 1;  // ageing counter: 1 when the record is made, refreshed or marked used
     uint32_t handle = 0;
     uint32_t kind = 0;
     std::string kindName; // "Keyboard", "Mouse", "HID" or "Unknown"
@@ -46,7 +46,8 @@ void vykcom_ClearRawInputDevices();
 // the listed devices whose kind the allowed kinds mask has.
 void vykcom_EnumRawInputDevices();
 
-// Sets or clears the used flag's owner: false when the table has no record for the key.
+// Marks the device of the key used (it joined the player bindings) and present; false when the
+// table has no record for the key.
 bool vykcom_MarkRawDeviceUsed(uint64_t deviceKey);
 bool vykcom_IsRawDeviceUsed(uint64_t deviceKey);
 

@@ -1,6 +1,8 @@
 // Key sockets with the sample level's two player characters: two raw keyboards that join by an
 // unconsumed key each steer one of them with two local players, keep them by name across a
-// reload, and steer the one hero with one player; the players' log names the bindings.
+// reload, and steer the one hero with one player; the players' log names the bindings. A
+// keyboard keeps its character when a device that the device table does not know yet joins (a
+// game pad, or a keyboard plugged in during play), though that join lists the devices again.
 #include "engine/core/app/option_string_settings.h"
 #include "engine/core/input/key_socket_services.h"
 #include "engine/core/input/key_sockets.h"
@@ -25,11 +27,13 @@ class KeySocketsInScene : public vyktest::LoadedSceneTest
 protected:
     const vyk_DeviceKey first = vykcom_MakeDeviceKey(31, vykDeviceKind_Keyboard);
     const vyk_DeviceKey second = vykcom_MakeDeviceKey(32, vykDeviceKind_Keyboard);
+    platform::ScriptedRawInput* raw = nullptr;
 
     void SetUp() override
     {
         vyktest::LoadedSceneTest::SetUp();
         auto backend = std::make_unique<platform::ScriptedRawInput>();
+        raw = backend.get();
         backend->devices = {{31, platform::RawDeviceType::Keyboard, "/dev/input/event31"},
                             {32, platform::RawDeviceType::Keyboard, "/dev/input/event32"}};
         platform::setRawInputBackend(std::move(backend));
@@ -79,6 +83,28 @@ TEST_F(KeySocketsInScene, TwoKeyboardsSteerTheTwoPlayerCharactersAcrossAReload)
     vykcom_SetLocalPlayers(1, 0);
     EXPECT_EQ(steeredBy(first), "hero") << "one player: every keyboard steers the current character";
     EXPECT_EQ(steeredBy(second), "hero");
+}
+
+TEST_F(KeySocketsInScene, AKeyboardKeepsItsCharacterWhenAnUnlistedDeviceJoins)
+{
+    const vyk_DeviceKey pad = vykcom_MakeDeviceKey(1, vykDeviceKind_Pad);
+    const vyk_DeviceKey pluggedIn = vykcom_MakeDeviceKey(33, vykDeviceKind_Keyboard);
+    for (const vyk_DeviceKey joining : {pad, pluggedIn}) {
+        SCOPED_TRACE(joining == pad ? "a game pad" : "a keyboard plugged in during play");
+        vykcom_ConkeyReset();
+        load("level1");
+        vykcom_ConkeyInput(first, 124 | vykConkey_KeyboardBit, true, 1.0f);
+        const std::string firstSteers = steeredBy(first);
+        ASSERT_NE(firstSteers, "(none)");
+
+        if (joining == pluggedIn)
+            raw->devices.push_back({33, platform::RawDeviceType::Keyboard, "/dev/input/event33"});
+        vykcom_ConkeyInput(joining, 124 | vykConkey_KeyboardBit, true, 1.0f);
+        EXPECT_EQ(steeredBy(first), firstSteers);
+        EXPECT_EQ((std::set<std::string>{firstSteers, steeredBy(joining)}),
+                  (std::set<std::string>{"hero", "buddy"}));
+        raw->devices.resize(2);
+    }
 }
 
 } // namespace

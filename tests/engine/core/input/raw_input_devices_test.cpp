@@ -129,6 +129,24 @@ TEST_F(RawInputDevices, AUsedDeviceSurvivesOneEnumerationAfterItLeaves)
     EXPECT_EQ(vykcom_GetRawInputDevices().size(), 1u) << "an unused listed device is remade, never lost";
 }
 
+TEST_F(RawInputDevices, AUsedDeviceStaysUsedThroughEnumerationsWhileListed)
+{
+    // However many enumerations listed the keyboard before it was used (the launch makes two),
+    // the ones after keep it used while it is listed: another device joining enumerates.
+    vykcom_Settings().inputDeviceKinds = vykDeviceKind_Keyboard;
+    raw->devices = {{1, platform::RawDeviceType::Keyboard, "k1"}};
+    for (int enumerationsBefore : {1, 2, 3}) {
+        vykcom_ClearRawInputDevices();
+        for (int i = 0; i < enumerationsBefore; ++i) vykcom_EnumRawInputDevices();
+        ASSERT_TRUE(vykcom_MarkRawDeviceUsed(key(1, vykDeviceKind_Keyboard)));
+        for (int i = 0; i < 3; ++i) {
+            vykcom_EnumRawInputDevices();
+            EXPECT_TRUE(vykcom_IsRawDeviceUsed(key(1, vykDeviceKind_Keyboard)))
+                << enumerationsBefore << " enumerations before the use, " << i + 1 << " after";
+        }
+    }
+}
+
 TEST_F(RawInputDevices, FiftyDevicesAreCutToFortySevenWithALogLine)
 {
     vykcom_Settings().inputDeviceKinds = vykDeviceKind_Keyboard;
