@@ -392,7 +392,7 @@ TEST_F(SampleLevelsPlayTest, WhatStandsOnTheGroundIsDrawnStandingOnTheGrass)
     // The places of each level that stand on the ground: posts, doors, figures and banners.
     const std::pair<const char*, std::vector<const char*>> levels[] = {
         {"A1", {"torch", "barrier", "exit", "sentry", "target", "spikes"}},
-        {"A2", {"exit", "post", "spikes"}},
+        {"A2", {"exit", "post", "spikes", "respawn"}},
         {"A3", {"post", "keeper", "polewest", "poleeast", "banner", "exit"}},
     };
     for (const auto& [level, standing] : levels) {
