@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/gameplay/characters/pose_armature.h"
@@ -15,6 +16,7 @@
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/weapons/vyk_bullet.h"
 #include "engine/gameplay/weapons/vyk_weapon.h"
+#include "game/drawn_bottom.h"
 #include "game/level_a2_fixture.h"
 #include "framework/base/ref_ptr.h"
 #include "framework/particles/particle_system_quad.h"
@@ -164,12 +166,9 @@ TEST_F(SampleLevelA2Test, TheGuardAndTheHeroAreDrawnWithTheirFeetOnWhatTheyStand
         ASSERT_NE(character->GetCurPoseArmature(), nullptr);
         auto* armature = dynamic_cast<vyk_Armature*>(character->GetCurPoseArmature()->GetNode());
         ASSERT_NE(armature, nullptr);
-        ASSERT_TRUE(armature->UpdateBoundingBox());
-        const fw::Rect drawn = armature->GetStoredBoundingBox();
-        const fw::Vec2 offset = fw::Vec2(0, drawn.getMinY()) - armature->getAnchorPointInPoints();
-        const fw::Vec2 feetInParent = armature->getPosition() + fw::Vec2(0, offset.y * armature->getScaleY());
-        const float feet = armature->getParent()->convertToWorldSpace(feetInParent).y;
-        EXPECT_NEAR(feet, bodyBottom, 3.0f) << "an idle sway lifts it by 2 at most";
+        const std::optional<float> feet = gametest::skeletonBottomInWorld(armature);
+        ASSERT_TRUE(feet.has_value());
+        EXPECT_NEAR(*feet, bodyBottom, 3.0f) << "an idle sway lifts it by 2 at most";
     }
     EXPECT_GT(characterNamed("guard")->getPosition().y, 340.0f) << "the guard stands on the ledge";
 }

@@ -25,6 +25,7 @@
 #include "engine/gameplay/characters/vyk_character.h"
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/places/touch_dispatch.h"
+#include "game/drawn_bottom.h"
 #include "game/game_scene_fixture.h"
 #include "game/hero/hero_controls.h"
 #include "framework/physics/physics_body.h"
@@ -91,12 +92,7 @@ protected:
         fw::Node* skeleton = place.armature;
         if (!skeleton && place.character && place.character->GetCurPoseArmature())
             skeleton = place.character->GetCurPoseArmature()->GetNode();
-        auto* armature = dynamic_cast<vyk_Armature*>(skeleton);
-        if (!armature || !armature->getParent() || !armature->UpdateBoundingBox()) return std::nullopt;
-        const fw::Rect drawn = armature->GetStoredBoundingBox();
-        const fw::Vec2 offset = fw::Vec2(0, drawn.getMinY()) - armature->getAnchorPointInPoints();
-        const fw::Vec2 bottom = armature->getPosition() + fw::Vec2(0, offset.y * armature->getScaleY());
-        return armature->getParent()->convertToWorldSpace(bottom).y;
+        return gametest::skeletonBottomInWorld(dynamic_cast<vyk_Armature*>(skeleton));
     }
 
     // A pickup the hero took: disabled, and out of sight.
