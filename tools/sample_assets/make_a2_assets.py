@@ -2,7 +2,8 @@
 """Writes the pictures that level A2 of the sample game adds to the shared ones into
 data/r1280x800/img (run from the repository root; the outputs are committed): the blue energy
 crystal and the shield pickups, the iron post the turret stands on, the stone hook the
-swinging platform hangs from and the row of iron spikes behind the hero's start."""
+swinging platform hangs from, the row of iron spikes behind the hero's start and the respawn
+flag."""
 import math
 import os
 import sys
@@ -72,12 +73,37 @@ def spikes(x, y):
     return (205, 205, 215, 255) if offset < 0 else (125, 125, 140, 255)
 
 
+RESPAWN_FLAG_SIZE = (32, 80)
+
+
+def respawn_flag(x, y):
+    """A 32 x 80 violet flag on a pole that reaches down to the grass, in the colour of the glow
+    the hero carries once it has taken the flag: a gold knob, the pole down the left edge to a
+    small foot on the bottom rows, and a cloth whose lower edge waves, with a darker hem and a
+    white disc."""
+    if y < 3:
+        return (240, 200, 60, 255) if x < 6 else CLEAR
+    if y >= 76:
+        return (90, 70, 50, 255) if x < 8 else CLEAR
+    if 2 <= x < 5:
+        return (110, 85, 60, 255)
+    bottom = 31 + 2 * math.sin(x / 3.0)
+    if x < 5 or y > bottom:
+        return CLEAR
+    if x >= 29 or y < 5 or y > bottom - 2:
+        return (80, 40, 130, 255)
+    if math.hypot(x - 17.5, y - 13.5) < 4.5:
+        return (245, 245, 235, 255)
+    return (160, 90, 230, 255)
+
+
 def main():
     write_png(os.path.join(IMG, "energy.png"), 32, 40, energy)
     write_png(os.path.join(IMG, "shield.png"), 36, 40, shield)
     write_png(os.path.join(IMG, "post.png"), 32, 200, post)
     write_png(os.path.join(IMG, "hook.png"), 16, 16, hook)
     write_png(os.path.join(IMG, "spikes.png"), 128, 16, spikes)
+    write_png(os.path.join(IMG, "respawn_flag.png"), RESPAWN_FLAG_SIZE[0], RESPAWN_FLAG_SIZE[1], respawn_flag)
 
 
 main()

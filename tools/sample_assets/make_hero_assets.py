@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the hero's skeleton (armatures/hero.json, hero.atlas and its page hero.png) and the
+"""Writes the hero's skeleton (armatures/hero.json, hero.atlas and its page hero.png), the
 particle lists of the hero's effects (particles/run_clouds, teleportalstart, fireskin, defense
-and electro) into data/ (run from the repository root; the outputs are committed). The
-skeleton holds every animation the game plays on its hero. Each effect has a colour of its own,
-so a picture of the level tells them apart."""
+and electro) and the portal's glow picture (particles/glow.png) into data/ (run from the
+repository root; the outputs are committed). The skeleton holds every animation the game plays
+on its hero. Each effect has a colour of its own, so a picture of the level tells them apart."""
 import json
 import math
 import os
@@ -164,9 +164,13 @@ EFFECTS = {
     "run_clouds": merge(colours("startColor", 0.8, 0.8, 0.75, 0.8), colours("finishColor", 0.6, 0.6, 0.6, 0.0),
                         {"gravityy": 20.0, "angle": 90.0, "angleVariance": 60.0, "sourcePositionVariancey": 2.0,
                          "particleLifespan": 0.5, "blendFuncDestination": 771}),
-    # A violet column where the hero will come back.
-    "teleportalstart": merge(colours("startColor", 0.7, 0.3, 1.0, 1.0), colours("finishColor", 0.4, 0.1, 0.8, 0.0),
-                             {"angle": 90.0, "angleVariance": 5.0, "speed": 60.0}),
+    # A violet glow around the hero while it holds a respawn point: one soft disc at a time,
+    # standing still on the hero and fading before the next.
+    "teleportalstart": merge(colours("startColor", 0.7, 0.3, 1.0, 1.0), colours("finishColor", 0.4, 0.1, 0.8, 0.2),
+                             {"angle": 90.0, "angleVariance": 0.0, "speed": 0.0, "speedVariance": 0.0,
+                              "sourcePositionVariancex": 0.0, "sourcePositionVariancey": 0.0,
+                              "startParticleSizeVariance": 0.0, "finishParticleSize": -1.0,
+                              "particleLifespanVariance": 0.0, "textureFileName": "glow.png"}),
     # Orange flames around the body.
     "fireskin": merge(colours("startColor", 1.0, 0.55, 0.1, 1.0), colours("finishColor", 1.0, 0.2, 0.0, 0.0),
                       colours("finishColorVariance", 1.0, 0.3, 0.0, 0.0), {"gravityy": 40.0}),
@@ -180,10 +184,26 @@ EFFECTS = {
 }
 
 
+# The portal's glow: a disc that fades from a white-violet middle to nothing at GLOW_REACH of
+# the picture's half width, so the glow drawn around the hero's middle stays above its feet.
+GLOW_SIZE = 64
+GLOW_REACH = 0.5
+
+
+def glow_pixel(x, y):
+    half = GLOW_SIZE / 2.0
+    r = math.hypot(x + 0.5 - half, y + 0.5 - half) / (half * GLOW_REACH)
+    if r >= 1.0:
+        return (0, 0, 0, 0)
+    fade = 1.0 - r * r
+    return (int(200 + 55 * fade), int(140 + 100 * fade), 255, int(round(255 * fade)))
+
+
 def write_particles():
     for name, values in EFFECTS.items():
         with open(os.path.join(RES, "particles", name + ".plist"), "w") as out:
             out.write(particle_list(values))
+    write_png(os.path.join(RES, "particles", "glow.png"), GLOW_SIZE, GLOW_SIZE, glow_pixel)
 
 
 def main():

@@ -3,6 +3,7 @@
 the repository root; the outputs are committed): the title, "TARVEL" in large pixel letters with
 a dark outline and a drop shadow, and the signpost on the grass that points at the START
 button."""
+import math
 import os
 import sys
 
@@ -44,8 +45,12 @@ def title_picture():
 
 
 # The signpost: 64 x 64 (a power of two, as a place's repeating texture needs), a wooden
-# board shaped as an arrow to the right on a post; "GO" is painted on the board.
+# board shaped as an arrow on a post, tilted SIGN_TILT degrees up to the right so that, from
+# where the post stands on the grass, it points at the START button at the top of the column;
+# "GO" is painted along the board.
 SIGNPOST_SIZE = 64
+SIGN_TILT = 24.0
+SIGN_CENTRE = (31.0, 24.0)
 SIGN_WOOD = (170, 115, 60, 255)
 SIGN_GRAIN = (148, 98, 50, 255)
 SIGN_EDGE = (70, 42, 20, 255)
@@ -54,31 +59,41 @@ SIGN_PAINT = (250, 236, 190, 255)
 
 
 def signpost_picture():
-    """The arrow board covers rows 6 to 29 and reaches its tip at column 61; the post stands
-    under it in columns 28 to 35 down to the bottom row."""
-    top, bottom, body_end, tip = 6, 30, 48, 61
-    middle = (top + bottom - 1) / 2.0
-    letters = centred_text("GO", 2, 25, 18)
+    """The board runs along its own axis u from its tail (-26) to the arrow's tip (29), 18 wide
+    across it (v), the head from u 12 widening to 15 on each side; it is turned about
+    SIGN_CENTRE. The post stands under the board's middle in columns 28 to 35 down to the bottom
+    row."""
+    tail, head, tip, half_width, head_half = -26.0, 12.0, 29.0, 9.0, 15.0
+    turn = math.radians(SIGN_TILT)
+    cos_t, sin_t = math.cos(turn), math.sin(turn)
+    letters = centred_text("GO", 2, 0, 0)
+
+    def board_axes(x, y):
+        dx = x + 0.5 - SIGN_CENTRE[0]
+        dy = SIGN_CENTRE[1] - (y + 0.5)
+        return dx * cos_t + dy * sin_t, -dx * sin_t + dy * cos_t
 
     def on_board(x, y):
-        if x < 2 or x > tip or y < top or y >= bottom:
+        u, v = board_axes(x, y)
+        if u < tail or u > tip:
             return False
-        return x <= body_end or abs(y - middle) <= (bottom - top) / 2.0 * (tip - x) / (tip - body_end)
+        if u <= head:
+            return abs(v) <= half_width
+        return abs(v) <= head_half * (tip - u) / (tip - head)
 
     def pixel(x, y):
         if on_board(x, y):
             inner = all(on_board(x + dx, y + dy) for dx in (-2, 0, 2) for dy in (-2, 0, 2))
             if not inner:
                 return SIGN_EDGE
-            if letters(x, y):
+            u, v = board_axes(x, y)
+            if letters(int(round(u - 3)), int(round(-v))):
                 return SIGN_PAINT
-            if (x, y) in ((6, 10), (6, 25), (44, 10), (44, 25)):
-                return (200, 200, 210, 255)
-            return SIGN_GRAIN if y in (13, 22) else SIGN_WOOD
-        if 28 <= x <= 35 and y >= bottom:
+            return SIGN_GRAIN if abs(abs(v) - 5.0) < 0.6 else SIGN_WOOD
+        if 28 <= x <= 35 and y >= SIGN_CENTRE[1]:
             if x == 28:
                 return (140, 95, 52, 255)
-            if x == 35 or y == bottom:
+            if x == 35:
                 return (80, 50, 25, 255)
             return POST_WOOD
         return (0, 0, 0, 0)

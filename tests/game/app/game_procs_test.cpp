@@ -71,12 +71,12 @@ protected:
 TEST_F(GameProcsTest, APickupGivesOnlyToTheCurrentCharacterAndThenDisablesItself)
 {
     vyk_ActivePlace* coin = placeNamed("coin1");
-    vyk_ActivePlace* foe = placeNamed("foe");
+    vyk_ActivePlace* sentry = placeNamed("sentry");
     ASSERT_NE(coin, nullptr);
-    ASSERT_NE(foe, nullptr);
+    ASSERT_NE(sentry, nullptr);
     g_Money = 0;
     fw::LogCapture log;
-    contact(coin, foe, 1);
+    contact(coin, sentry, 1);
     EXPECT_EQ(callAs(coin, 21, 0, reinterpret_cast<intptr_t>(&coin->baseNode->getPosition())), 0)
         << "a touch without a character, whose point is no place";
     EXPECT_EQ(callAs(coin, 0x50001, reinterpret_cast<intptr_t>(hero->GetPlace()), 0), 0);

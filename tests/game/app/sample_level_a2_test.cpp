@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/gameplay/characters/pose_armature.h"
@@ -15,9 +16,13 @@
 #include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/weapons/vyk_bullet.h"
 #include "engine/gameplay/weapons/vyk_weapon.h"
+#include "game/drawn_bottom.h"
 #include "game/level_a2_fixture.h"
 #include "framework/base/ref_ptr.h"
+#include "framework/particles/particle_system_quad.h"
 #include "framework/physics/physics_shape.h"
+#include "framework/render/image.h"
+#include "framework/render/texture2d.h"
 #include "game/state/game_values.h"
 
 namespace {
@@ -161,14 +166,57 @@ TEST_F(SampleLevelA2Test, TheGuardAndTheHeroAreDrawnWithTheirFeetOnWhatTheyStand
         ASSERT_NE(character->GetCurPoseArmature(), nullptr);
         auto* armature = dynamic_cast<vyk_Armature*>(character->GetCurPoseArmature()->GetNode());
         ASSERT_NE(armature, nullptr);
-        ASSERT_TRUE(armature->UpdateBoundingBox());
-        const fw::Rect drawn = armature->GetStoredBoundingBox();
-        const fw::Vec2 offset = fw::Vec2(0, drawn.getMinY()) - armature->getAnchorPointInPoints();
-        const fw::Vec2 feetInParent = armature->getPosition() + fw::Vec2(0, offset.y * armature->getScaleY());
-        const float feet = armature->getParent()->convertToWorldSpace(feetInParent).y;
-        EXPECT_NEAR(feet, bodyBottom, 3.0f) << "an idle sway lifts it by 2 at most";
+        const std::optional<float> feet = gametest::skeletonBottomInWorld(armature);
+        ASSERT_TRUE(feet.has_value());
+        EXPECT_NEAR(*feet, bodyBottom, 3.0f) << "an idle sway lifts it by 2 at most";
     }
     EXPECT_GT(characterNamed("guard")->getPosition().y, 340.0f) << "the guard stands on the ledge";
+}
+
+TEST_F(SampleLevelA2Test, TheRespawnFlagLightsASoftGlowAroundTheHeroThatStaysAboveTheGrass)
+{
+    const vyk_ActivePlace* flag = placeNamed("respawn");
+    ASSERT_TRUE(flag && flag->baseNode);
+    dropHeroAt(flag->baseNode->getPosition().x, 140.0f, 30);
+    ASSERT_EQ(g_RespawnPlaceIndex, flag->index) << "the hero took the respawn flag";
+    auto* portal = dynamic_cast<fw::ParticleSystemQuad*>(hero->GetEffect(vyk_TVEffect::TeleportPortal));
+    ASSERT_NE(portal, nullptr);
+    ASSERT_TRUE(portal->isActive());
+
+    // The glow's picture is soft: strongest in the middle, fading steadily outwards to nothing
+    // well inside its square, with no edge of its own.
+    ASSERT_NE(portal->getTexture(), nullptr);
+    fw::Image picture;
+    ASSERT_TRUE(picture.initWithImageFile(portal->getTexture()->getPath()));
+    const int side = picture.getWidth();
+    ASSERT_EQ(picture.getHeight(), side);
+    const auto alpha = [&](int x, int y) { return picture.getData()[(y * side + x) * 4 + 3]; };
+    const int middle = side / 2;
+    EXPECT_GT(alpha(middle, middle), 200);
+    int reach = 0; // rows below the middle that show any glow
+    for (int y = middle + 1; y < side; ++y) {
+        EXPECT_LE(alpha(middle, y), alpha(middle, y - 1)) << "row " << y;
+        if (alpha(middle, y) > 0) reach = y - middle + 1;
+    }
+    EXPECT_LT(reach, middle) << "the glow fades out before the picture's edge";
+    EXPECT_EQ(alpha(0, 0), 0);
+    const float reachShare = static_cast<float>(reach) / static_cast<float>(middle);
+
+    // Over a few of its pulses, every glow drawn stays above the hero's feet on the grass.
+    const float feet = hero->getPosition().y - hero->GetPlace()->touchSize.height * 0.5f;
+    int glowsSeen = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        headless->frame(kFrame);
+        for (const fw::V3F_C4B_T2F_Quad& quad : portal->getQuads()) {
+            const fw::Vec2 low = portal->convertToWorldSpace(fw::Vec2(quad.bl.vertices.x, quad.bl.vertices.y));
+            const fw::Vec2 high = portal->convertToWorldSpace(fw::Vec2(quad.tr.vertices.x, quad.tr.vertices.y));
+            const float centre = (low.y + high.y) * 0.5f;
+            const float lowestGlow = centre - (high.y - low.y) * 0.5f * reachShare;
+            EXPECT_GE(lowestGlow, feet - 1.0f) << "frame " << frame;
+            ++glowsSeen;
+        }
+    }
+    EXPECT_GT(glowsSeen, 0) << "the glow was drawn";
 }
 
 TEST_F(SampleLevelA2Test, TheTurretFiresOnlyWhileTheHeroStandsOnItsRay)

@@ -3,15 +3,17 @@
 // stops it until the crates beyond break, and the priced door at the end pays and opens the
 // next scene (A1 -> A2 -> A3 -> start). A walk the barrier stops leaves the hero free: a new
 // walk, the Right key and another touch all move it again. In every level the hero jumps again
-// and again, and lands each time, no jump outruns the hero's speed limit, and every falling body
-// comes to rest on the grass. A1's sentry sounds the alarm music for the hero only, not for the
-// places around it.
+// and again, and lands each time, no jump outruns the hero's speed limit, every falling body
+// comes to rest on the grass and what stands on the ground is drawn on the grass, neither
+// floating nor sunk. A1's sentry sounds the alarm music for the hero only, not for the places
+// around it, and A1's camera keeps to the way up to the exit door.
 #include <gtest/gtest.h>
 
 #include <chipmunk/chipmunk.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +21,11 @@
 #include "engine/core/input/key_sockets.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/places/active_place_table.h"
+#include "engine/gameplay/characters/pose_armature.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/effects/vyk_armature.h"
 #include "engine/gameplay/places/touch_dispatch.h"
+#include "game/drawn_bottom.h"
 #include "game/game_scene_fixture.h"
 #include "game/hero/hero_controls.h"
 #include "framework/physics/physics_body.h"
@@ -63,6 +68,31 @@ protected:
         for (int frame = 0; frame < 30 * 30 && !done(); ++frame)
             headless->frame(1.0f / 30.0f);
         return done();
+    }
+
+    // The top of the level's soil strip as drawn, in the world; 0 without one.
+    static float grassTopOfTheLevel()
+    {
+        const vyk_ActivePlace* soil = placeNamed("soil");
+        const fw::Node* strip = soil ? soil->sprite : nullptr;
+        if (!strip || !strip->getParent()) return 0.0f;
+        const fw::Rect box = strip->getBoundingBox();
+        return strip->getParent()->convertToWorldSpace(fw::Vec2(box.getMinX(), box.getMaxY())).y;
+    }
+
+    // The lowest point, in the world, of what a place draws: its sprite or texture, or its own
+    // or its character's skeleton; nullopt when it draws none of them.
+    static std::optional<float> drawnBottom(const vyk_ActivePlace& place)
+    {
+        const fw::Node* picture = place.sprite ? place.sprite : place.texture;
+        if (picture && picture->getParent()) {
+            const fw::Rect box = picture->getBoundingBox();
+            return picture->getParent()->convertToWorldSpace(fw::Vec2(box.getMinX(), box.getMinY())).y;
+        }
+        fw::Node* skeleton = place.armature;
+        if (!skeleton && place.character && place.character->GetCurPoseArmature())
+            skeleton = place.character->GetCurPoseArmature()->GetNode();
+        return gametest::skeletonBottomInWorld(dynamic_cast<vyk_Armature*>(skeleton));
     }
 
     // A pickup the hero took: disabled, and out of sight.
@@ -197,6 +227,34 @@ TEST_F(SampleLevelsPlayTest, TheSentrySoundsTheAlarmForTheHeroOnly)
     }
 }
 
+TEST_F(SampleLevelsPlayTest, A1sCameraKeepsToTheWayUpToTheExitDoor)
+{
+    vyk_Scene* scene = load("A1");
+    ASSERT_NE(scene, nullptr);
+    const vyk_ActivePlace* door = placeNamed("exit");
+    ASSERT_TRUE(door && door->baseNode);
+    const float doorRight = door->baseNode->getPosition().x + door->touchSize.width * 0.5f;
+    float farthest = 0.0f;
+    const auto watch = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            headless->frame(1.0f / 30.0f);
+            farthest = std::max(farthest, scene->GetViewRect().getMaxX());
+        }
+    };
+    // The opening and the overlook's three seconds from the fifth on.
+    watch(30 * 10);
+    EXPECT_LE(farthest, doorRight + 200.0f) << "the overlook shows the way, not what lies past the door";
+    // The hero just short of the door: the view follows it there and shows the door whole,
+    // with hardly anything past it.
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(hero, nullptr);
+    hero->setPosition(fw::Vec2(doorRight - 90.0f, hero->getPosition().y));
+    hero->SetVelocity(fw::Vec2::ZERO);
+    watch(30 * 3);
+    EXPECT_GE(farthest, doorRight) << "the door is in view";
+    EXPECT_LE(farthest, doorRight + 200.0f) << "the view goes on past the door";
+}
+
 TEST_F(SampleLevelsPlayTest, InEveryLevelTheUpKeyLiftsTheHeroFiveTimesInARowAndItLandsWhereItStood)
 {
     // Each landing ends the stay in the air, so every jump lifts the hero as high as the first.
@@ -242,7 +300,7 @@ TEST_F(SampleLevelsPlayTest, NoJumpOutrunsTheHerosSpeedLimitAndItRunsAsFastInA2A
     constexpr uint32_t KeyUp = 0x2000000 | 28;
     constexpr float Frame = 1.0f / 30.0f;
     // Each level's stretch of open ground, from where the hero starts to its right.
-    const std::pair<const char*, float> levels[] = {{"A1", 1300.0f}, {"A2", 200.0f}, {"A3", 200.0f}};
+    const std::pair<const char*, float> levels[] = {{"A1", 40.0f}, {"A2", 200.0f}, {"A3", 200.0f}};
     std::vector<float> runSpeeds;
     for (const auto& [level, levelStartX] : levels) {
         SCOPED_TRACE(level);
@@ -295,19 +353,13 @@ TEST_F(SampleLevelsPlayTest, NoJumpOutrunsTheHerosSpeedLimitAndItRunsAsFastInA2A
     EXPECT_NEAR(runSpeeds[1], runSpeeds[2], runSpeeds[2] * 0.1f) << "at one speed in A2 and A3";
 }
 
-TEST_F(SampleLevelsPlayTest, EveryBodyOfALevelRestsOnTheGrassNotInsideTheDirt)
+TEST_F(SampleLevelsPlayTest, EveryBodyOfALevelRestsOrStandsOnTheGrassNotInsideTheDirt)
 {
     for (const char* level : {"A1", "A2", "A3"}) {
         SCOPED_TRACE(level);
         ASSERT_NE(load(level), nullptr);
         headless->frames(150, 1.0f / 30.0f);
-        const vyk_ActivePlace* soil = placeNamed("soil");
-        ASSERT_TRUE(soil && soil->baseNode);
-        // The top of the strip's picture, in the world.
-        const fw::Node* strip = soil->sprite;
-        ASSERT_TRUE(strip && strip->getParent());
-        const fw::Rect box = strip->getBoundingBox();
-        const float grassTop = strip->getParent()->convertToWorldSpace(fw::Vec2(box.getMinX(), box.getMaxY())).y;
+        const float grassTop = grassTopOfTheLevel();
         ASSERT_GT(grassTop, 50.0f) << "the soil is drawn";
         const auto expectOnTheGrass = [grassTop](const fw::PhysicsBody* body, const char* name) {
             for (const fw::PhysicsShape* shape : body->getShapes())
@@ -321,8 +373,36 @@ TEST_F(SampleLevelsPlayTest, EveryBodyOfALevelRestsOnTheGrassNotInsideTheDirt)
             const vyk_ActivePlace* place = vykcom_GetActivePlace(index);
             const fw::Node* node = place ? place->GetBodyNode() : nullptr;
             const fw::PhysicsBody* body = node ? node->getPhysicsBody() : nullptr;
-            if (!body || !body->isDynamic() || !body->isGravityEnabled() || !node->isVisible()) continue;
-            expectOnTheGrass(body, place->name);
+            if (!body || !node->isVisible()) continue;
+            // What falls, and what is drawn where it stands: the level's unseen ground and
+            // walls lie below the grass.
+            const bool falls = body->isDynamic() && body->isGravityEnabled();
+            const bool drawn = place->sprite || place->texture || place->armature || place->character;
+            if (falls || drawn) expectOnTheGrass(body, place->name);
+        }
+    }
+}
+
+TEST_F(SampleLevelsPlayTest, WhatStandsOnTheGroundIsDrawnStandingOnTheGrass)
+{
+    // The places of each level that stand on the ground: posts, doors, figures and banners.
+    const std::pair<const char*, std::vector<const char*>> levels[] = {
+        {"A1", {"torch", "barrier", "exit", "sentry", "target", "spikes"}},
+        {"A2", {"exit", "post", "spikes", "respawn"}},
+        {"A3", {"post", "keeper", "polewest", "poleeast", "banner", "exit"}},
+    };
+    for (const auto& [level, standing] : levels) {
+        SCOPED_TRACE(level);
+        ASSERT_NE(load(level), nullptr);
+        headless->frames(30, 1.0f / 30.0f);
+        const float grassTop = grassTopOfTheLevel();
+        ASSERT_GT(grassTop, 50.0f) << "the soil is drawn";
+        for (const char* name : standing) {
+            const vyk_ActivePlace* place = placeNamed(name);
+            ASSERT_NE(place, nullptr) << name;
+            const std::optional<float> bottom = drawnBottom(*place);
+            ASSERT_TRUE(bottom.has_value()) << name << " draws nothing";
+            EXPECT_NEAR(*bottom, grassTop, 4.0f) << name << " floats over the grass or sinks into it";
         }
     }
 }

@@ -1,15 +1,19 @@
 // The start scene of the sample game as the program loads it, without a window: the game's
-// music plays (a real track, decoded; the levels go on with it), and the game's title stands
-// in view over the background without covering a button.
+// music plays (a real track, decoded; the levels go on with it), the game's title stands in
+// view over the background without covering a button, and the signpost's arrow points at START.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene/vyk_scene.h"
 #include "framework/audio/audio_engine.h"
+#include "framework/render/image.h"
+#include "framework/render/texture2d.h"
+#include "framework/scene/sprite.h"
 #include "game/game_scene_fixture.h"
 
 namespace {
@@ -82,6 +86,69 @@ TEST_F(StartSceneTest, TheButtonsStandInAColumnWithStartOnTopAndQuitAtTheFoot)
         EXPECT_GT(shownBox(upper->baseNode).getMinY(), shownBox(lower->baseNode).getMaxY());
         EXPECT_NEAR(shownBox(upper->baseNode).getMidX(), shownBox(lower->baseNode).getMidX(), 1.0f);
     }
+}
+
+TEST_F(StartSceneTest, TheSignpostPointsAtStart)
+{
+    ASSERT_NE(load("start"), nullptr);
+    const vyk_ActivePlace* signpost = placeNamed("door");
+    ASSERT_TRUE(signpost && signpost->texture);
+    const auto* board = dynamic_cast<const fw::Sprite*>(signpost->texture);
+    ASSERT_TRUE(board && board->getTexture());
+    fw::Image picture;
+    ASSERT_TRUE(picture.initWithImageFile(board->getTexture()->getPath()));
+    const int width = picture.getWidth();
+    const int height = picture.getHeight();
+    const auto shown = [&](int x, int y) { return picture.getData()[(y * width + x) * 4 + 3] > 0; };
+
+    // The post: the columns the picture shows in its bottom row. The board: everything else
+    // shown; its middle, and the tip of its arrow (the rightmost column shown), give the way
+    // it points.
+    std::vector<bool> post(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        post[static_cast<std::size_t>(x)] = shown(x, height - 1);
+    fw::Vec2 middle;
+    int boardPixels = 0;
+    int tipX = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!shown(x, y)) continue;
+            tipX = std::max(tipX, x);
+            if (post[static_cast<std::size_t>(x)]) continue;
+            middle += fw::Vec2(static_cast<float>(x), static_cast<float>(y));
+            ++boardPixels;
+        }
+    ASSERT_GT(boardPixels, 0);
+    middle = middle * (1.0f / static_cast<float>(boardPixels));
+    float tipY = 0.0f;
+    int tipRows = 0;
+    for (int y = 0; y < height; ++y)
+        if (shown(tipX, y)) tipY += static_cast<float>(y), ++tipRows;
+    tipY /= static_cast<float>(tipRows);
+
+    // In the world: the picture's rows run down from its top.
+    const auto inWorld = [&](float x, float y) {
+        const fw::Vec2 local(x + 0.5f, static_cast<float>(height) - y - 0.5f);
+        return board->convertToWorldSpace(local);
+    };
+    const fw::Vec2 from = inWorld(middle.x, middle.y);
+    const fw::Vec2 way = inWorld(static_cast<float>(tipX), tipY) - from;
+    ASSERT_GT(way.x, 0.0f) << "the arrow points to the right, at the column";
+
+    // Where the line along the board crosses each button's column.
+    const auto pointedAt = [&](const char* button) {
+        const vyk_ActivePlace* place = placeNamed(button);
+        if (!place || !place->baseNode) return false;
+        const fw::Rect box = shownBox(place->baseNode);
+        for (float x = box.getMinX(); x <= box.getMaxX(); x += 1.0f) {
+            const float y = from.y + way.y * (x - from.x) / way.x;
+            if (box.containsPoint(fw::Vec2(x, y))) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(pointedAt("sign")) << "the signpost points at START";
+    for (const char* other : {"continue", "menu", "movie", "quit"})
+        EXPECT_FALSE(pointedAt(other)) << "the signpost points at " << other;
 }
 
 } // namespace

@@ -194,6 +194,7 @@ TEST_F(FireActionTest, OneBombThrownFromTheBarrierBreaksTheCratesAndTheBarrier)
         ASSERT_EQ(bombs(), 3) << "the box gives three bombs";
         hero->setPosition(fw::Vec2(x, 140.0f));
         headless->frames(60);
+        const fw::Vec2 doorStands = door->baseNode->getPosition();
         g_shotClock += 10.0;
         ASSERT_TRUE(vykcom_ConkeyInput(KeyboardDevice, FireKey, true, 1.0f));
         vykcom_ConkeyInput(KeyboardDevice, FireKey, false, 1.0f);
@@ -203,8 +204,8 @@ TEST_F(FireActionTest, OneBombThrownFromTheBarrierBreaksTheCratesAndTheBarrier)
         EXPECT_FALSE(crate->baseNode->isVisible()) << "broken crates are hidden";
         EXPECT_FALSE(barrier->baseNode->isVisible()) << "the barrier goes with them";
         // The blast leaves the door, fixed in place, where it stands.
-        EXPECT_NEAR(door->baseNode->getPosition().x, 1230.0f, 0.5f);
-        EXPECT_NEAR(door->baseNode->getPosition().y, 150.0f, 0.5f);
+        EXPECT_NEAR(door->baseNode->getPosition().x, doorStands.x, 0.5f);
+        EXPECT_NEAR(door->baseNode->getPosition().y, doorStands.y, 0.5f);
     }
 }
 

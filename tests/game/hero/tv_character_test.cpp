@@ -52,7 +52,7 @@ protected:
 
 TEST_F(HeroTest, PlayersPlaceGetsTheHeroWithItsSixEffectsAndOthersStayPlain)
 {
-    EXPECT_EQ(vyk_TVCharacter::Of(placeNamed("foe")->character), nullptr) << "an opponent is no hero";
+    EXPECT_EQ(vyk_TVCharacter::Of(placeNamed("sentry")->character), nullptr) << "a guard of the level is no hero";
     EXPECT_EQ(vyk_TVCharacter::Of(nullptr), nullptr);
     EXPECT_FLOAT_EQ(g_Energy, 20.0f) << "a new hero starts with 20 energy";
 
@@ -338,7 +338,7 @@ TEST_F(HeroTest, DefenceAndEffectsCarryIntoTheNextLevelUnchanged)
 
 TEST_F(HeroTest, RespawnPointStartsTheTeleportPortal)
 {
-    ASSERT_TRUE(g_GameStateShell->GiveArtefact(ArtefactKind_Respawn, fw::Value(), placeNamed("foe")->index));
+    ASSERT_TRUE(g_GameStateShell->GiveArtefact(ArtefactKind_Respawn, fw::Value(), placeNamed("sentry")->index));
     fw::ParticleSystem* portal = effect(vyk_TVEffect::TeleportPortal);
     EXPECT_TRUE(portal->isActive());
     // A blink over, the portal runs on while the point is held.
