@@ -489,8 +489,23 @@ void PhysicsWorld::syncNodesFromBodies()
     bodies.swap(_snapshot);
     for (PhysicsBody* body : bodies)
         body->retain();
-    for (PhysicsBody* body : bodies)
-        if (body->_world == this && body->_inSpace) body->syncToNode();
+    // Moving a node moves its own subtree only, never its parent: the parent's transform into
+    // the scene is worked out once for a run of bodies whose nodes share that parent.
+    const Node* lastParent = nullptr;
+    physics_detail::Affine lastParentToRoot;
+    for (PhysicsBody* body : bodies) {
+        if (body->_world != this || !body->_inSpace || !body->_node) continue;
+        const Node* parent = body->_node->getParent();
+        if (!parent) {
+            body->syncToNode(physics_detail::Affine{});
+            continue;
+        }
+        if (parent != lastParent) {
+            lastParentToRoot = physics_detail::transformToRoot(parent);
+            lastParent = parent;
+        }
+        body->syncToNode(lastParentToRoot);
+    }
     for (PhysicsBody* body : bodies)
         body->release();
     bodies.swap(_snapshot);
