@@ -1,12 +1,21 @@
-// 500 bullets of a weapon bounce in a closed arena of four wall places. A full frame of the
+// 500 bullets of a weapon fly in a closed arena of four wall places. A full frame of the
 // running scene (flight actions, the bullets' update timers, the physics step with the
-// bullets' contact handling, the draw with every bullet's view check) is measured beside the
-// bare physics step of the same world in the same run (the reference): a Chipmunk space of
-// its own that holds a copy of every body and shape of the scene's world and no collision
-// callbacks, so the engine's contact handling is left out of it. A second bare copy takes the
-// scene's one rule of contact physics, every contact's restitution set to 0 before it is
-// solved: bullets that meet then stay in touch instead of bouncing apart, and Chipmunk solves
-// those touching pairs step after step, which is work of the rule and not of the engine.
+// bullets' contact handling, the draw with every bullet's view check) is measured beside bare
+// physics steps of the same world in the same run: Chipmunk spaces of their own that hold a
+// copy of every body and shape of the scene's world, without the engine.
+//
+// The world does not stand still: the scene takes every contact's bounce away and lets the
+// bullets of one owner pass through each other, so the bullets slide along the walls into the
+// corners, where hundreds of them overlap and Chipmunk tracks every overlapping pair. A frame
+// late in that play costs many times one early in it. So every measured run starts from the
+// same fresh volley and lasts the same number of frames, and each reference is copied from the
+// world as that volley starts and stepped for as many frames.
+//
+// The references: Chipmunk's own contact rules (bullets bounce off each other and the walls);
+// the scene's no-bounce rule alone (bullets that meet stay in touch); and the scene's two
+// contact rules together, no bounce and bullets of one owner passing through each other, which
+// the scene frame follows: the part of Chipmunk's time that comes from the rules, not from the
+// engine.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 
@@ -40,6 +49,8 @@ namespace {
 
 constexpr int kBullets = 500;
 constexpr int kColumns = 25;
+// Frames of one measured run: five seconds of the world, from the volley into the corners.
+constexpr int kFrames = 300;
 constexpr float kStep = 1.0f / 60.0f;
 const char* const kFolder = "/tmp/vyk_bench_bullets";
 
@@ -135,29 +146,39 @@ Arena& arena()
         auto* weapon = dynamic_cast<vyk_Weapon*>(gunner->character->GetWeapons().at("bouncer").weapon);
         if (weapon == nullptr) std::abort();
         result.weapon = weapon;
-        for (int i = 0; i < kBullets; ++i) {
-            vyk_Bullet* bullet = vyk_Weapon::CreateBullet(weapon, 0);
-            if (bullet == nullptr || !result.scene->AddNodeToLayer(bullet, result.scene->GetRootLayer(), 0))
-                std::abort();
-            bullet->Start(0.0f);
-            bullet->setPosition(fw::Vec2(60.0f + static_cast<float>(i % kColumns) * 32.0f,
-                                         60.0f + static_cast<float>(i / kColumns) * 30.0f));
-            const float angle = static_cast<float>(i) * 2.39996f;
-            bullet->SetVelocity(fw::Vec2(std::cos(angle), std::sin(angle)) * 150.0f);
-        }
-        // Bodies take their nodes' places at the world's next step: until then every bullet's
-        // body stands at the muzzle, and a bare copy made then would start from 500 circles
-        // piled on one point.
-        frameClock += kStep;
-        director->mainLoop();
         return result;
     }();
     return made;
 }
 
+// Takes the bullets still in the arena away and launches a fresh volley: kBullets bullets on a
+// grid, each flying off at its own angle. The frame run here lets their bodies take their
+// nodes' places: until then every bullet's body stands at the muzzle.
+void launchVolley()
+{
+    Arena& made = arena();
+    const std::vector<vyk_Bullet*> flying = made.weapon->GetBullets();
+    for (vyk_Bullet* bullet : flying) {
+        fw::Node* slot = bullet;
+        vyk_Bullet::RemoveBullet(slot);
+    }
+    for (int i = 0; i < kBullets; ++i) {
+        vyk_Bullet* bullet = vyk_Weapon::CreateBullet(made.weapon, 0);
+        if (bullet == nullptr || !made.scene->AddNodeToLayer(bullet, made.scene->GetRootLayer(), 0))
+            std::abort();
+        bullet->Start(0.0f);
+        bullet->setPosition(fw::Vec2(60.0f + static_cast<float>(i % kColumns) * 32.0f,
+                                     60.0f + static_cast<float>(i / kColumns) * 30.0f));
+        const float angle = static_cast<float>(i) * 2.39996f;
+        bullet->SetVelocity(fw::Vec2(std::cos(angle), std::sin(angle)) * 150.0f);
+    }
+    frameClock += kStep;
+    fw::Director::getInstance()->mainLoop();
+}
+
 void BM_BulletsFullFrame(benchmark::State& state)
 {
-    arena();
+    launchVolley();
     fw::Director* director = fw::Director::getInstance();
     for (auto _ : state) {
         frameClock += kStep;
@@ -167,11 +188,12 @@ void BM_BulletsFullFrame(benchmark::State& state)
     // Every bullet still flies: none left the arena or ended.
     state.counters["bullets"] = static_cast<double>(arena().weapon->GetBullets().size());
 }
-BENCHMARK(BM_BulletsFullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletsFullFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
-// How the bare copy treats its contacts: as Chipmunk does by itself, or with the scene's rule
-// of no bounce (restitution 0 before each contact is solved).
-enum class ContactRule { Chipmunk, NoBounce };
+// How the bare copy treats its contacts: as Chipmunk does by itself; with the scene's rule of
+// no bounce (restitution 0 before each contact is solved); or with that rule and the scene's
+// passing of the bullets of one owner through each other.
+enum class ContactRule { Chipmunk, NoBounce, SceneRules };
 
 // A Chipmunk space of its own with a copy of every body of a world as it stands (mass, place,
 // motion, gravity switch) and of its shapes (material and filter), without any collision
@@ -184,8 +206,10 @@ public:
     {
         const fw::Vec2 gravity = world.getGravity();
         cpSpaceSetGravity(_space, cpv(gravity.x, gravity.y));
-        if (rule == ContactRule::NoBounce)
+        if (rule != ContactRule::Chipmunk)
             cpSpaceAddDefaultCollisionHandler(_space)->preSolveFunc = &noBounce;
+        if (rule == ContactRule::SceneRules)
+            cpSpaceAddDefaultCollisionHandler(_space)->beginFunc = &bulletsOfOneOwnerPass;
         for (const fw::PhysicsBody* body : world.getAllBodies())
             copyBody(*body);
     }
@@ -213,6 +237,16 @@ private:
     {
         cpArbiterSetRestitution(arbiter, 0.0);
         return cpTrue;
+    }
+
+    // The shooter of a bullet's shape (its user data), null for any other shape.
+    static cpBool bulletsOfOneOwnerPass(cpArbiter* arbiter, cpSpace*, cpDataPointer)
+    {
+        cpShape* a = nullptr;
+        cpShape* b = nullptr;
+        cpArbiterGetShapes(arbiter, &a, &b);
+        const cpDataPointer shooter = cpShapeGetUserData(a);
+        return shooter == nullptr || shooter != cpShapeGetUserData(b);
     }
 
     static void withoutGravity(cpBody* body, cpVect, cpFloat damping, cpFloat dt)
@@ -244,11 +278,13 @@ private:
             cpBodySetAngularVelocity(copy, cpBodyGetAngularVelocity(source));
             if (!body.isGravityEnabled()) cpBodySetVelocityUpdateFunc(copy, &withoutGravity);
         }
+        const auto* bullet = dynamic_cast<const vyk_Bullet*>(body.getNode());
+        const vyk_Character* shooter = bullet && bullet->GetWeapon() ? bullet->GetWeapon()->GetOwner() : nullptr;
         for (const fw::PhysicsShape* shape : body.getShapes())
-            copyShapes(copy, *shape);
+            copyShapes(copy, *shape, shooter);
     }
 
-    void copyShapes(cpBody* body, const fw::PhysicsShape& shape)
+    void copyShapes(cpBody* body, const fw::PhysicsShape& shape, const vyk_Character* shooter)
     {
         for (cpShape* source : shape.getChipmunkShapes()) {
             cpShape* copy = nullptr;
@@ -274,6 +310,7 @@ private:
             cpShapeSetElasticity(copy, cpShapeGetElasticity(source));
             cpShapeSetFriction(copy, cpShapeGetFriction(source));
             cpShapeSetFilter(copy, cpShapeGetFilter(source));
+            cpShapeSetUserData(copy, const_cast<vyk_Character*>(shooter));
             cpSpaceAddShape(_space, copy);
         }
     }
@@ -287,6 +324,7 @@ private:
 
 void bareSteps(benchmark::State& state, ContactRule rule)
 {
+    launchVolley();
     BareSpace bare(*arena().scene->getPhysicsWorld(), rule);
     for (auto _ : state)
         bare.step(kStep);
@@ -297,13 +335,19 @@ void BM_Reference_BarePhysicsStep(benchmark::State& state)
 {
     bareSteps(state, ContactRule::Chipmunk);
 }
-BENCHMARK(BM_Reference_BarePhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference_BarePhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
 void BM_Reference_BarePhysicsStepNoBounce(benchmark::State& state)
 {
     bareSteps(state, ContactRule::NoBounce);
 }
-BENCHMARK(BM_Reference_BarePhysicsStepNoBounce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference_BarePhysicsStepNoBounce)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+
+void BM_Reference_BarePhysicsStepSceneRules(benchmark::State& state)
+{
+    bareSteps(state, ContactRule::SceneRules);
+}
+BENCHMARK(BM_Reference_BarePhysicsStepSceneRules)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
 } // namespace
 

@@ -61,8 +61,10 @@ struct PhysicsBodyCallbacks
         if (!body->_gravityEnabled) gravity = cpvzero;
         cpBodyUpdateVelocity(handle, gravity, damping, dt);
 
-        cpVect v = cpBodyGetVelocity(handle);
-        cpFloat w = cpBodyGetAngularVelocity(handle);
+        const cpVect integrated = cpBodyGetVelocity(handle);
+        const cpFloat integratedAngular = cpBodyGetAngularVelocity(handle);
+        cpVect v = integrated;
+        cpFloat w = integratedAngular;
         if (body->_linearDamping != 0.0f || body->_angularDamping != 0.0f) {
             v = cpvmult(v, 1.0 / (1.0 + dt * body->_linearDamping));
             w *= 1.0 / (1.0 + dt * body->_angularDamping);
@@ -72,8 +74,10 @@ struct PhysicsBodyCallbacks
         const cpFloat angularLimit = body->_angularVelocityLimit;
         if (w > angularLimit) w = angularLimit;
         if (w < -angularLimit) w = -angularLimit;
-        cpBodySetVelocity(handle, v);
-        cpBodySetAngularVelocity(handle, w);
+        // Chipmunk's setters wake the body and walk every contact it has; the body being
+        // integrated is awake already, so only a velocity that changed is set.
+        if (!cpveql(v, integrated)) cpBodySetVelocity(handle, v);
+        if (w != integratedAngular) cpBodySetAngularVelocity(handle, w);
     }
 };
 
@@ -537,16 +541,21 @@ void PhysicsBody::syncFromNode(const Affine& parent)
     }
 }
 
-void PhysicsBody::syncToNode()
+void PhysicsBody::syncToNode(const Affine& parentToRoot)
 {
-    if (_dynamic) moveNodeToBody();
+    if (_dynamic) moveNodeToBody(parentToRoot);
 }
 
 void PhysicsBody::moveNodeToBody()
 {
     if (!_node) return;
     const Node* parentNode = _node->getParent();
-    const Affine parent = parentNode ? transformToRoot(parentNode) : Affine{};
+    moveNodeToBody(parentNode ? transformToRoot(parentNode) : Affine{});
+}
+
+void PhysicsBody::moveNodeToBody(const Affine& parent)
+{
+    if (!_node) return;
     const Affine toParent = parent.inverse();
     const float angle = static_cast<float>(cpBodyGetAngle(_cpBody)) + degreesToRadians(_rotationOffset);
 

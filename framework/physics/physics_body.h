@@ -143,10 +143,12 @@ private:
     void syncFromNode();
     // The same, with the transform of the node's parent into the scene already known.
     void syncFromNode(const physics_detail::Affine& parentToRoot);
-    // After a step the node takes a dynamic body's place and rotation.
-    void syncToNode();
+    // After a step the node takes a dynamic body's place and rotation, the transform of the
+    // node's parent into the scene already known.
+    void syncToNode(const physics_detail::Affine& parentToRoot);
     // Puts the node where the body is (used after setPosition / setRotation on the body).
     void moveNodeToBody();
+    void moveNodeToBody(const physics_detail::Affine& parentToRoot);
     void takeNodeSnapshot(const float parent[6]);
     bool nodeMatchesSnapshot(const float parent[6]) const;
 

@@ -455,42 +455,39 @@ void PhysicsWorld::runStep(float dt)
 
 void PhysicsWorld::syncBodiesFromNodes()
 {
-    _snapshot.assign(_bodies.begin(), _bodies.end());
-    std::vector<PhysicsBody*> bodies;
-    bodies.swap(_snapshot);
-    for (PhysicsBody* body : bodies)
-        body->retain();
-    // Bodies of one parent mostly follow each other, and taking a node's transform moves no
-    // node: the parent's transform into the scene is worked out once for a run of them.
-    const Node* lastParent = nullptr;
-    physics_detail::Affine lastParentToRoot;
-    for (PhysicsBody* body : bodies) {
-        if (body->_world != this || !body->_node) continue;
-        const Node* parent = body->_node->getParent();
-        if (!parent) {
-            body->syncFromNode(physics_detail::Affine{});
-            continue;
-        }
-        if (parent != lastParent) {
-            lastParentToRoot = physics_detail::transformToRoot(parent);
-            lastParent = parent;
-        }
-        body->syncFromNode(lastParentToRoot);
-    }
-    for (PhysicsBody* body : bodies)
-        body->release();
-    bodies.swap(_snapshot);
+    syncWithNodes(false);
 }
 
 void PhysicsWorld::syncNodesFromBodies()
+{
+    syncWithNodes(true);
+}
+
+void PhysicsWorld::syncWithNodes(bool nodesFollow)
 {
     _snapshot.assign(_bodies.begin(), _bodies.end());
     std::vector<PhysicsBody*> bodies;
     bodies.swap(_snapshot);
     for (PhysicsBody* body : bodies)
         body->retain();
-    for (PhysicsBody* body : bodies)
-        if (body->_world == this && body->_inSpace) body->syncToNode();
+    // Bodies of one parent mostly follow each other, and neither taking a node's transform nor
+    // moving a node (which moves its own subtree only) changes the parent's: the parent's
+    // transform into the scene is worked out once for a run of them.
+    const Node* lastParent = nullptr;
+    physics_detail::Affine lastParentToRoot;
+    for (PhysicsBody* body : bodies) {
+        if (body->_world != this || !body->_node || (nodesFollow && !body->_inSpace)) continue;
+        const Node* parent = body->_node->getParent();
+        if (parent && parent != lastParent) {
+            lastParentToRoot = physics_detail::transformToRoot(parent);
+            lastParent = parent;
+        }
+        const physics_detail::Affine& parentToRoot = parent ? lastParentToRoot : physics_detail::Affine{};
+        if (nodesFollow)
+            body->syncToNode(parentToRoot);
+        else
+            body->syncFromNode(parentToRoot);
+    }
     for (PhysicsBody* body : bodies)
         body->release();
     bodies.swap(_snapshot);

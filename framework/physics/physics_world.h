@@ -152,6 +152,8 @@ private:
     void runStep(float dt);
     void syncBodiesFromNodes();
     void syncNodesFromBodies();
+    // Bodies take their nodes' transforms, or with nodesFollow nodes take their dynamic bodies'.
+    void syncWithNodes(bool nodesFollow);
     void drawDebug();
     void dispatchContact(PhysicsContact& contact);
 

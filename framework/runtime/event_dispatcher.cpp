@@ -218,12 +218,17 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
 std::vector<EventListener*>
 EventDispatcher::sortedListeners(const EventListener::ListenerID& listenerID) const
 {
+    auto found = _listenerMap.find(listenerID);
+    if (found == _listenerMap.end()) return {};
+    return sortedListeners(found->second);
+}
+
+std::vector<EventListener*> EventDispatcher::sortedListeners(const std::vector<EventListener*>& registered)
+{
     std::vector<EventListener*> before;
     std::vector<std::pair<EventListener*, std::vector<Node*>>> sceneGraph;
     std::vector<EventListener*> after;
-    auto found = _listenerMap.find(listenerID);
-    if (found == _listenerMap.end()) return {};
-    for (EventListener* listener : found->second) {
+    for (EventListener* listener : registered) {
         if (!listener->isRegistered()) continue;
         if (listener->_node) {
             sceneGraph.emplace_back(listener, pathFromRoot(listener->_node));
@@ -255,6 +260,7 @@ EventDispatcher::sortedListeners(const EventListener::ListenerID& listenerID) co
 
 void EventDispatcher::flushPendingChanges()
 {
+    if (_toRelease.empty() && _toAdd.empty()) return;
     for (EventListener* listener : _toRelease) {
         auto found = _listenerMap.find(listener->getListenerID());
         if (found != _listenerMap.end()) {
@@ -275,7 +281,8 @@ void EventDispatcher::dispatchEvent(Event* event)
 {
     if (!_isEnabled || !event) return;
     const EventListener::ListenerID& listenerID = listenerIDForEvent(event);
-    if (_listenerMap.find(listenerID) == _listenerMap.end()) return;
+    const auto found = _listenerMap.find(listenerID);
+    if (found == _listenerMap.end()) return;
 
     // Events are reused (a controller keeps its own), so a stop from an earlier dispatch
     // must not cut this one short.
@@ -284,7 +291,7 @@ void EventDispatcher::dispatchEvent(Event* event)
     if (event->getType() == Event::Type::TOUCH) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
     } else {
-        dispatchToListeners(event, listenerID);
+        dispatchToListeners(event, found->second);
     }
     event->_currentTarget = nullptr;
     if (--_inDispatch == 0) flushPendingChanges();
@@ -297,20 +304,19 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* op
     dispatchEvent(&event);
 }
 
-void EventDispatcher::dispatchToListeners(Event* event, const EventListener::ListenerID& listenerID)
+void EventDispatcher::dispatchToListeners(Event* event, const std::vector<EventListener*>& registered)
 {
     // A lone listener has no order to work out (the physics contacts, dispatched several times a
     // step for every touching pair, have one): it is called without building a sorted copy. The
     // list cannot change under it, as changes wait until the dispatch ends.
-    const auto found = _listenerMap.find(listenerID);
-    if (found != _listenerMap.end() && found->second.size() == 1) {
-        EventListener* listener = found->second.front();
+    if (registered.size() == 1) {
+        EventListener* listener = registered.front();
         if (!canReceive(listener)) return;
         event->_currentTarget = listener->_node;
         listener->onEvent(event);
         return;
     }
-    for (EventListener* listener : sortedListeners(listenerID)) {
+    for (EventListener* listener : sortedListeners(registered)) {
         if (!canReceive(listener)) continue;
         event->_currentTarget = listener->_node;
         listener->onEvent(event);

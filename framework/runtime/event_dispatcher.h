@@ -58,7 +58,10 @@ private:
     void unregister(EventListener* listener);
     void flushPendingChanges();
     std::vector<EventListener*> sortedListeners(const EventListener::ListenerID& listenerID) const;
-    void dispatchToListeners(Event* event, const EventListener::ListenerID& listenerID);
+    // The registered listeners of one id in the order they hear an event.
+    static std::vector<EventListener*> sortedListeners(const std::vector<EventListener*>& registered);
+    // The list of the event's id; changes to it wait until the outermost dispatch ends.
+    void dispatchToListeners(Event* event, const std::vector<EventListener*>& registered);
     void dispatchTouchEvent(EventTouch* event);
     template <typename Fn> void forEachTarget(Node* target, bool recursive, const Fn& fn);
 

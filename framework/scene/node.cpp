@@ -3,6 +3,7 @@
 
 #include "framework/actions/action_manager.h"
 #include "framework/base/float4.h"
+#include "framework/base/ref_ptr.h"
 #include "framework/runtime/director.h"
 #include "framework/runtime/event_dispatcher.h"
 #include "framework/scene/component.h"
@@ -1021,6 +1022,14 @@ void Node::resume()
 void Node::update(float delta)
 {
     if (!_hasComponents) return;
+    // The components are held while they run, since an update may remove any of them. A lone
+    // component (a node's physics body, the common case) is held by itself, without a copy of
+    // the list.
+    if (_cold->components.size() == 1) {
+        const RefPtr<Component> only(_cold->components.front());
+        if (only->isEnabled() && only->getOwner() == this) only->update(delta);
+        return;
+    }
     for (Component* component : Vector<Component*>(_cold->components))
         if (component->isEnabled() && component->getOwner() == this) component->update(delta);
 }

@@ -523,6 +523,40 @@ TEST_F(NodeTreeTest, ComponentsFollowTheirNode)
     EXPECT_EQ(body->getOwner(), nullptr);
 }
 
+TEST_F(NodeTreeTest, AComponentMayRemoveItselfWhileItUpdates)
+{
+    // Removing it drops the node's last reference: the update must still be able to finish.
+    struct Leaving : fw::Component
+    {
+        void update(float) override
+        {
+            Node* owner = getOwner();
+            record("update " + getName());
+            owner->removeComponent(getName());
+            record(getOwner() == nullptr ? "left" : "still owned");
+        }
+    };
+    for (const std::vector<std::string>& names : {std::vector<std::string>{"alone"},
+                                                 std::vector<std::string>{"first", "second"}}) {
+        Node* node = Node::create();
+        for (const std::string& name : names) {
+            auto* component = new Leaving();
+            component->setName(name);
+            node->addComponent(component);
+            component->release();
+        }
+        log.clear();
+        node->update(0.0f);
+        std::vector<std::string> expected;
+        for (const std::string& name : names)
+            expected.insert(expected.end(), {"update " + name, "left"});
+        EXPECT_EQ(log, expected) << names.size() << " components";
+        log.clear();
+        node->update(0.0f);
+        EXPECT_TRUE(log.empty()) << "the components are gone";
+    }
+}
+
 TEST_F(NodeTreeTest, UpdateStepsTheComponentsThatAreLeft)
 {
     struct Stepped : fw::Component
