@@ -404,7 +404,9 @@ TEST_F(PhysicsBodyTest, TheStepBoundCutsALongFrameIntoShortStepsAndDropsTheRest)
         scene->stepPhysics(0.0f);
         for (float elapsed = 0.0f; elapsed < 1.0f; elapsed += c.frame) {
             scene->stepPhysics(c.frame);
-            if (elapsed == 0.0f) EXPECT_NEAR(free->getPositionX(), c.freeRun, 0.01f);
+            if (elapsed == 0.0f) {
+                EXPECT_NEAR(free->getPositionX(), c.freeRun, 0.01f);
+            }
         }
         EXPECT_EQ(runner->getPositionX() < 84.0f, c.stopsAtTheWall) << "the runner ends at " << runner->getPositionX();
         for (Node* node : {wall, runner, free})

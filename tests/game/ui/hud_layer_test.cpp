@@ -501,9 +501,12 @@ TEST_F(HudLayerTest, MissingPicturesLeaveTheirElementsOutAndAreNamedInOneBox)
         g_GameStateShell->GetArtefactRecord().count = 3;
         g_GameStateShell->UpdateHud();
         expectDisplayOnScreen(c.box);
-        if (hud.g_LifeBarFrame)
+        if (hud.g_LifeBarFrame) {
             EXPECT_FALSE(worldBox(GetMoneyLabel()).intersectsRect(worldBox(hud.g_LifeBarFrame)));
-        if (hud.g_LifeCountBar) EXPECT_GT(hud.g_LifeCountBar->getPercent(), 0.0f) << "the lives show";
+        }
+        if (hud.g_LifeCountBar) {
+            EXPECT_GT(hud.g_LifeCountBar->getPercent(), 0.0f) << "the lives show";
+        }
         // The pause key pauses (its first press brings the pause button back) and resumes.
         ASSERT_NE(buttons().pauseButton, nullptr) << "a stand-in without the picture";
         if (buttons().playButton) {

@@ -300,7 +300,7 @@ std::pair<int, int> makeRandomGraph(WayGraph& graph, GraphKind kind, std::mt1993
             const int column = (tag - 1) % side;
             const int row = (tag - 1) / side;
             int way = 0;
-            for (const auto [dr, dc] : {std::pair{0, 1}, {1, 0}, {1, 1}, {0, -1}, {-1, 0}, {-1, -1}}) {
+            for (const auto& [dr, dc] : {std::pair{0, 1}, {1, 0}, {1, 1}, {0, -1}, {-1, 0}, {-1, -1}}) {
                 const int r = row + dr;
                 const int c = column + dc;
                 if (r >= 0 && c >= 0 && r < side && c < side && chance(0.8))
