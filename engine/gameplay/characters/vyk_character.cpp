@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/data/geometry_utils.h"
 #include "engine/core/nodes/node_places.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/nodes/scene_coordinates.h"
@@ -284,7 +285,7 @@ void vyk_Character::MoveBy(const fw::Vec2& offset)
 
 void vyk_Character::SetVelocity(const fw::Vec2& velocity)
 {
-    if (fw::PhysicsBody* body = getPhysicsBody()) body->setVelocity(velocity);
+    if (fw::PhysicsBody* body = getPhysicsBody()) body->setVelocity(vykcom_ClampVec2(velocity, body->getVelocityLimit()));
 }
 
 void vyk_Character::ScalePhysicsVelocity(uint32_t mask, float factor)
