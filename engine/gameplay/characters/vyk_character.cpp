@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/core/data/geometry_utils.h"
 #include "engine/core/nodes/node_places.h"
 #include "engine/core/nodes/node_types.h"
 #include "engine/core/nodes/scene_coordinates.h"
@@ -285,7 +284,7 @@ void vyk_Character::MoveBy(const fw::Vec2& offset)
 
 void vyk_Character::SetVelocity(const fw::Vec2& velocity)
 {
-    if (fw::PhysicsBody* body = getPhysicsBody()) body->setVelocity(vykcom_ClampVec2(velocity, body->getVelocityLimit()));
+    if (fw::PhysicsBody* body = getPhysicsBody()) body->setVelocity(velocity);
 }
 
 void vyk_Character::ScalePhysicsVelocity(uint32_t mask, float factor)

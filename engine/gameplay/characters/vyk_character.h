@@ -154,9 +154,6 @@ public:
     // Per axis: pushes the body's velocity up to a non-zero target component.
     void ApplyVelocity(const fw::Vec2& target);
     void MoveBy(const fw::Vec2& offset);
-    // Sets the body's velocity, each component held to the body's velocity limit: pushes that
-    // add up between two physics steps (a stalled frame replays several input ticks) never
-    // carry the character faster than its limit through the next step.
     void SetVelocity(const fw::Vec2& velocity);
     // Multiplies the body's velocity: mask 1 x, 2 y.
     void ScalePhysicsVelocity(uint32_t mask, float factor);
