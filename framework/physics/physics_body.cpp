@@ -50,6 +50,14 @@ float keepAwayFromZero(float scale)
     return scale < 0.0f ? -MIN_SCALE : MIN_SCALE;
 }
 
+// Holds a velocity to the length limit and an angular velocity to the angular limit.
+void clampToLimits(cpFloat limit, cpFloat angularLimit, cpVect& velocity, cpFloat& angularVelocity)
+{
+    if (cpvlengthsq(velocity) > limit * limit) velocity = cpvmult(cpvnormalize(velocity), limit);
+    if (angularVelocity > angularLimit) angularVelocity = angularLimit;
+    if (angularVelocity < -angularLimit) angularVelocity = -angularLimit;
+}
+
 } // namespace
 
 // Chipmunk calls this for bodies that need more than its default velocity update.
@@ -69,11 +77,7 @@ struct PhysicsBodyCallbacks
             v = cpvmult(v, 1.0 / (1.0 + dt * body->_linearDamping));
             w *= 1.0 / (1.0 + dt * body->_angularDamping);
         }
-        const cpFloat limit = body->_velocityLimit;
-        if (cpvlengthsq(v) > limit * limit) v = cpvmult(cpvnormalize(v), limit);
-        const cpFloat angularLimit = body->_angularVelocityLimit;
-        if (w > angularLimit) w = angularLimit;
-        if (w < -angularLimit) w = -angularLimit;
+        clampToLimits(body->_velocityLimit, body->_angularVelocityLimit, v, w);
         // Chipmunk's setters wake the body and walk every contact it has; the body being
         // integrated is awake already, so only a velocity that changed is set.
         if (!cpveql(v, integrated)) cpBodySetVelocity(handle, v);
@@ -399,6 +403,19 @@ void PhysicsBody::setAngularDamping(float damping)
 {
     _angularDamping = damping;
     updateVelocityFunction();
+}
+
+void PhysicsBody::holdVelocityToLimits()
+{
+    if (!_dynamic || (_velocityLimit >= PHYSICS_INFINITY && _angularVelocityLimit >= PHYSICS_INFINITY)) return;
+    const cpVect velocity = cpBodyGetVelocity(_cpBody);
+    const cpFloat angularVelocity = cpBodyGetAngularVelocity(_cpBody);
+    cpVect v = velocity;
+    cpFloat w = angularVelocity;
+    clampToLimits(_velocityLimit, _angularVelocityLimit, v, w);
+    // Setting wakes a body: one within its limits is left alone.
+    if (!cpveql(v, velocity)) cpBodySetVelocity(_cpBody, v);
+    if (w != angularVelocity) cpBodySetAngularVelocity(_cpBody, w);
 }
 
 void PhysicsBody::updateVelocityFunction()

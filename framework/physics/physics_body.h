@@ -156,6 +156,10 @@ private:
     void updateMass();
     void updateMoment();
     void updateVelocityFunction();
+    // Before a step: a dynamic body's velocity, as setters left it, is held to its limits.
+    // Chipmunk moves bodies by their velocities before it runs their velocity functions, so
+    // without this a velocity set above the limit would carry the body that fast for a step.
+    void holdVelocityToLimits();
     void shapeMassChanged();
     void applyScale(float scaleX, float scaleY);
 

@@ -448,7 +448,11 @@ void PhysicsWorld::stepBounded(float total)
 void PhysicsWorld::runStep(float dt)
 {
     syncBodiesFromNodes();
-    if (dt > 0.0f) cpSpaceStep(_space, dt);
+    if (dt > 0.0f) {
+        for (PhysicsBody* body : _bodies)
+            if (body->_inSpace) body->holdVelocityToLimits();
+        cpSpaceStep(_space, dt);
+    }
     flushPending();
     syncNodesFromBodies();
 }

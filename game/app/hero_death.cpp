@@ -78,8 +78,8 @@ fw::Vec2 positionForHero(const vyk_Character* hero, const fw::Node* node)
     return to ? to->convertToNodeSpace(world) : world;
 }
 
-// The view is centred on the hero before its death animation plays, so that the player sees
-// it die; the camera follower stays stopped afterwards.
+// The view is centred on the hero, as far as the level's bounds allow, before its death
+// animation plays, so that the player sees it die; the camera follower stays stopped afterwards.
 void playDeathInView(vyk_Character* hero, const char* animation)
 {
     vykcom_CentreViewOnNode(hero, true);

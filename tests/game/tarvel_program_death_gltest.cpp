@@ -1,7 +1,8 @@
 // The hero's death in the real program: on level A2 the player holds the left arrow key
-// (xdotool), the hero runs into the spikes behind its start, the view turns to the dying hero,
-// which is drawn at the centre of the window, and the level is loaded again, with the state file
-// as it was when the level was entered.
+// (xdotool), the hero runs into the spikes by the level's left end, the view turns to the dying
+// hero, which is drawn inside the window but kept off centre so that the view shows nothing past
+// the level's end, and the level is loaded again, with the state file as it was when the level
+// was entered.
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
@@ -19,24 +20,39 @@ namespace {
 
 using namespace vyktest;
 
-// The blue of the hero's body.
+// The blue of the hero's body and the brown of A2's dirt under its grass.
 constexpr unsigned long kHeroBlue = 0x286edc;
+constexpr unsigned long kDirtBrown = 0x825a32;
 
-// How many pixels of the window's middle (a square of 160 design points about the centre of
-// the 1280 x 800 design) lie within 20 of the hero's blue in each channel.
-std::size_t heroPixelsAtTheCentre(pid_t pid)
+// How many pixels of a piece of the window, given as a design rectangle (left, bottom, width,
+// height) of the 1280 x 800 design, lie within 20 of the colour in each channel.
+std::size_t pixelsNear(pid_t pid, float left, float bottom, float width, float height, unsigned long colour)
 {
-    const auto [left, top] = windowPointOf(560.0f, 480.0f);
-    const auto [right, bottom] = windowPointOf(720.0f, 320.0f);
+    const auto [x0, y1] = windowPointOf(left, bottom);
+    const auto [x1, y0] = windowPointOf(left + width, bottom + height);
     std::size_t count = 0;
-    for (unsigned long pixel : pixelsOf(pid, left, top, right - left, bottom - top)) {
+    for (unsigned long pixel : pixelsOf(pid, x0, y0, x1 - x0, y1 - y0)) {
         bool close = true;
         for (int shift : {16, 8, 0})
             close = close && std::abs(static_cast<int>((pixel >> shift) & 0xff) -
-                                      static_cast<int>((kHeroBlue >> shift) & 0xff)) < 20;
+                                      static_cast<int>((colour >> shift) & 0xff)) < 20;
         count += close ? 1 : 0;
     }
     return count;
+}
+
+// The hero's blue in the left half of the design above the grass, where the spikes are (the
+// shield and the crystal, also blue, lie in the right half).
+std::size_t heroPixelsInTheLeftHalf(pid_t pid) { return pixelsNear(pid, 0.0f, 100.0f, 640.0f, 400.0f, kHeroBlue); }
+
+// Whether the level's dirt fills a band across the bottom of the window, between the display's
+// bomb and energy corners: a view that reached past the level's left end would show sky and
+// black there.
+bool dirtAcrossTheBottom(pid_t pid)
+{
+    constexpr float Left = 80.0f, Width = 950.0f, Bottom = 45.0f, Height = 20.0f;
+    const std::size_t area = static_cast<std::size_t>(Width * 0.9f) * static_cast<std::size_t>(Height * 0.9f);
+    return pixelsNear(pid, Left, Bottom, Width, Height, kDirtBrown) > area * 8 / 10;
 }
 
 TEST(ProgramDeath, RunningIntoTheSpikesOfA2ShowsTheDyingHeroAndLoadsTheLevelAgain)
@@ -56,22 +72,26 @@ TEST(ProgramDeath, RunningIntoTheSpikesOfA2ShowsTheDyingHeroAndLoadsTheLevelAgai
             pollFor(kEndSeconds, [&] { return !linesStartingWith(run.log(), "Loaded scene A2 ").empty(); }));
         std::this_thread::sleep_for(std::chrono::seconds(1));
 
-        ASSERT_EQ(heroPixelsAtTheCentre(run.pid()), 0u) << "the hero starts away from the centre";
+        ASSERT_TRUE(dirtAcrossTheBottom(run.pid())) << "the level's dirt along the bottom of the window";
         ASSERT_TRUE(focusProgram(run.pid()) && xdotoolKeys("keydown Left"));
-        // Until the level is loaded again, the window's middle is watched for the dying hero,
-        // which blinks as it loses its lives.
+        // Until the level is loaded again, the window is watched for the dying hero, which
+        // blinks as it loses its lives; wherever it is seen, the dirt is seen across the bottom.
         std::size_t mostSeen = 0;
+        int pastTheEnd = 0;
         const auto reloaded = [&] { return linesStartingWith(run.log(), "Loaded scene A2 ").size() == 2; };
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kEndSeconds);
         while (!reloaded() && std::chrono::steady_clock::now() < end) {
-            mostSeen = std::max(mostSeen, heroPixelsAtTheCentre(run.pid()));
+            const std::size_t seen = heroPixelsInTheLeftHalf(run.pid());
+            mostSeen = std::max(mostSeen, seen);
+            if (seen > 20 && !dirtAcrossTheBottom(run.pid())) ++pastTheEnd;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_TRUE(xdotoolKeys("keyup Left"));
         EXPECT_TRUE(reloaded()) << run.log();
         EXPECT_TRUE(ProgramRun::hasLine(run.log(), "Tarvel: hook beforecene A2 -> A2.rlub")) << run.log();
         // Any of its blue there is the hero: the sky, the hills and the game-over picture have none.
-        EXPECT_GT(mostSeen, 20u) << "the dying hero is drawn at the centre of the window";
+        EXPECT_GT(mostSeen, 20u) << "the dying hero is drawn in the window";
+        EXPECT_EQ(pastTheEnd, 0) << "frames with the hero that showed past the level's left end";
         EXPECT_TRUE(pollFor(kEndSeconds, [&] { return closeWindowOf(run.pid()); }));
         EXPECT_EQ(run.waitForExit(kEndSeconds), 0) << run.log();
     }

@@ -284,9 +284,7 @@ TEST_F(ProgramOnLevelA1, AKeyboardKeepsTheHeroWhenAPadJoinsBesideIt)
     EXPECT_TRUE(holdUntil(*run, *keyboard, XK_Right, kFirstAidTaken, 1)) << run->log();
 }
 
-// Left out of the runs until the frame after a stop is bounded everywhere it moves the hero: on
-// a quiet machine the hero still ends between the post and the crates after four stops.
-TEST_F(ProgramOnLevelA1, DISABLED_StalledFramesDoNotCarryTheRunningHeroThroughTheBarrier)
+TEST_F(ProgramOnLevelA1, StalledFramesDoNotCarryTheRunningHeroThroughTheBarrier)
 {
     // Right held runs the hero from the first aid toward the barrier; on the way the program
     // is stopped for a second, four times, so each first frame after a stop covers a second.

@@ -230,8 +230,7 @@ TEST_F(ProgramLevelsLookTest, TheDisplayIsKeptPausedWithItsMenuWithBothChestsOpe
     }
     {
         // A2's hero runs left into the spikes with its last life: GAME OVER shows across the
-        // upper half, above the dying hero at the centre of the view, the life bar's frame in
-        // place and empty.
+        // upper half, above the dying hero, the life bar's frame in place and empty.
         std::unique_ptr<ProgramRun> run = launchInto(kScenes[2]);
         ASSERT_TRUE(focusProgram(run->pid()));
         ASSERT_TRUE(xdotoolKeys("keydown Left"));

@@ -159,7 +159,11 @@ void vykcom_CentreViewOnNode(const fw::Node* node, bool stopFollowing)
     vyk_Scene* scene = vykcom_GetCurrentScene();
     if (scene == nullptr || node == nullptr) return;
     if (stopFollowing) scene->SetManualCamera();
-    const fw::Vec2 at = vykcom_NodeToScenePositionAR(node, false, fw::Vec2(), vykcom_CurrentSceneLayers(scene));
+    fw::Vec2 at = vykcom_NodeToScenePositionAR(node, false, fw::Vec2(), vykcom_CurrentSceneLayers(scene));
+    if (scene->HasBounds()) {
+        const fw::Vec2 halfView = scene->GetHalfViewSize();
+        at = scene->ClampToBounds(at, fw::Size(halfView.x * 2.0f, halfView.y * 2.0f));
+    }
     const fw::Size& visible = vykcom_Screen().visibleSize;
     scene->SetWorldLayerPosition(fw::Vec2(visible.width * 0.5f, visible.height * 0.5f) - at);
 }

@@ -83,7 +83,8 @@ void vykcom_ScrollWorldTo(const fw::Vec2& point, bool stopFollowing);
 void vykcom_MoveNodeToScene(const fw::Node* node, bool stopFollowing);
 // With a current scene: when asked, stops the camera follower; then scrolls the world layer so
 // that the node's anchor stands at the centre of the visible area (the point the view rectangle
-// is centred on). Nothing without a node.
+// is centred on), as near as the scene's bounds allow: a view that would reach past them is
+// held inside them, and the node then stands off the centre. Nothing without a node.
 void vykcom_CentreViewOnNode(const fw::Node* node, bool stopFollowing);
 // The current scene's paused flag; false without a scene.
 bool vykcom_SceneIsPaused();

@@ -264,6 +264,11 @@ public:
     void SetBoundBottom(float value) { _boundBottom = value; }
     void SetBoundRight(float value) { _boundRight = value; }
     void SetBoundTop(float value) { _boundTop = value; }
+    // Whether the scene has bounds at all: a scene whose four bounds are all 0 has none.
+    bool HasBounds() const
+    {
+        return _boundLeft != 0.0f || _boundBottom != 0.0f || _boundRight != 0.0f || _boundTop != 0.0f;
+    }
     // size = |right - left|, |top - bottom|; centre = left + width/2, bottom + height/2.
     // Nothing when either output is null.
     void GetBoundsSizeAndCenter(fw::Size* size, fw::Vec2* center) const;

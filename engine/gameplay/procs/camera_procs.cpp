@@ -29,12 +29,6 @@ constexpr float LeadFactor = 2.0f;
 // The movement threshold is this share of the smaller view side.
 constexpr float ThresholdDivisor = 400.0f;
 
-bool hasBounds(const vyk_Scene& scene)
-{
-    return scene.GetBoundLeft() != 0.0f || scene.GetBoundBottom() != 0.0f || scene.GetBoundRight() != 0.0f ||
-           scene.GetBoundTop() != 0.0f;
-}
-
 // One axis of the look-ahead: the move adds to the offset (held to the edge box) when it
 // counts, else the offset decays.
 void leadAxis(float& offset, float move, bool counts, float edge)
@@ -123,7 +117,7 @@ int32_t vykcom_ProcOperatorCameraFollow(uint32_t code, void* argument, vyk_Activ
         lifted = true;
     }
     const float threshold = std::min(halfView.x, halfView.y) * 2.0f / ThresholdDivisor;
-    if (!hasBounds(*scene)) return 1;
+    if (!scene->HasBounds()) return 1;
 
     auto* positioning = dynamic_cast<vykAction_Positioning*>(scene->GetFollowAction());
     if (positioning == nullptr) {

@@ -129,6 +129,23 @@ TEST_F(PhysicsBodyTest, VelocityLimitsGravitySwitchAndDamping)
     EXPECT_GT(limited->getPhysicsBody()->getVelocity().length(), 60.0f);
 }
 
+TEST_F(PhysicsBodyTest, AVelocitySetAboveTheLimitsMovesTheBodyNoFasterThanThemInTheNextStep)
+{
+    // Pushes that add up between two steps (a stalled frame runs several input ticks at once)
+    // leave a body far above its limits; its first step must still keep to them.
+    world->setGravity(Vec2::ZERO);
+    Node* node = addBodyNode(PhysicsBody::createBox(Size(40.0f, 40.0f)), Vec2(0.0f, 0.0f));
+    PhysicsBody* body = node->getPhysicsBody();
+    body->setVelocityLimit(400.0f);
+    body->setAngularVelocityLimit(2.0f);
+    body->setVelocity(Vec2(3000.0f, 0.0f));
+    body->setAngularVelocity(30.0f);
+    EXPECT_EQ(body->getVelocity(), Vec2(3000.0f, 0.0f)) << "the setter keeps what it was given until the step";
+    steps(1);
+    EXPECT_NEAR(body->getPosition().x, 400.0f / 60.0f, 0.01f);
+    EXPECT_NEAR(std::fabs(body->getRotation()), fw::radiansToDegrees(2.0f / 60.0f), 0.01f);
+}
+
 TEST_F(PhysicsBodyTest, NonFiniteValuesAreRefusedWithoutStoppingThePhysics)
 {
     // Chipmunk halts the program on a body with a non-finite value, so none may reach it.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -73,12 +74,26 @@ protected:
         if (vyk_CharBlinking* blink = hero->GetBlinking()) blink->ForgetCharacter();
     }
 
-    // How far the hero stands from the centre of the view, in scene points.
+    // What the view shows of the dying hero: empty when the hero's body stands inside the view
+    // and the view inside the level's bounds, else what is wrong.
+    std::string deathViewFault() const
+    {
+        const fw::Rect view = scene->GetViewRect();
+        const fw::Vec2 at = vykcom_NodeToScenePositionAR(hero, false, fw::Vec2());
+        const fw::Vec2 half(20.0f, 20.0f);
+        std::string fault;
+        if (!view.containsPoint(at - half) || !view.containsPoint(at + half)) fault += "the hero is out of view; ";
+        if (view.getMinX() < scene->GetBoundLeft() - 0.5f || view.getMaxX() > scene->GetBoundRight() + 0.5f ||
+            view.getMinY() < scene->GetBoundBottom() - 0.5f || view.getMaxY() > scene->GetBoundTop() + 0.5f)
+            fault += "the view shows past the level's edge; ";
+        return fault;
+    }
+
+    // How far the hero stands from the middle of the view, in scene points.
     float heroOffCentre() const
     {
-        const fw::Size& visible = fw::Director::getInstance()->getVisibleSize();
-        const fw::Vec2 viewCentre = fw::Vec2(visible.width * 0.5f, visible.height * 0.5f) - scene->GetWorldLayerPosition();
-        return vykcom_NodeToScenePositionAR(hero, false, fw::Vec2()).distance(viewCentre);
+        const fw::Rect view = scene->GetViewRect();
+        return vykcom_NodeToScenePositionAR(hero, false, fw::Vec2()).distance(fw::Vec2(view.getMidX(), view.getMidY()));
     }
 
     static constexpr uint32_t FireKey = vykConkey_KeyboardBit | 12; // LEFT_SHIFT
@@ -152,9 +167,9 @@ TEST_F(HeroDeathTest, WithoutARespawnPointTheSpikesEndInTheGameOverPictureAndThe
     EXPECT_NEAR(shownAt.y, centre.y, 0.5f);
     ASSERT_EQ(vykcom_PollCallbackCount(), 1u);
 
-    // While the hero's last animation plays, the view stays where the death put it (centred on
-    // the hero, never off to the level's end) and the emptied life bars stay in view, their
-    // frame blinking no more.
+    // While the hero's last animation plays, the view stays where the death put it (on the hero,
+    // inside the level, never off to the level's other end) and the emptied life bars stay in
+    // view, their frame blinking no more.
     fw::Sprite* lifeFrame = Hud().g_LifeBarFrame.get();
     ASSERT_NE(lifeFrame, nullptr);
     EXPECT_EQ(lifeFrame->getActionByTag(kLifeBlinkTag), nullptr);
@@ -164,7 +179,7 @@ TEST_F(HeroDeathTest, WithoutARespawnPointTheSpikesEndInTheGameOverPictureAndThe
         if (vykcom_GetCurrentScene() == scene) {
             if (framesOfTheOldLevel++ == 0) viewAtDeath = scene->GetWorldLayerPosition();
             EXPECT_EQ(scene->GetWorldLayerPosition(), viewAtDeath);
-            EXPECT_LT(heroOffCentre(), 2.0f);
+            EXPECT_EQ(deathViewFault(), "");
             EXPECT_TRUE(lifeFrame->isVisible());
         }
         headless->advanceClock(WaitStep);
@@ -184,26 +199,53 @@ TEST_F(HeroDeathTest, WithoutARespawnPointTheSpikesEndInTheGameOverPictureAndThe
         EXPECT_EQ(box.find("Cannot load"), std::string::npos) << box;
 }
 
-TEST_F(HeroDeathTest, TheViewStaysCentredOnTheHeroWhileItsDeathPlays)
+TEST_F(HeroDeathTest, TheViewShowsTheDyingHeroInsideTheLevel)
 {
-    for (bool respawn : {false, true}) {
-        SCOPED_TRACE(respawn ? "back at the flag" : "the level again");
+    struct Case
+    {
+        const char* where;
+        bool respawn;
+        bool byTheEdge; // the spikes lie 60 points from the level's left end, by its bottom
+    };
+    const Case cases[] = {
+        {"high in the middle of the level", false, false},
+        {"the spikes, then the level again", false, true},
+        {"the spikes, then back at the flag", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
         vykcom_SetPollCallback({});
-        if (respawn) takeTheFlag();
-        intoTheSpikes();
+        if (c.respawn) takeTheFlag();
+        if (c.byTheEdge) {
+            intoTheSpikes();
+        } else {
+            // Struck down at the top of a jump with its last life nearly gone.
+            dropHeroAt((scene->GetBoundLeft() + scene->GetBoundRight()) * 0.5f, 550.0f, 0);
+            hero->SetLife(0, 5.0f, 0.0f, true);
+            endBlink();
+            hero->SetLifeTotal(0.0f, -5.0f, false);
+        }
         ASSERT_TRUE(isDead());
         ASSERT_EQ(vykcom_PollCallbackCount(), 1u);
         int steps = 0;
-        float farthest = 0.0f;
+        std::string fault;
+        float offCentre = 0.0f;
         duringWait = [&] {
             if (vykcom_GetCurrentScene() != scene) return;
             ++steps;
-            farthest = std::max(farthest, heroOffCentre());
+            if (fault.empty()) fault = deathViewFault();
+            offCentre = std::max(offCentre, heroOffCentre());
         };
         vykcom_RunPollCallback();
         duringWait = nullptr;
         EXPECT_GT(steps, 5) << "the animation was waited for";
-        EXPECT_LT(farthest, 2.0f);
+        EXPECT_EQ(fault, "");
+        // Where the level has room around the hero the view is centred on it; by an end it is
+        // held inside the level, and the hero stands off towards that end.
+        if (c.byTheEdge)
+            EXPECT_GT(offCentre, 100.0f);
+        else
+            EXPECT_LT(offCentre, 2.0f);
 
         if (vykcom_GetCurrentScene() == scene) endBlink();
         scene = vykcom_GetCurrentScene();

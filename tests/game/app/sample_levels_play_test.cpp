@@ -2,19 +2,29 @@
 // along its way, its body's contacts take the money and the bombs lying there, the barrier in A1
 // stops it until the crates beyond break, and the priced door at the end pays and opens the
 // next scene (A1 -> A2 -> A3 -> start). A walk the barrier stops leaves the hero free: a new
+<<<<<<< HEAD
 // walk, the Right key and another touch all move it again. In every level the hero jumps again
 // and again, and lands each time, no jump outruns the hero's speed limit, every falling body
 // comes to rest on the grass and what stands on the ground is drawn on the grass, neither
 // floating nor sunk. A1's sentry sounds the alarm music for the hero only, not for the places
 // around it, and A1's camera keeps to the way up to the exit door.
+=======
+// walk, the Right key and another touch all move it again, and a frame after a stalled second
+// does not carry the running hero through the barrier. In every level the hero jumps again
+// and again, and lands each time, no jump outruns the hero's speed limit, and every falling body
+// comes to rest on the grass. A1's sentry sounds the alarm music for the hero only, not for the
+// places around it.
+>>>>>>> stall
 #include <gtest/gtest.h>
 
 #include <chipmunk/chipmunk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -190,6 +200,41 @@ TEST_F(SampleLevelsPlayTest, AWalkTheBarrierStopsLeavesTheHeroFreeToWalkAndRun)
     const float ranTo = heroX();
     touchTheScene();
     EXPECT_TRUE(playUntil([&] { return heroX() > ranTo + 100.0f; })) << "a touch walks the hero on from " << ranTo;
+}
+
+TEST_F(SampleLevelsPlayTest, AStalledFrameLeavesTheHeroRunningIntoA1sBarrierBeforeIt)
+{
+    // Right held runs the hero toward the barrier; twice the program stalls for a second, once
+    // on the way and once with the hero pressed against the post. A stalled program's clock runs
+    // on, so the hero's contacts have gone stale when the frame after the stall comes, and that
+    // frame's time replays ten input ticks, each pushing the run on.
+    ASSERT_NE(load("A1"), nullptr);
+    headless->frames(90, 1.0f / 30.0f);
+    vyk_Character* hero = vykcom_GetCharacterAt(-1);
+    ASSERT_NE(hero, nullptr);
+    const float barrierX = placeNamed("barrier")->baseNode->getPosition().x;
+    hero->setPosition(fw::Vec2(barrierX - 200.0f, 140.0f));
+    hero->SetVelocity(fw::Vec2::ZERO);
+    headless->frames(30, 1.0f / 30.0f);
+
+    const vyk_DeviceKey keyboard = vykcom_MakeDeviceKey(1, 2);
+    constexpr uint32_t KeyRight = 0x2000000 | 27;
+    ASSERT_TRUE(vykcom_ConkeyInput(keyboard, KeyRight, true, 1.0f));
+    const auto stall = [&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        headless->frame(1.0f);
+    };
+    headless->frames(15, 1.0f / 60.0f);
+    ASSERT_LT(hero->getPosition().x, barrierX - 60.0f) << "the hero is still on its way";
+    stall();
+    EXPECT_LT(hero->getPosition().x, barrierX) << "the stall on the way";
+    headless->frames(60, 1.0f / 60.0f);
+    const float stoodAt = hero->getPosition().x;
+    ASSERT_GT(stoodAt, barrierX - 50.0f) << "the hero runs up to the barrier";
+    stall();
+    headless->frames(60, 1.0f / 60.0f);
+    vykcom_ConkeyInput(keyboard, KeyRight, false, 1.0f);
+    EXPECT_LT(hero->getPosition().x, barrierX) << "the stall against the post, from " << stoodAt;
 }
 
 TEST_F(SampleLevelsPlayTest, TheSentrySoundsTheAlarmForTheHeroOnly)
