@@ -2,19 +2,12 @@
 // along its way, its body's contacts take the money and the bombs lying there, the barrier in A1
 // stops it until the crates beyond break, and the priced door at the end pays and opens the
 // next scene (A1 -> A2 -> A3 -> start). A walk the barrier stops leaves the hero free: a new
-<<<<<<< HEAD
-// walk, the Right key and another touch all move it again. In every level the hero jumps again
-// and again, and lands each time, no jump outruns the hero's speed limit, every falling body
-// comes to rest on the grass and what stands on the ground is drawn on the grass, neither
-// floating nor sunk. A1's sentry sounds the alarm music for the hero only, not for the places
-// around it, and A1's camera keeps to the way up to the exit door.
-=======
 // walk, the Right key and another touch all move it again, and a frame after a stalled second
-// does not carry the running hero through the barrier. In every level the hero jumps again
-// and again, and lands each time, no jump outruns the hero's speed limit, and every falling body
-// comes to rest on the grass. A1's sentry sounds the alarm music for the hero only, not for the
-// places around it.
->>>>>>> stall
+// does not carry the running hero through the barrier. In every level the hero jumps again and
+// again, and lands each time, no jump outruns the hero's speed limit, every falling body comes to
+// rest on the grass and what stands on the ground is drawn on the grass, neither floating nor
+// sunk. A1's sentry sounds the alarm music for the hero only, not for the places around it, and
+// A1's camera keeps to the way up to the exit door.
 #include <gtest/gtest.h>
 
 #include <chipmunk/chipmunk.h>
