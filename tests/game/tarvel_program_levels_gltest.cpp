@@ -5,7 +5,8 @@
 // A1's burning torch or a level's head-up display, and is kept as a screenshot under the build
 // tree (screenshots/levels/<name>.png) to be looked at. The display's states are kept beside
 // them (screenshots/display/): the paused buttons, the open menu, both chests open and the
-// game-over picture. `make screenshots` copies those of A1, A3 and the menu to docs/.
+// game-over picture, and the hero's poses standing, running, jumping and landing in
+// screenshots/hero/. `make screenshots` copies those of A1, A3 and the menu to docs/.
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
@@ -242,6 +243,126 @@ TEST_F(ProgramLevelsLookTest, TheDisplayIsKeptPausedWithItsMenuWithBothChestsOpe
         EXPECT_GT(shareOf(picture, 1080, 760, 170, 10, kEmptyLifeBar), 0.9) << "the life bar's empty frame";
         closeAndExpectACleanEnd(*run);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The hero's figure in a picture of the window: the box of its blue torso and the box of its
+// red arms and legs around it, in window pixels (y down). Empty when no torso shows.
+struct HeroFigure
+{
+    int torsoLeft = 0, torsoTop = 0, torsoRight = -1, torsoBottom = -1;
+    int limbsLeft = 0, limbsTop = 0, limbsRight = -1, limbsBottom = -1;
+
+    bool found() const { return torsoRight >= torsoLeft && limbsRight >= limbsLeft; }
+    int torsoWidth() const { return torsoRight - torsoLeft + 1; }
+    int torsoHeight() const { return torsoBottom - torsoTop + 1; }
+    // How wide the arms and legs spread, in torso widths.
+    double spread() const { return found() ? (limbsRight - limbsLeft + 1.0) / torsoWidth() : 0.0; }
+    // How far the limbs reach above the torso's top, in torso heights.
+    double reachAbove() const { return found() ? (torsoTop - limbsTop) / static_cast<double>(torsoHeight()) : 0.0; }
+};
+
+constexpr int kHeroTorsoBlue[] = {40, 110, 220};
+constexpr int kHeroLimbRed[] = {200, 70, 50};
+
+bool nearColour(const unsigned char* p, const int (&colour)[3])
+{
+    return std::abs(p[0] - colour[0]) < 25 && std::abs(p[1] - colour[1]) < 25 && std::abs(p[2] - colour[2]) < 25;
+}
+
+// The hero in the play field (between the display's top and bottom rows).
+HeroFigure heroFigure(const WindowPicture& picture)
+{
+    HeroFigure figure;
+    figure.torsoLeft = picture.width;
+    figure.torsoTop = picture.height;
+    const int top = picture.height / 10;
+    const int bottom = picture.height * 85 / 100;
+    const auto pixel = [&picture](int x, int y) {
+        return &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+    };
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (nearColour(pixel(x, y), kHeroTorsoBlue)) {
+                figure.torsoLeft = std::min(figure.torsoLeft, x);
+                figure.torsoRight = std::max(figure.torsoRight, x);
+                figure.torsoTop = std::min(figure.torsoTop, y);
+                figure.torsoBottom = std::max(figure.torsoBottom, y);
+            }
+    if (figure.torsoRight < figure.torsoLeft) return figure;
+    const int w = figure.torsoWidth();
+    const int h = figure.torsoHeight();
+    figure.limbsLeft = picture.width;
+    figure.limbsTop = picture.height;
+    for (int y = std::max(figure.torsoTop - 2 * h, 0); y < std::min(figure.torsoBottom + 2 * h, picture.height); ++y)
+        for (int x = std::max(figure.torsoLeft - 3 * w, 0); x < std::min(figure.torsoRight + 3 * w, picture.width); ++x)
+            if (nearColour(pixel(x, y), kHeroLimbRed)) {
+                figure.limbsLeft = std::min(figure.limbsLeft, x);
+                figure.limbsRight = std::max(figure.limbsRight, x);
+                figure.limbsTop = std::min(figure.limbsTop, y);
+                figure.limbsBottom = std::max(figure.limbsBottom, y);
+            }
+    return figure;
+}
+
+TEST_F(ProgramLevelsLookTest, TheHeroStandsRunsJumpsAndLandsInPosesOfItsOwn)
+{
+    // A3 as a player comes to it: the hero stands with its arms and legs hanging close to its
+    // body; held Right runs it with its arms and legs swinging wide; a jump lifts its arms over
+    // its head, and on the way down to the landing they spread out to the sides. Each pose is
+    // kept as screenshots/hero/<pose>.png.
+    std::unique_ptr<ProgramRun> run = launchInto(kScenes[3]);
+    ASSERT_TRUE(focusProgram(run->pid()));
+    // keys: what to keep pressing while the pose is looked for (a key press the window missed
+    // is sent again; the game takes a held key's presses as one).
+    const auto keepPose = [&](const char* name, const char* keys, auto shows) {
+        WindowPicture picture;
+        HeroFigure figure;
+        const bool shown = pollFor(kEndSeconds, [&] {
+            if (*keys) xdotoolKeys(keys);
+            picture = captureWindow(run->pid());
+            figure = picture.rgb.empty() ? HeroFigure() : heroFigure(picture);
+            return figure.found() && shows(figure);
+        });
+        EXPECT_TRUE(shown) << "the hero never " << name << "; last seen with a spread of " << figure.spread()
+                           << " and a reach above of " << figure.reachAbove();
+        picture.save(std::string("hero/") + name + (shown ? ".png" : "-unseen.png"));
+        return figure;
+    };
+
+    const HeroFigure standing = keepPose("stands", "", [](const HeroFigure& figure) {
+        return figure.spread() < 1.95 && figure.reachAbove() < 0.1;
+    });
+    const HeroFigure running =
+        keepPose("runs", "keydown Right", [](const HeroFigure& figure) { return figure.spread() > 2.15; });
+    ASSERT_TRUE(xdotoolKeys("keyup Right"));
+    EXPECT_GT(running.spread(), standing.spread() + 0.2);
+
+    // Each jump shows both poses for a moment; jumps go on until each was seen.
+    bool rose = false;
+    bool cameDown = false;
+    for (int jump = 0; jump < 10 && !(rose && cameDown); ++jump) {
+        ASSERT_TRUE(xdotoolKeys("keydown Up sleep 0.1 keyup Up"));
+        pollFor(1.5, [&] {
+            const WindowPicture picture = captureWindow(run->pid());
+            const HeroFigure figure = picture.rgb.empty() ? HeroFigure() : heroFigure(picture);
+            if (!rose && figure.found() && figure.reachAbove() > 0.4) {
+                picture.save("hero/jumps.png");
+                rose = true;
+            } else if (rose && !cameDown && figure.found() && figure.spread() > 2.2 && figure.reachAbove() < 0.2) {
+                picture.save("hero/lands.png");
+                cameDown = true;
+            }
+            return rose && cameDown;
+        });
+    }
+    EXPECT_TRUE(rose) << "a jump lifts the hero's arms over its head";
+    EXPECT_TRUE(cameDown) << "on the way down its arms spread to the sides";
+    closeAndExpectACleanEnd(*run);
+    EXPECT_EQ(complaintsIn(run->log()), std::vector<std::string>());
 }
 
 } // namespace
