@@ -1,7 +1,8 @@
 // The hero of each sample level moved with the keys as a player moves it, at 60 frames a second
 // with the scene's own key tick: it runs at one speed in A1, A2 and A3; a move in the air carries
-// it in proportion to how long the key is held; no jump outruns its speed limit; and A3's stair
-// climbs by jumps to a top from which a drop lands hard, with the landing's dust and thump.
+// it in proportion to how long the key is held; no jump outruns its speed limit; its demeanor
+// plays its stand, run, jump and landing; and A3's stair climbs by jumps to a top from which a
+// drop lands hard, with the landing's dust and thump.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "engine/core/input/key_sockets.h"
 #include "engine/gameplay/characters/vyk_character.h"
+#include "engine/gameplay/weapons/demeanor.h"
 #include "framework/audio/audio_engine.h"
 #include "framework/particles/particle_system.h"
 #include "framework/physics/physics_body.h"
@@ -154,6 +156,38 @@ TEST_F(SampleLevelsHeroMovesTest, AMoveInTheAirCarriesTheHeroInProportionToHowLo
             const float perSecond = (hero->getPosition().x - from) / (frames * Frame);
             EXPECT_NEAR(perSecond, run, run * 0.2f) << "the move in the air goes at the run's speed";
         }
+    }
+}
+
+TEST_F(SampleLevelsHeroMovesTest, TheHerosDemeanorPlaysItsStandRunJumpAndLandingInEveryLevel)
+{
+    for (const auto& [level, openGround] : kLevels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(enter(level));
+        const auto playing = [this] {
+            const vyk_DemeanorRecord* current = hero->Demeanor().GetCurrent();
+            return current ? current->animation : std::string("(none)");
+        };
+        // Runs frames until the demeanor plays name, for at most 3 s; what it plays then.
+        const auto playsWithin = [&](const std::string& name) {
+            for (int frame = 0; frame < 180 && playing() != name; ++frame)
+                headless->frame(Frame);
+            return playing();
+        };
+        standAt(openGround);
+        EXPECT_EQ(playsWithin("idle"), "idle") << "standing";
+        key(KeyRight, true);
+        EXPECT_EQ(playsWithin("run"), "run") << "running";
+        key(KeyRight, false);
+        settle();
+        jump();
+        EXPECT_EQ(playsWithin("tarvel_jump"), "tarvel_jump") << "rising";
+        settle();
+        // Dropped from high over the ground, it falls long enough to be seen falling.
+        hero->setPosition(fw::Vec2(openGround, 700.0f));
+        EXPECT_EQ(playsWithin("tarvel_land"), "tarvel_land") << "falling";
+        settle();
+        EXPECT_EQ(playsWithin("idle"), "idle") << "standing again";
     }
 }
 
