@@ -21,7 +21,8 @@ constexpr float RollSeconds = 0.7f;
 constexpr float RollDegrees = 360.0f;
 // On ground the sideways push is this fraction of the visible size's length per unit of input.
 constexpr float RunPushDivisor = 12.0f;
-// In the air a push is this fraction of the visible size's length per unit of input.
+// In the air a push is this fraction of the visible size's length per unit of input. One air
+// push is also the hero's top sideways speed (times its horizontal speed factor).
 constexpr float AirPushDivisor = 5.0f;
 
 vyk_TVCharacter* heroOf(const vyk_ConkeySocketHandler* socket)
@@ -67,6 +68,15 @@ GroundTest testGround(const vyk_TVControls& controls)
     }
     ground.support.normalize();
     return ground;
+}
+
+// The sideways push cut so that it takes the sideways velocity u no further than top in its own
+// direction; a hero already moving faster (thrown by a blast) keeps its speed.
+float sidewaysPushWithin(float u, float push, float top)
+{
+    if (push > 0.0f) return std::max(0.0f, std::min(push, top - u));
+    if (push < 0.0f) return std::min(0.0f, std::max(push, -top - u));
+    return 0.0f;
 }
 
 // A roll while look is held and the hero runs: one turn in the run's direction; at its end the
@@ -128,6 +138,7 @@ void HeroMoveStep(HeroMoveMode mode, vyk_TVCharacter* hero, fw::Vec2 d, bool rep
     }
 
     const float k = visibleLength();
+    const fw::Vec2& factors = hero->GetDefaultSpeed();
     fw::Vec2 push;
     if (ground.supported) {
         controls.airLift = 0.0f;
@@ -142,13 +153,12 @@ void HeroMoveStep(HeroMoveMode mode, vyk_TVCharacter* hero, fw::Vec2 d, bool rep
             controls.jumpCharge = 0;
         }
         if (ground.support.y > -0.5f) d.y = 0.0f;
-        const fw::Vec2& factors = hero->GetDefaultSpeed();
         const float q = k * d.y;
         push.x = k * d.x / RunPushDivisor * factors.x;
         push.y = (ground.contacts / 3.0f * q + q) * factors.y;
         if (u.y < -100.0f && push.y > 100.0f) hero->PlayAnimByName("tarvel_jump", 255, 1.0f);
     } else {
-        push = fw::Vec2(k / AirPushDivisor * d.x, k / AirPushDivisor * d.y * 0.5f);
+        push = fw::Vec2(k / AirPushDivisor * d.x * factors.x, k / AirPushDivisor * d.y * 0.5f);
         if (mode == HeroMoveMode::Jump) {
             push.x = 0.0f;
             if (d.y > 0.0f && u.y < 0.0f) u.y *= 0.6f;
@@ -162,6 +172,10 @@ void HeroMoveStep(HeroMoveMode mode, vyk_TVCharacter* hero, fw::Vec2 d, bool rep
             controls.airLift += push.y;
         }
     }
+
+    // Held or tapped, on ground or in the air, a move carries the hero at most at its top speed
+    // for the input, so how far it goes follows how long the control is held.
+    push.x = sidewaysPushWithin(u.x, push.x, k / AirPushDivisor * std::fabs(factors.x * d.x));
 
     startRoll(hero);
 

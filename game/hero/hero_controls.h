@@ -44,7 +44,9 @@ constexpr int HeroRollTag = 444;
 // The shared move and jump computation: tests the ground from the hero's fresh contact slots,
 // turns the direction into a push on the hero's body (on ground scaled by the visible size's
 // length, the number of contacts and the character's default speed; in the air a fifth of the
-// visible size's length) and sets the body's velocity and the pose for the push. An upward push
+// visible size's length, times the character's horizontal speed factor) and sets the body's
+// velocity and the pose for the push. A sideways push never takes the hero faster sideways than
+// one air push, the hero's top speed for that input. An upward push
 // never takes the vertical velocity past limit.y, and the pushes of one stay in the air add up
 // to at most HeroAirLiftShare of the visible size's length, so holding up cannot make the hero
 // fly. limit.x is not read.

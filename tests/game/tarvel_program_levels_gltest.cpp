@@ -5,7 +5,8 @@
 // A1's burning torch or a level's head-up display, and is kept as a screenshot under the build
 // tree (screenshots/levels/<name>.png) to be looked at. The display's states are kept beside
 // them (screenshots/display/): the paused buttons, the open menu, both chests open and the
-// game-over picture. `make screenshots` copies those of A1, A3 and the menu to docs/.
+// game-over picture, and the hero's poses at the start, running, jumping and landing in
+// screenshots/hero/. `make screenshots` copies those of A1, A3 and the menu to docs/.
 #include <gtest/gtest.h>
 
 #include "game/program_window.h"
@@ -241,6 +242,109 @@ TEST_F(ProgramLevelsLookTest, TheDisplayIsKeptPausedWithItsMenuWithBothChestsOpe
         EXPECT_GT(shareOf(picture, 1080, 760, 170, 10, kEmptyLifeBar), 0.9) << "the life bar's empty frame";
         closeAndExpectACleanEnd(*run);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The hero's figure in a picture of the window: the box of its blue torso and the box of its
+// red arms and legs around it, in window pixels (y down). Empty when no torso shows.
+struct HeroFigure
+{
+    int torsoLeft = 0, torsoTop = 0, torsoRight = -1, torsoBottom = -1;
+    int limbsLeft = 0, limbsTop = 0, limbsRight = -1, limbsBottom = -1;
+
+    bool found() const { return torsoRight >= torsoLeft && limbsRight >= limbsLeft; }
+    int torsoWidth() const { return torsoRight - torsoLeft + 1; }
+    int torsoHeight() const { return torsoBottom - torsoTop + 1; }
+    // How wide the arms and legs spread, in torso widths.
+    double spread() const { return found() ? (limbsRight - limbsLeft + 1.0) / torsoWidth() : 0.0; }
+    // How far the limbs reach above the torso's top, in torso heights.
+    double reachAbove() const { return found() ? (torsoTop - limbsTop) / static_cast<double>(torsoHeight()) : 0.0; }
+};
+
+constexpr int kHeroTorsoBlue[] = {40, 110, 220};
+constexpr int kHeroLimbRed[] = {200, 70, 50};
+
+bool nearColour(const unsigned char* p, const int (&colour)[3])
+{
+    return std::abs(p[0] - colour[0]) < 25 && std::abs(p[1] - colour[1]) < 25 && std::abs(p[2] - colour[2]) < 25;
+}
+
+// The hero in the play field (between the display's top and bottom rows).
+HeroFigure heroFigure(const WindowPicture& picture)
+{
+    HeroFigure figure;
+    figure.torsoLeft = picture.width;
+    figure.torsoTop = picture.height;
+    const int top = picture.height / 10;
+    const int bottom = picture.height * 85 / 100;
+    const auto pixel = [&picture](int x, int y) {
+        return &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+    };
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (nearColour(pixel(x, y), kHeroTorsoBlue)) {
+                figure.torsoLeft = std::min(figure.torsoLeft, x);
+                figure.torsoRight = std::max(figure.torsoRight, x);
+                figure.torsoTop = std::min(figure.torsoTop, y);
+                figure.torsoBottom = std::max(figure.torsoBottom, y);
+            }
+    if (figure.torsoRight < figure.torsoLeft) return figure;
+    const int w = figure.torsoWidth();
+    const int h = figure.torsoHeight();
+    figure.limbsLeft = picture.width;
+    figure.limbsTop = picture.height;
+    for (int y = std::max(figure.torsoTop - 2 * h, 0); y < std::min(figure.torsoBottom + 2 * h, picture.height); ++y)
+        for (int x = std::max(figure.torsoLeft - 3 * w, 0); x < std::min(figure.torsoRight + 3 * w, picture.width); ++x)
+            if (nearColour(pixel(x, y), kHeroLimbRed)) {
+                figure.limbsLeft = std::min(figure.limbsLeft, x);
+                figure.limbsRight = std::max(figure.limbsRight, x);
+                figure.limbsTop = std::min(figure.limbsTop, y);
+                figure.limbsBottom = std::max(figure.limbsBottom, y);
+            }
+    return figure;
+}
+
+TEST_F(ProgramLevelsLookTest, AJumpLiftsTheHerosArmsOverItsHead)
+{
+    // A3 as a player comes to it: each jump lifts the hero's arms over its head, and on the way
+    // down they spread to the sides. The poses are kept as screenshots/hero/<pose>.png: the
+    // hero at the start, running with Right held, rising and coming down.
+    std::unique_ptr<ProgramRun> run = launchInto(kScenes[3]);
+    ASSERT_TRUE(focusProgram(run->pid()));
+    captureWindow(run->pid()).save("hero/start.png");
+    ASSERT_TRUE(xdotoolKeys("keydown Right"));
+    pollFor(3.0, [&] {
+        const WindowPicture picture = captureWindow(run->pid());
+        const bool running = !picture.rgb.empty() && heroFigure(picture).spread() > 2.15;
+        if (running) picture.save("hero/runs.png");
+        return running;
+    });
+    ASSERT_TRUE(xdotoolKeys("keyup Right"));
+
+    // Each jump shows both poses for a moment; jumps go on until the rise was seen.
+    bool rose = false;
+    bool cameDown = false;
+    for (int jump = 0; jump < 10 && !(rose && cameDown); ++jump) {
+        ASSERT_TRUE(xdotoolKeys("keydown Up sleep 0.1 keyup Up"));
+        pollFor(1.5, [&] {
+            const WindowPicture picture = captureWindow(run->pid());
+            const HeroFigure figure = picture.rgb.empty() ? HeroFigure() : heroFigure(picture);
+            if (!rose && figure.found() && figure.reachAbove() > 0.4) {
+                picture.save("hero/jumps.png");
+                rose = true;
+            } else if (rose && !cameDown && figure.found() && figure.spread() > 2.2 && figure.reachAbove() < 0.2) {
+                picture.save("hero/lands.png");
+                cameDown = true;
+            }
+            return rose && cameDown;
+        });
+    }
+    EXPECT_TRUE(rose) << "a jump lifts the hero's arms over its head";
+    closeAndExpectACleanEnd(*run);
+    EXPECT_EQ(complaintsIn(run->log()), std::vector<std::string>());
 }
 
 } // namespace

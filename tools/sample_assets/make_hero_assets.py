@@ -91,10 +91,34 @@ ANIMATIONS = {
         "arm_l": rotate((0, -15), (0.25, 15), (0.5, -15)),
         "arm_r": rotate((0, 15), (0.25, -15), (0.5, 15)),
     }},
+    # The run cycle: long strides with the arms swinging against the legs, the body leaning
+    # into the run and bouncing twice a cycle, as each foot pushes off.
+    "run": {"bones": {
+        "torso": rotate((0, -12), (0.4, -12)),
+        "hip": translate((0, 0, 0), (0.1, 0, 5), (0.2, 0, 0), (0.3, 0, 5), (0.4, 0, 0)),
+        "leg_l": rotate((0, 45), (0.2, -40), (0.4, 45)),
+        "leg_r": rotate((0, -40), (0.2, 45), (0.4, -40)),
+        "arm_l": rotate((0, -50), (0.2, 45), (0.4, -50)),
+        "arm_r": rotate((0, 45), (0.2, -50), (0.4, 45)),
+    }},
+    # The jump: a crouch to push off, then the body stretches up with both arms raised and the
+    # legs tucked under it for the rise.
     "tarvel_jump": {"bones": {
-        "hip": translate((0, 0, 0), (0.2, 0, 12), (0.4, 0, 0)),
-        "leg_l": rotate((0, 0), (0.2, 40), (0.4, 0)),
-        "leg_r": rotate((0, 0), (0.2, -40), (0.4, 0)),
+        "hip": translate((0, 0, 0), (0.08, 0, -8), (0.25, 0, 6), (0.5, 0, 4)),
+        "leg_l": rotate((0, 0), (0.08, 30), (0.25, 60), (0.5, 50)),
+        "leg_r": rotate((0, 0), (0.08, -10), (0.25, 30), (0.5, 20)),
+        "arm_l": rotate((0, 0), (0.08, 30), (0.25, -160), (0.5, -150)),
+        "arm_r": rotate((0, 0), (0.08, -30), (0.25, 160), (0.5, 150)),
+    }},
+    # The way down to a landing: the legs come out of the tuck and reach for the ground, a little
+    # apart and with the knees soft, and the arms spread to balance; the pose then holds.
+    "tarvel_land": {"bones": {
+        "hip": translate((0, 0, 4), (0.3, 0, -2), (0.5, 0, -2)),
+        "torso": rotate((0, -5), (0.3, 6), (0.5, 6)),
+        "leg_l": rotate((0, 45), (0.3, 18), (0.5, 18)),
+        "leg_r": rotate((0, 20), (0.3, -14), (0.5, -14)),
+        "arm_l": rotate((0, -150), (0.3, -95), (0.5, -95)),
+        "arm_r": rotate((0, 150), (0.3, 95), (0.5, 95)),
     }},
     "tarvel_complete": {"bones": {
         "arm_l": rotate((0, 0), (0.3, -150), (0.8, -150)),

@@ -4,10 +4,11 @@
 // next scene (A1 -> A2 -> A3 -> start). A walk the barrier stops leaves the hero free: a new
 // walk, the Right key and another touch all move it again, and a frame after a stalled second
 // does not carry the running hero through the barrier. In every level the hero jumps again and
-// again, and lands each time, no jump outruns the hero's speed limit, every falling body comes to
-// rest on the grass and what stands on the ground is drawn on the grass, neither floating nor
-// sunk. A1's sentry sounds the alarm music for the hero only, not for the places around it, and
-// A1's camera keeps to the way up to the exit door.
+// again, and lands each time, every falling body comes to rest on the grass and what stands on
+// the ground is drawn on the grass, neither floating nor sunk. A1's sentry sounds the alarm
+// music for the hero only, not for the places around it, and A1's camera keeps to the way up to
+// the exit door. The hero's run, jumps and landings by the keys are in
+// sample_levels_hero_moves_test.cpp.
 #include <gtest/gtest.h>
 
 #include <chipmunk/chipmunk.h>
@@ -329,66 +330,6 @@ TEST_F(SampleLevelsPlayTest, InEveryLevelTheUpKeyLiftsTheHeroFiveTimesInARowAndI
             EXPECT_NEAR(hero->getPosition().y, standing, 2.0f) << "and came down again";
         }
     }
-}
-
-TEST_F(SampleLevelsPlayTest, NoJumpOutrunsTheHerosSpeedLimitAndItRunsAsFastInA2AsInA3)
-{
-    const vyk_DeviceKey keyboard = vykcom_MakeDeviceKey(1, 2);
-    constexpr uint32_t KeyRight = 0x2000000 | 27;
-    constexpr uint32_t KeyUp = 0x2000000 | 28;
-    constexpr float Frame = 1.0f / 30.0f;
-    // Each level's stretch of open ground, from where the hero starts to its right.
-    const std::pair<const char*, float> levels[] = {{"A1", 40.0f}, {"A2", 200.0f}, {"A3", 200.0f}};
-    std::vector<float> runSpeeds;
-    for (const auto& [level, levelStartX] : levels) {
-        SCOPED_TRACE(level);
-        const float startX = levelStartX;
-        ASSERT_NE(load(level), nullptr);
-        headless->frames(90, Frame);
-        vyk_Character* hero = vykcom_GetCharacterAt(-1);
-        ASSERT_NE(hero, nullptr);
-        fw::PhysicsBody* body = hero->getPhysicsBody();
-        ASSERT_NE(body, nullptr);
-        const auto standAtTheStart = [&] {
-            hero->setPosition(fw::Vec2(startX, 140.0f));
-            body->setVelocity(fw::Vec2::ZERO);
-            headless->frames(30, Frame);
-        };
-        // Holds the keys for frames frames as a player does; the hero's place after each frame,
-        // and its fastest speed after a frame's physics.
-        float fastest = 0.0f;
-        const auto hold = [&](std::initializer_list<uint32_t> keys, int frames) {
-            std::vector<fw::Vec2> places{hero->getPosition()};
-            fastest = 0.0f;
-            vykcom_ConkeyResetValue(MoveUpAction);
-            for (uint32_t key : keys)
-                vykcom_ConkeyInput(keyboard, key, true, 1.0f);
-            for (int frame = 0; frame < frames; ++frame) {
-                headless->frame(Frame);
-                fastest = std::max(fastest, body->getVelocity().length());
-                vykcom_ConkeyUpdate(Frame);
-                places.push_back(hero->getPosition());
-            }
-            for (uint32_t key : keys)
-                vykcom_ConkeyInput(keyboard, key, false, 1.0f);
-            return places;
-        };
-
-        standAtTheStart();
-        const std::vector<fw::Vec2> run = hold({KeyRight}, 20);
-        runSpeeds.push_back((run[20].x - run[10].x) / (10 * Frame));
-
-        // A jump with Right held: no frame carries the hero faster than its body's limit, and
-        // that limit keeps a jump over a door from throwing it across the level.
-        standAtTheStart();
-        hold({KeyUp, KeyRight}, 30);
-        EXPECT_LE(body->getVelocityLimit(), 1000.0f) << "the hero has a limit of its own";
-        EXPECT_LE(fastest, body->getVelocityLimit() * 1.01f);
-        headless->frames(60, Frame);
-    }
-    // A1's light gravity keeps its hero slower; A2 and A3 share one.
-    EXPECT_GT(runSpeeds[0], 250.0f) << "the hero runs in A1";
-    EXPECT_NEAR(runSpeeds[1], runSpeeds[2], runSpeeds[2] * 0.1f) << "at one speed in A2 and A3";
 }
 
 TEST_F(SampleLevelsPlayTest, EveryBodyOfALevelRestsOrStandsOnTheGrassNotInsideTheDirt)

@@ -89,9 +89,9 @@ TEST_F(HeroControlsTest, MoveStepPushesByGroundModeRepeatAndCharge)
          {0.0f, 1.0f}, false, 0, false, {0, 0},
          [](float k, fw::Vec2) { return fw::Vec2(0, (k * 2 / 3 + k) * 0.5f); }, false, 0},
         {"a wall is no ground", {{1.0f, 0.0f}}, HeroMoveMode::Run, {1.0f, 0.0f}, false, 0, false, {0, -40},
-         [](float k, fw::Vec2 u) { return u + fw::Vec2(k / 5, 0); }, true, 1},
+         [](float k, fw::Vec2 u) { return u + fw::Vec2(k / 5 * 2, 0); }, true, 1},
         {"run in the air", {}, HeroMoveMode::Run, {-1.0f, 0.0f}, true, 0, false, {0, 30},
-         [](float k, fw::Vec2 u) { return u + fw::Vec2(-k / 5, 0); }, true, 1},
+         [](float k, fw::Vec2 u) { return u + fw::Vec2(-k / 5 * 2, 0); }, true, 1},
         {"up in the air while falling slows the fall", {}, HeroMoveMode::Jump, {0.0f, 1.0f}, true, 0, false,
          {5, -50}, [](float k, fw::Vec2) { return fw::Vec2(5, -30 + k / 10); }, true, 1},
         {"input against a fast slide stops it", {Down}, HeroMoveMode::Run, {-1.5f, 0.0f}, false, 0, false,
@@ -115,6 +115,36 @@ TEST_F(HeroControlsTest, MoveStepPushesByGroundModeRepeatAndCharge)
         EXPECT_NEAR(hero->GetPhysicsVelocity().y, expected.y, 0.01f);
         EXPECT_EQ(controls.inAir, c.inAir);
         EXPECT_EQ(controls.jumpCharge, c.chargeAfter);
+    }
+}
+
+TEST_F(HeroControlsTest, ASidewaysMoveStopsAtTheTopSpeedOfOneAirPush)
+{
+    // Factor x 2: the top speed for an input x is k / 5 x 2 x |x|. Speeds in units of k.
+    struct Case
+    {
+        const char* name;
+        bool onGround;
+        float input;
+        float before;
+        float after;
+    };
+    const Case cases[] = {
+        {"a run near its top speed goes no faster", true, 1.0f, 0.35f, 0.4f},
+        {"a run at its top speed", true, 1.0f, 0.4f, 0.4f},
+        {"a half tilt runs at half the top speed", true, 0.5f, 0.15f, 0.2f},
+        {"a move in the air stops at the top speed", false, 1.0f, 0.1f, 0.4f},
+        {"a move left in the air", false, -1.0f, -0.3f, -0.4f},
+        {"a hero thrown faster keeps its speed", false, 1.0f, 1.0f, 1.0f},
+        {"a move against a throw slows it by one push", false, -1.0f, 0.5f, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hero->ResetControls();
+        if (c.onGround) contact(0, Down);
+        hero->SetVelocity(fw::Vec2(c.before * k, 0.0f));
+        HeroMoveStep(HeroMoveMode::Run, hero, fw::Vec2(c.input, 0.0f), true, NoLimit);
+        EXPECT_NEAR(hero->GetPhysicsVelocity().x, c.after * k, 0.01f);
     }
 }
 
