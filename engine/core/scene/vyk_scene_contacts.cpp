@@ -241,7 +241,8 @@ bool vyk_Scene::OnContactBegin(fw::PhysicsContact& contact)
     if (!sides.nodeA || !sides.nodeB) return true;
     if (sides.typeA == vyk_NodeType::Engine || sides.typeB == vyk_NodeType::Engine) return true;
 
-    // Both places test the normal as the contact reports it, from shape A to shape B.
+    // The contact reports its normal from shape A to shape B; each place tests it pointing away
+    // from itself, so a one-way place holds its side whichever shape the contact names first.
     const fw::Vec2 normal = contact.getContactData()->normal;
     const SidesHold hold(sides);
     if (sides.placeA) {
@@ -253,7 +254,7 @@ bool vyk_Scene::OnContactBegin(fw::PhysicsContact& contact)
     sides.placeA = hold.placeA.Get();
     sides.placeB = hold.placeB.Get();
     if (sides.placeB) {
-        if (refusedByOneWay(sides.placeB, normal)) return false;
+        if (refusedByOneWay(sides.placeB, -normal)) return false;
         DispatchContact(this, contact, sides.bodyB, sides.bodyA, sides.collide, sides.placeB, sides.placeA,
                         sides.nodeB, sides.nodeA, true);
         bindTarget(hold.placeB, hold.placeA);

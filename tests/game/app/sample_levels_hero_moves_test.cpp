@@ -33,7 +33,7 @@ constexpr uint32_t KeyRight = 0x2000000 | 27;
 constexpr uint32_t KeyUp = 0x2000000 | 28;
 
 // Each level and a stretch of open ground to the right of where its hero is put.
-const std::pair<const char*, float> kLevels[] = {{"A1", 40.0f}, {"A2", 200.0f}, {"A3", 200.0f}};
+const std::pair<const char*, float> kLevels[] = {{"A1", 100.0f}, {"A2", 200.0f}, {"A3", 200.0f}};
 
 class SampleLevelsHeroMovesTest : public GameSceneTest
 {

@@ -520,7 +520,7 @@ TEST_F(SceneContactTest, OneWayPlacesRefuseContactsFromTheWrongSideBeforeTheirDi
          {"once platform box begin", "collision platform box begin", "once box platform begin",
           "collision box platform begin"}},
         {"coming from below", {0, 1}, {0, 0}, false, true, {}},
-        {"the box refuses after the platform's dispatch", {0, 0}, {0, -1}, true, true,
+        {"the box refuses after the platform's dispatch", {0, 0}, {0, 1}, true, true,
          {"once platform box begin", "collision platform box begin"}},
         {"a zero component allows both ways", {1, 0}, {0, 0}, true, false,
          {"once platform box begin", "collision platform box begin", "once box platform begin",
@@ -569,6 +569,74 @@ TEST_F(SceneContactTest, OneWayPlacesRefuseContactsFromTheWrongSideBeforeTheirDi
 
         headless->director()->getEventDispatcher()->removeEventListener(spy);
         vykcom_ReleaseActivePlace(placeOf(box)->index);
+        vykcom_ReleaseActivePlace(placeOf(platform)->index);
+        headless->frame();
+    }
+}
+
+TEST_F(SceneContactTest, AOneWayPlaceHoldsItsSideWhicheverShapeTheContactNamesFirst)
+{
+    // Chipmunk names a segment before a box and a circle before a box, so the segment platform
+    // is shape A and the box platform shape B: each place reads the normal as pointing away
+    // from itself.
+    const struct
+    {
+        const char* name;
+        bool boxPlatform;
+        bool fromAbove;
+    } cases[] = {
+        {"segment platform, from above", false, true},
+        {"segment platform, from below", false, false},
+        {"box platform, from above", true, true},
+        {"box platform, from below", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        directions.clear();
+        fw::Node* platform =
+            c.boxPlatform ? addGround("platform")
+                          : addBody(fw::PhysicsBody::createEdgeSegment(fw::Vec2(-100, 0), fw::Vec2(100, 0)),
+                                    fw::Vec2(0, 0), "platform");
+        platform->getPhysicsBody()->setDynamic(false);
+        placeOf(platform)->physics.dynamic = 0;
+        directions[placeOf(platform)] = fw::Vec2(0, 1);
+        const float startY = c.fromAbove ? 40.0f : -40.0f;
+        vyk_Node* ball =
+            c.boxPlatform ? addBody(fw::PhysicsBody::createCircle(10.0f, fw::PhysicsMaterial(1, 0, 1)),
+                                    fw::Vec2(0, startY), "ball")
+                          : addBox("ball", startY);
+        if (!c.fromAbove) {
+            ball->getPhysicsBody()->setGravityEnable(false);
+            ball->getPhysicsBody()->setVelocity(fw::Vec2(0, 600));
+        }
+
+        fw::PhysicsShape* platformShape = platform->getPhysicsBody()->getShapes().front();
+        int platformFirst = 0;
+        int platformSecond = 0;
+        auto* spy = fw::EventListenerPhysicsContact::create();
+        spy->onContactBegin = [&](fw::PhysicsContact& contact) {
+            platformFirst += contact.getShapeA() == platformShape;
+            platformSecond += contact.getShapeB() == platformShape;
+            return true;
+        };
+        headless->director()->getEventDispatcher()->addEventListenerWithFixedPriority(spy, -1);
+
+        headless->frames(60);
+        if (c.boxPlatform) {
+            EXPECT_GT(platformSecond, 0);
+            EXPECT_EQ(platformFirst, 0);
+        } else {
+            EXPECT_GT(platformFirst, 0);
+            EXPECT_EQ(platformSecond, 0);
+        }
+        if (c.fromAbove) {
+            EXPECT_NEAR(ball->getPositionY(), 10.0f, 1.0f) << "resting on the platform";
+        } else {
+            EXPECT_GT(ball->getPositionY(), 40.0f) << "up through the platform";
+        }
+
+        headless->director()->getEventDispatcher()->removeEventListener(spy);
+        vykcom_ReleaseActivePlace(placeOf(ball)->index);
         vykcom_ReleaseActivePlace(placeOf(platform)->index);
         headless->frame();
     }
