@@ -21,6 +21,7 @@
 #include "engine/gameplay/places/active_place_table.h"
 #include "engine/proc_hook.h"
 #include "engine/sample_resources.h"
+#include "framework/audio/audio_engine.h"
 #include "framework/base/file_utils.h"
 #include "platform/message_box.h"
 #include "support/headless_director.h"
@@ -78,6 +79,9 @@ protected:
         platform::setMessageBoxHandler(previousBoxHandler);
         vykcom_ResetResources();
         fw::FileUtils::destroyInstance();
+        // The music profile remembers when it last started a track and refuses a start within
+        // its minimum delay: the next test starts with a fresh audio engine, as a new run does.
+        fw::experimental::AudioEngine::end();
     }
 
     // Loads a fixture scene of type "rlu"; fails the test when it is not made.
