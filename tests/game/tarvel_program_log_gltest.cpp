@@ -114,7 +114,9 @@ TEST_F(ProgramLogTest, ACleanRunWritesAShortLogWithOneSummaryLinePerLoad)
     // Chipmunk's banner, when its build prints one, comes out where the first physics world is
     // made, before the first load is over, not at the exit.
     const std::size_t banner = firstLineStartingWith(lines, "Initializing cpSpace");
-    if (banner < lines.size()) EXPECT_LT(banner, firstLineStartingWith(lines, "Loaded scene start ")) << all.str();
+    if (banner < lines.size()) {
+        EXPECT_LT(banner, firstLineStartingWith(lines, "Loaded scene start ")) << all.str();
+    }
 }
 
 TEST_F(ProgramLogTest, TheExtendedLogListsEveryPreparationRowOfEachLoad)
