@@ -38,7 +38,9 @@ public:
     explicit EntryLock(ActionManager& manager) : _manager(manager) { ++_manager._lockDepth; }
     ~EntryLock()
     {
-        if (--_manager._lockDepth == 0 && _manager._hasDeadEntries) _manager.compactEntries();
+        if (--_manager._lockDepth == 0 && _manager._deadEntries * 2 >= _manager._entries.size() &&
+            _manager._deadEntries > 0)
+            _manager.compactEntries();
     }
     EntryLock(const EntryLock&) = delete;
     EntryLock& operator=(const EntryLock&) = delete;
@@ -251,7 +253,7 @@ void ActionManager::dropIfEmpty(TargetEntry& entry)
 void ActionManager::dropEntry(TargetEntry& entry)
 {
     entry.alive = false;
-    _hasDeadEntries = true;
+    ++_deadEntries;
     if (_entryByTarget.erase(entry.target) != 0) _targetFilter.remove(entry.target);
     Node* target = entry.target;
     entry.target = nullptr;
@@ -267,7 +269,7 @@ void ActionManager::dropEntry(TargetEntry& entry)
 
 void ActionManager::compactEntries()
 {
-    _hasDeadEntries = false;
+    _deadEntries = 0;
     _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
                                   [](const std::unique_ptr<TargetEntry>& entry) { return !entry->alive; }),
                    _entries.end());

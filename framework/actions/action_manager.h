@@ -72,8 +72,10 @@ private:
     // Answers "no entry" for most nodes without a lookup in _entryByTarget.
     PointerFilter _targetFilter;
     int _lockDepth = 0;
-    // Set when an entry died; the outermost lock then compacts the entry list.
-    bool _hasDeadEntries = false;
+    // Dead entries still in the list. The outermost lock compacts the list once they are half
+    // of it: removing the targets one by one (a scene torn down) then costs time in proportion
+    // to their number, not to its square.
+    std::size_t _deadEntries = 0;
 };
 
 } // namespace fw
