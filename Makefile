@@ -7,6 +7,9 @@ XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 # How long `make soak` plays the game.
 SOAK_SECONDS ?= 600
 GL_ENV = LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+# The display tests each start an X server and a user folder of their own
+# (tests/support/run_isolated.sh), so two run at a time: one keeps only one core busy.
+GL_JOBS ?= 2
 
 .PHONY: all deps build run test soak sanitize-build test-asan test-e2e test-e2e-asan test-fuzz fuzz-stats bench clean
 
@@ -25,7 +28,7 @@ run: build
 
 test: build
 	cd $(BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ctest --output-on-failure -j $(JOBS) -LE 'gl|e2e|fuzz|soak'
-	cd $(BUILD) && $(GL_ENV) $(XVFB) ctest --output-on-failure -L gl
+	cd $(BUILD) && $(GL_ENV) ctest --output-on-failure -j $(GL_JOBS) -L gl
 	cd $(BUILD) && $(GL_ENV) $(XVFB) ctest --output-on-failure -L e2e
 
 # The real program played by a seeded script for SOAK_SECONDS (its memory, log and answers
