@@ -73,11 +73,6 @@ std::string programUnderTest()
     return program ? program : "";
 }
 
-bool click(ProgramRun& run, const float (&point)[2])
-{
-    return xdotoolClick(run.pid(), point[0], point[1]);
-}
-
 std::size_t musicProgress(const WindowPicture& picture, float from, float to)
 {
     return picture.near(kTrackLeft + from * kTrackWidth, kMusicButton[1] - 4.0f, (to - from) * kTrackWidth, 8.0f,

@@ -15,9 +15,11 @@
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/application_state.h"
+#include "engine/core/app/option_string_settings.h"
 #include "engine/core/app/game_window.h"
 #include "engine/core/app/resources.h"
 #include "engine/core/input/input_enabling.h"
+#include "engine/core/input/key_sockets.h"
 #include "engine/core/scene/scene_loading.h"
 #include "engine/core/scene/vyk_scene.h"
 #include "engine/gameplay/characters/character_registry.h"
@@ -63,6 +65,11 @@ class GameSceneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Each test starts from the engine's settings and empty player bindings, as a fresh
+        // program does: an earlier test's launch (the game's own options, its players) or the
+        // devices it joined must not decide which character a device steers here.
+        vykcom_ResetOptionSettings();
+        vykcom_ConkeyReset();
         namespace fs = std::filesystem;
         writable = (fs::temp_directory_path() / ("tarvel_game_" + std::to_string(::getpid()) + "_" +
                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name()))

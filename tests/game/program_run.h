@@ -324,6 +324,12 @@ inline bool xdotoolClick(pid_t pid, float x, float y)
     return std::system(command.c_str()) == 0;
 }
 
+// A left click at the design point {x, y} of the program's window (see xdotoolClick).
+inline bool click(ProgramRun& run, const float (&point)[2])
+{
+    return xdotoolClick(run.pid(), point[0], point[1]);
+}
+
 // Asks done every 100 ms until it answers true or the seconds have passed; its last answer.
 template <typename Done> bool pollFor(double seconds, Done done)
 {

@@ -21,11 +21,6 @@ using namespace vyktest;
 
 const char* const kPreparationLine = "Prepare scene parameter:";
 
-bool click(ProgramRun& run, const float (&point)[2])
-{
-    return xdotoolClick(run.pid(), point[0], point[1]);
-}
-
 std::vector<std::string> linesOf(const std::string& text)
 {
     return linesStartingWith(text, "");

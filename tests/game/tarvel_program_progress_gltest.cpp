@@ -84,11 +84,6 @@ std::size_t startLoads(const ProgramRun& run)
     return linesStartingWith(run.log(), "Tarvel: hook sceneloaded start").size();
 }
 
-bool click(ProgramRun& run, const float (&point)[2])
-{
-    return xdotoolClick(run.pid(), point[0], point[1]);
-}
-
 // The program tests of the progress, with the level walked through.
 class ProgramProgressTest : public ProgramUserFolderTest
 {

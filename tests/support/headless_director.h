@@ -15,6 +15,9 @@
 
 namespace fwtest {
 
+// One frame of a game drawn 60 times a second: the step frame() takes unless told otherwise.
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
 class HeadlessDirector
 {
 public:
@@ -30,8 +33,8 @@ public:
 
     // Advances the clock by dt seconds, then runs one turn of the run loop. The first frame
     // after a scene starts (or the animation restarts) steps by 0, as the Director does.
-    void frame(float dt = 1.0f / 60.0f);
-    void frames(int count, float dt = 1.0f / 60.0f);
+    void frame(float dt = kFrameSeconds);
+    void frames(int count, float dt = kFrameSeconds);
     // Text as the window reports it, delivered with one frame.
     void typeText(const char* text);
     // A key pressed and released, delivered with one frame.

@@ -30,7 +30,7 @@ namespace {
 using gametest::LevelA2Test;
 using gametest::StandInChest;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using fwtest::kFrameSeconds;
 
 class SampleLevelA2Test : public LevelA2Test
 {
@@ -76,7 +76,7 @@ protected:
     {
         bool seen = false;
         for (int frame = 0; frame < frames; ++frame) {
-            headless->frame(kFrame);
+            headless->frame(kFrameSeconds);
             seen = test() || seen;
         }
         return seen;
@@ -114,7 +114,7 @@ TEST_F(SampleLevelA2Test, TheGuardSleepsUntilItsRadarSeesTheHeroThenPatrolsItsLe
     bool walked = false;
     bool fired = false;
     for (int frame = 0; frame < 4 * 60; ++frame) {
-        headless->frame(kFrame);
+        headless->frame(kFrameSeconds);
         farthest = std::max(farthest, std::fabs(guard->getPosition().x - home));
         walked = walked || demeanorOf(guard) == "walk";
         fired = fired || bulletsOf("guard") > 0;
@@ -136,10 +136,10 @@ TEST_F(SampleLevelA2Test, TheGuardStaysOnItsLedgeWhenTheHeroRunsIntoIt)
         dropHeroAt(home - side * 80.0f, 380.0f, 10);
         for (int frame = 0; frame < 60; ++frame) {
             hero->SetVelocity(fw::Vec2(side * 600.0f, hero->GetPhysicsVelocity().y));
-            headless->frame(kFrame);
+            headless->frame(kFrameSeconds);
         }
     }
-    headless->frames(120, kFrame);
+    headless->frames(120, kFrameSeconds);
     EXPECT_GT(guard->getPosition().y, 340.0f) << "it stands on the ledge";
     EXPECT_LT(std::fabs(guard->getPosition().x - home), 100.0f) << "along its beat";
 }
@@ -206,7 +206,7 @@ TEST_F(SampleLevelA2Test, TheRespawnFlagLightsASoftGlowAroundTheHeroThatStaysAbo
     const float feet = hero->getPosition().y - hero->GetPlace()->touchSize.height * 0.5f;
     int glowsSeen = 0;
     for (int frame = 0; frame < 180; ++frame) {
-        headless->frame(kFrame);
+        headless->frame(kFrameSeconds);
         for (const fw::V3F_C4B_T2F_Quad& quad : portal->getQuads()) {
             const fw::Vec2 low = portal->convertToWorldSpace(fw::Vec2(quad.bl.vertices.x, quad.bl.vertices.y));
             const fw::Vec2 high = portal->convertToWorldSpace(fw::Vec2(quad.tr.vertices.x, quad.tr.vertices.y));
@@ -242,13 +242,13 @@ TEST_F(SampleLevelA2Test, TheSwingHangsFromItsHookAndSwingsBackWhenPushed)
     fw::PhysicsBody* body = swing->baseNode->getPhysicsBody();
     ASSERT_NE(body, nullptr);
     const fw::Vec2 anchor = hook->baseNode->getPosition();
-    headless->frames(60, kFrame);
+    headless->frames(60, kFrameSeconds);
     EXPECT_NEAR(swing->baseNode->getPosition().distance(anchor), 30.0f, 3.0f) << "it hangs where it was placed";
 
     body->setVelocity(fw::Vec2(400.0f, 0.0f));
     EXPECT_TRUE(someFrame(30, [&] { return std::fabs(swing->baseNode->getPosition().x - anchor.x) > 10.0f; }))
         << "a push swings it";
-    headless->frames(60, kFrame);
+    headless->frames(60, kFrameSeconds);
     EXPECT_NEAR(swing->baseNode->getPosition().distance(anchor), 30.0f, 3.0f) << "still on its pin";
     EXPECT_LT(swing->baseNode->getPosition().y, anchor.y) << "below its hook";
 }

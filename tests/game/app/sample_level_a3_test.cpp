@@ -28,7 +28,7 @@ namespace {
 using fw::experimental::AudioEngine;
 using gametest::GameSceneTest;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using fwtest::kFrameSeconds;
 
 class LevelA3Test : public GameSceneTest
 {
@@ -41,7 +41,7 @@ protected:
         // The program comes to A3 from the start scene, whose load has fitted the view to the
         // screen by then: what stands still in A3 is seen as in view from its first frame.
         ASSERT_NE(load("start"), nullptr);
-        headless->frame(kFrame);
+        headless->frame(kFrameSeconds);
         AudioEngine::takeSilentlyPlayed();
         log = std::make_unique<fw::LogCapture>();
         ASSERT_NE(load("A3"), nullptr);
@@ -92,11 +92,11 @@ TEST_F(LevelA3Test, LightningFlashesFromCoilToCoilEveryTwoSecondsAndIsDrawnWhile
     vyk_ActivePlace* west = placeNamed("coilwest");
     vyk_ActivePlace* east = placeNamed("coileast");
     ASSERT_TRUE(west && east && west->baseNode && east->baseNode);
-    const std::size_t drawnWithout = (headless->frame(kFrame), customCommandsDrawn());
+    const std::size_t drawnWithout = (headless->frame(kFrameSeconds), customCommandsDrawn());
 
     std::vector<double> flashes;
     for (int frame = 0; frame < 5 * 60; ++frame) {
-        headless->frame(kFrame);
+        headless->frame(kFrameSeconds);
         ClightningBoltSprite* bolt = boltUnder(west->baseNode);
         if (bolt == nullptr) continue;
         if (flashes.empty() || headless->now() - flashes.back() > 0.5) {
@@ -127,7 +127,7 @@ TEST_F(LevelA3Test, TheKeeperSaysHisLineWhileHeNodsAndThenStandsIdleAgain)
     EXPECT_EQ(body->GetCurrentAnimationName(), "idle");
     EXPECT_FALSE(bubble->baseNode->isVisible());
 
-    headless->frames(100, kFrame);
+    headless->frames(100, kFrameSeconds);
     ASSERT_TRUE(log->contains("text=the keeper speaks"));
     EXPECT_FALSE(log->contains("Not find speech")) << "the speech file's entry is found";
     EXPECT_FALSE(log->contains("Error play sound"));
@@ -141,16 +141,16 @@ TEST_F(LevelA3Test, TheKeeperSaysHisLineWhileHeNodsAndThenStandsIdleAgain)
     const int line = placeNamed("keeper")->speech.GetAudioId();
     EXPECT_NE(line, AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(body->GetCurrentAnimationName(), "talk");
-    headless->frames(5, kFrame);
+    headless->frames(5, kFrameSeconds);
     EXPECT_TRUE(bubble->baseNode->isVisible());
 
     // The line lasts about a second; its end puts the keeper's idle animation back.
     for (int frame = 0; frame < 120 && AudioEngine::getState(line) != AudioEngine::AudioState::ERROR; ++frame)
-        headless->frame(kFrame);
-    headless->frame(kFrame);
+        headless->frame(kFrameSeconds);
+    headless->frame(kFrameSeconds);
     EXPECT_EQ(placeNamed("keeper")->speech.GetAudioId(), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(body->GetCurrentAnimationName(), "idle");
-    headless->frames(4 * 60, kFrame);
+    headless->frames(4 * 60, kFrameSeconds);
     EXPECT_TRUE(log->contains("text=the keeper falls silent"));
     EXPECT_FALSE(bubble->baseNode->isVisible());
 }
@@ -168,7 +168,7 @@ TEST_F(LevelA3Test, TheBannerWavesAndTheDoorSwingsOpenAsTheHeroWalksUpToIt)
         vyk_ArmatureBonePose tip;
         ASSERT_TRUE(banner->GetBonePose("cloth3", tip));
         swings.push_back(tip.rotation);
-        headless->frames(10, kFrame);
+        headless->frames(10, kFrameSeconds);
     }
     EXPECT_GT(*std::max_element(swings.begin(), swings.end()) -
                   *std::min_element(swings.begin(), swings.end()),
@@ -182,12 +182,12 @@ TEST_F(LevelA3Test, TheBannerWavesAndTheDoorSwingsOpenAsTheHeroWalksUpToIt)
     ASSERT_NE(hero, nullptr);
     float heroXWhenOpened = -1.0f;
     for (int frame = 0; frame < 12 * 60 && heroXWhenOpened < 0.0f; ++frame) {
-        headless->frame(kFrame);
+        headless->frame(kFrameSeconds);
         if (door->GetCurrentAnimationName() == "open") heroXWhenOpened = hero->getPosition().x;
     }
     ASSERT_GT(heroXWhenOpened, 0.0f) << "the door opened";
     EXPECT_GT(heroXWhenOpened, 1150.0f) << "only once the hero came near";
-    headless->frames(60, kFrame);
+    headless->frames(60, kFrameSeconds);
     vyk_ArmatureBonePose leaf;
     ASSERT_TRUE(door->GetBonePose("leaf", leaf));
     EXPECT_NEAR(leaf.scale.x, 0.12f, 0.02f) << "the leaf stays open";

@@ -22,15 +22,15 @@
 #include "game/hero/hero_contacts.h"
 #include "game/hero/hero_controls.h"
 #include "game/hero/tv_character.h"
+#include "game/test_keys.h"
 
 namespace {
 
+using namespace gametest::keys;
+
 using gametest::GameSceneTest;
 
-constexpr float Frame = 1.0f / 60.0f;
-constexpr uint32_t KeyLeft = 0x2000000 | 26;
-constexpr uint32_t KeyRight = 0x2000000 | 27;
-constexpr uint32_t KeyUp = 0x2000000 | 28;
+using fwtest::kFrameSeconds;
 
 // Each level and a stretch of open ground to the right of where its hero is put.
 const std::pair<const char*, float> kLevels[] = {{"A1", 100.0f}, {"A2", 200.0f}, {"A3", 200.0f}};
@@ -42,7 +42,7 @@ protected:
     bool enter(const char* level)
     {
         if (load(level) == nullptr) return false;
-        headless->frames(90, Frame);
+        headless->frames(90, kFrameSeconds);
         hero = vyk_TVCharacter::Of(vykcom_GetCharacterAt(-1));
         body = hero ? hero->getPhysicsBody() : nullptr;
         return body != nullptr;
@@ -53,7 +53,7 @@ protected:
     {
         hero->setPosition(fw::Vec2(x, 140.0f));
         body->setVelocity(fw::Vec2::ZERO);
-        headless->frames(60, Frame);
+        headless->frames(60, kFrameSeconds);
     }
 
     void key(uint32_t code, bool down) { vykcom_ConkeyInput(keyboard, code, down, 1.0f); }
@@ -62,7 +62,7 @@ protected:
     void hold(std::initializer_list<uint32_t> keys, int frames)
     {
         for (uint32_t code : keys) key(code, true);
-        headless->frames(frames, Frame);
+        headless->frames(frames, kFrameSeconds);
         for (uint32_t code : keys) key(code, false);
     }
 
@@ -79,7 +79,7 @@ protected:
     {
         int still = 0;
         for (int frame = 0; frame < 300 && still < 10; ++frame) {
-            headless->frame(Frame);
+            headless->frame(kFrameSeconds);
             still = body->getVelocity().length() < 1.0f ? still + 1 : 0;
         }
     }
@@ -88,9 +88,9 @@ protected:
     float runSpeed()
     {
         key(KeyRight, true);
-        headless->frames(30, Frame);
+        headless->frames(30, kFrameSeconds);
         const float from = hero->getPosition().x;
-        headless->frames(30, Frame);
+        headless->frames(30, kFrameSeconds);
         const float speed = (hero->getPosition().x - from) * 2.0f;
         key(KeyRight, false);
         return speed;
@@ -120,7 +120,7 @@ TEST_F(SampleLevelsHeroMovesTest, TheHeroRunsAtOneSpeedInEveryLevelAndNoJumpOutr
         key(KeyUp, true);
         key(KeyRight, true);
         for (int frame = 0; frame < 60; ++frame) {
-            headless->frame(Frame);
+            headless->frame(kFrameSeconds);
             fastest = std::max(fastest, body->getVelocity().length());
             fastestSideways = std::max(fastestSideways, std::fabs(body->getVelocity().x));
         }
@@ -149,11 +149,11 @@ TEST_F(SampleLevelsHeroMovesTest, AMoveInTheAirCarriesTheHeroInProportionToHowLo
             SCOPED_TRACE(frames);
             standAt(openGround);
             jump();
-            headless->frames(8, Frame);
+            headless->frames(8, kFrameSeconds);
             const float from = hero->getPosition().x;
             hold({KeyRight}, frames);
             settle();
-            const float perSecond = (hero->getPosition().x - from) / (frames * Frame);
+            const float perSecond = (hero->getPosition().x - from) / (frames * kFrameSeconds);
             EXPECT_NEAR(perSecond, run, run * 0.2f) << "the move in the air goes at the run's speed";
         }
     }
@@ -171,7 +171,7 @@ TEST_F(SampleLevelsHeroMovesTest, TheHerosDemeanorPlaysItsStandRunJumpAndLanding
         // Runs frames until the demeanor plays name, for at most 3 s; what it plays then.
         const auto playsWithin = [&](const std::string& name) {
             for (int frame = 0; frame < 180 && playing() != name; ++frame)
-                headless->frame(Frame);
+                headless->frame(kFrameSeconds);
             return playing();
         };
         standAt(openGround);
@@ -207,7 +207,7 @@ TEST_F(SampleLevelsHeroMovesTest, A3sStairClimbsByJumpsToATopFromWhichADropLands
     const auto walkUntil = [this](uint32_t code, auto reached) {
         key(code, true);
         for (int frame = 0; frame < 120 && !reached(); ++frame)
-            headless->frame(Frame);
+            headless->frame(kFrameSeconds);
         key(code, false);
         settle();
     };
@@ -221,7 +221,7 @@ TEST_F(SampleLevelsHeroMovesTest, A3sStairClimbsByJumpsToATopFromWhichADropLands
             walkUntil(KeyLeft, [&] { return hero->getPosition().x <= westEnd + 25.0f; });
         }
         jump();
-        headless->frames(18, Frame);
+        headless->frames(18, kFrameSeconds);
         const uint32_t toward = step == 0 ? KeyRight : KeyLeft;
         const float over = stepMiddle(steps[step]).x;
         walkUntil(toward, [&] { return std::fabs(hero->getPosition().x - over) < 40.0f; });
@@ -238,7 +238,7 @@ TEST_F(SampleLevelsHeroMovesTest, A3sStairClimbsByJumpsToATopFromWhichADropLands
     bool dustFlew = false;
     key(KeyLeft, true);
     for (int frame = 0; frame < 180 && !(feet() < 110.0f && body->getVelocity().y > -1.0f); ++frame) {
-        headless->frame(Frame);
+        headless->frame(kFrameSeconds);
         if (feet() < 950.0f) key(KeyLeft, false);
         fastestFall = std::max(fastestFall, -body->getVelocity().y);
         dustFlew = dustFlew || !dust->isEmissionsPaused();

@@ -18,17 +18,17 @@
 #include "framework/physics/physics_shape.h"
 #include "game/game_scene_fixture.h"
 #include "game/hero/hero_controls.h"
+#include "game/test_keys.h"
 
 namespace {
+
+using namespace gametest::keys;
 
 using gametest::GameSceneTest;
 
 constexpr uint32_t KeyFire = vykConkey_KeyboardBit | 12; // LEFT_SHIFT
-constexpr uint32_t KeyLeft = vykConkey_KeyboardBit | 26;
-constexpr uint32_t KeyRight = vykConkey_KeyboardBit | 27;
-constexpr uint32_t KeyUp = vykConkey_KeyboardBit | 28;
 constexpr uint32_t KeyDown = vykConkey_KeyboardBit | 29;
-constexpr float Frame = 1.0f / 30.0f;
+constexpr float PlayFrame = 1.0f / 30.0f;
 // Half the width of the hero's body.
 constexpr float HeroHalfWidth = 20.0f;
 
@@ -72,9 +72,9 @@ protected:
     // its controls while it walks the hero in, and then leaves the level.
     bool frame()
     {
-        headless->frame(Frame);
-        vykcom_ConkeyUpdate(Frame);
-        played += Frame;
+        headless->frame(PlayFrame);
+        vykcom_ConkeyUpdate(PlayFrame);
+        played += PlayFrame;
         vyk_Scene* scene = vykcom_GetCurrentScene();
         vyk_Character* hero = vykcom_GetCharacterAt(-1);
         vyk_ActivePlace* door = placeNamed("exit");
@@ -91,7 +91,7 @@ protected:
     // Plays frames for the seconds given; false on a breach.
     bool play(float seconds)
     {
-        for (float elapsed = 0.0f; elapsed < seconds; elapsed += Frame)
+        for (float elapsed = 0.0f; elapsed < seconds; elapsed += PlayFrame)
             if (!frame()) return false;
         return true;
     }
@@ -148,7 +148,7 @@ protected:
         }
         case 7: { // throw a bomb
             key(KeyFire, true);
-            const bool ok = play(Frame);
+            const bool ok = play(PlayFrame);
             key(KeyFire, false);
             return ok && play(seconds(random));
         }

@@ -10,12 +10,14 @@
 #include "engine/core/scene/vyk_scene.h"
 #include "game/game_scene_fixture.h"
 #include "game/hero/tv_character.h"
+#include "game/test_keys.h"
 
 namespace {
 
+using namespace gametest::keys;
+
 constexpr uint32_t LookKey = vykConkey_KeyboardBit | 59; // SPACE
 constexpr uint32_t UpKey = vykConkey_KeyboardBit | 28;   // UP_ARROW
-const vyk_DeviceKey KeyboardDevice = vykcom_MakeDeviceKey(1, 2);
 
 class CameraPanTest : public gametest::LevelA1Test
 {

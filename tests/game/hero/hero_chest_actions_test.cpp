@@ -15,13 +15,15 @@
 #include "game/state/game_values.h"
 #include "game/ui/chest.h"
 #include "game/ui/chest_creation.h"
+#include "game/test_keys.h"
 
 namespace {
+
+using namespace gametest::keys;
 
 constexpr uint32_t UseKey = vykConkey_KeyboardBit | 13;         // RIGHT_SHIFT
 constexpr uint32_t LeftSelectKey = vykConkey_KeyboardBit | 14;  // LEFT_CTRL
 constexpr uint32_t RightSelectKey = vykConkey_KeyboardBit | 15; // RIGHT_CTRL
-const vyk_DeviceKey KeyboardDevice = vykcom_MakeDeviceKey(1, 2);
 
 class ChestActionsTest : public gametest::LevelA1Test
 {

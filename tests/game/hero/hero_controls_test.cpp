@@ -14,8 +14,11 @@
 #include "framework/physics/physics_body.h"
 #include "game/game_scene_fixture.h"
 #include "game/hero/tv_character.h"
+#include "game/test_keys.h"
 
 namespace {
+
+using namespace gametest::keys;
 
 using gametest::GameSceneTest;
 
@@ -220,12 +223,8 @@ TEST_F(HeroControlsTest, RunningWithLookHeldRollsOnceAndStandsTheHeroUp)
 
 // The controls as a player meets them: events through the key sockets and the table the game
 // registered when it made its state shell.
-constexpr uint32_t Keyboard = 0x2000000;
-constexpr uint32_t Pad = 0x8000000;
-constexpr uint32_t KeyLeft = Keyboard | 26, KeyRight = Keyboard | 27, KeyUp = Keyboard | 28, KeyD = Keyboard | 127;
+constexpr uint32_t KeyD = Keyboard | 127;
 constexpr uint32_t StickLeftX = Pad | 1000, ButtonA = Pad | 1004;
-const vyk_DeviceKey KeyboardDevice = vykcom_MakeDeviceKey(1, 2);
-const vyk_DeviceKey PadDevice = vykcom_MakeDeviceKey(1, 8);
 constexpr float Tick = 0.1f; // the input layer's socket tick
 
 TEST_F(HeroControlsTest, HeldRunKeyRunsUntilLetGoAndTheBrakeStopsTheHero)

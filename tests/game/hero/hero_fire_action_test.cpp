@@ -18,11 +18,13 @@
 #include "game/hero/tv_character.h"
 #include "game/ui/chest.h"
 #include "game/ui/chest_creation.h"
+#include "game/test_keys.h"
 
 namespace {
 
+using namespace gametest::keys;
+
 constexpr uint32_t FireKey = vykConkey_KeyboardBit | 12; // LEFT_SHIFT
-const vyk_DeviceKey KeyboardDevice = vykcom_MakeDeviceKey(1, 2);
 
 double g_shotClock = 100.0;
 double shotClock() { return g_shotClock; }

@@ -18,11 +18,12 @@
 #include "game/hero/hero_controls.h"
 #include "game/state/game_state_shell.h"
 #include "game/ui/menu_shell.h"
+#include "game/test_keys.h"
 
 namespace {
 
-constexpr uint32_t Keyboard = 0x2000000;
-constexpr uint32_t Pad = 0x8000000;
+using namespace gametest::keys;
+
 constexpr uint32_t Negative = 0x800000;
 
 struct Row

@@ -25,7 +25,7 @@ using gametest::kReleaseSound;
 using Touch = fw::ui::Widget::TouchEventType;
 using Sounds = std::vector<std::string>;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using fwtest::kFrameSeconds;
 
 // The touch events a widget's listener got, in order.
 struct EventLog
@@ -118,13 +118,13 @@ TEST_F(GameWidgetsTest, ContinueButtonRepeatsTheBeganEventWhileHeld)
 
     auto hold = fingerOn(button);
     hold.down();
-    headless->frames(59, kFrame); // one second held, counting the press frame
+    headless->frames(59, kFrameSeconds); // one second held, counting the press frame
     const std::size_t began = log.count(Touch::BEGAN);
     EXPECT_GE(began, 1u + 9u) << "the press and about ten repeats";
     EXPECT_LE(began, 1u + 11u);
     hold.up();
     EXPECT_EQ(log.events.back(), Touch::ENDED);
-    headless->frames(30, kFrame);
+    headless->frames(30, kFrameSeconds);
     EXPECT_EQ(log.count(Touch::BEGAN), began) << "no repeat after the release";
     EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, kReleaseSound}));
 
@@ -132,11 +132,11 @@ TEST_F(GameWidgetsTest, ContinueButtonRepeatsTheBeganEventWhileHeld)
     log.events.clear();
     auto slide = fingerOn(button);
     slide.down();
-    headless->frames(20, kFrame);
+    headless->frames(20, kFrameSeconds);
     slide.moveBy(600, 0);
     slide.up();
     const std::size_t beforeRest = log.count(Touch::BEGAN);
-    headless->frames(30, kFrame);
+    headless->frames(30, kFrameSeconds);
     EXPECT_EQ(log.count(Touch::BEGAN), beforeRest);
     EXPECT_EQ(log.events.back(), Touch::CANCELED);
     EXPECT_EQ(soundsPlayed(), Sounds{kPressSound});
@@ -146,7 +146,7 @@ TEST_F(GameWidgetsTest, ContinueButtonRepeatsTheBeganEventWhileHeld)
     auto held = fingerOn(button);
     held.down();
     button->removeFromParent();
-    headless->frames(30, kFrame);
+    headless->frames(30, kFrameSeconds);
     EXPECT_EQ(log.count(Touch::BEGAN), 1u);
 }
 
@@ -165,13 +165,13 @@ TEST_F(GameWidgetsTest, ConfRotButtonFiresOnASecondTapWhileItsSpriteStandsTurned
     EXPECT_EQ(log.count(Touch::ENDED), 0u);
     ASSERT_NE(sprite->getActionByTag(vyk_ButtonConfRot::kTurnActionTag), nullptr);
 
-    headless->frames(20, kFrame);
+    headless->frames(20, kFrameSeconds);
     fingerOn(button).tap(); // still turning: nothing
     EXPECT_EQ(log.count(Touch::ENDED), 0u);
     EXPECT_LT(sprite->getRotation(), 89.0f);
     soundsPlayed();
 
-    headless->frames(40, kFrame); // the turn has taken its second
+    headless->frames(40, kFrameSeconds); // the turn has taken its second
     EXPECT_FLOAT_EQ(sprite->getRotation(), 90.0f);
     fingerOn(button).tap();
     fingerOn(button).tap(); // in the same frame: the sprite already turns back
@@ -179,30 +179,30 @@ TEST_F(GameWidgetsTest, ConfRotButtonFiresOnASecondTapWhileItsSpriteStandsTurned
     EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, kReleaseSound, kPressSound}));
 
     // Fired, the sprite turns back within 0.3 s, so the next use asks again.
-    headless->frames(20, kFrame);
+    headless->frames(20, kFrameSeconds);
     EXPECT_FLOAT_EQ(sprite->getRotation(), 0.0f);
     fingerOn(button).tap();
     EXPECT_EQ(log.count(Touch::ENDED), 1u);
     EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, "btnconfrot.mp3"}));
 
     // Left alone, the sprite is held for 5 s, then turns back within 0.3 s with the back sound.
-    headless->frames(5 * 60, kFrame);
+    headless->frames(5 * 60, kFrameSeconds);
     EXPECT_TRUE(soundsPlayed().empty());
-    headless->frames(60 + 5, kFrame);
+    headless->frames(60 + 5, kFrameSeconds);
     EXPECT_EQ(soundsPlayed(), Sounds{"btnconfrotbk.mp3"});
-    headless->frames(20, kFrame);
+    headless->frames(20, kFrameSeconds);
     EXPECT_FLOAT_EQ(sprite->getRotation(), 0.0f);
     EXPECT_EQ(sprite->getActionByTag(vyk_ButtonConfRot::kTurnActionTag), nullptr);
     EXPECT_EQ(log.count(Touch::ENDED), 1u);
 
     // A cancelled touch turns the sprite back at once: the back sound, cut by the cancel sound.
     fingerOn(button).tap();
-    headless->frames(30, kFrame);
+    headless->frames(30, kFrameSeconds);
     soundsPlayed();
     slideOff(button);
     EXPECT_EQ(soundsPlayed(), (Sounds{kPressSound, "btnconfrotbk.mp3", kCancelSound}));
     EXPECT_EQ(log.events.back(), Touch::CANCELED);
-    headless->frames(20, kFrame);
+    headless->frames(20, kFrameSeconds);
     EXPECT_FLOAT_EQ(sprite->getRotation(), 0.0f);
 }
 

@@ -21,11 +21,6 @@ namespace {
 
 using namespace vyktest;
 
-bool click(ProgramRun& run, const float (&point)[2])
-{
-    return xdotoolClick(run.pid(), point[0], point[1]);
-}
-
 bool pressKey(ProgramRun& run, const char* key)
 {
     Display* display = XOpenDisplay(nullptr);

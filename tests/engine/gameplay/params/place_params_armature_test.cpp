@@ -109,7 +109,7 @@ TEST_F(ArmatureRowsTest, SceneDataGivesThePlacesTheirArmaturesAndLook)
     EXPECT_EQ(child->lastAnimation, "wave");
 }
 
-struct RowCase
+struct ArmatureRowCase
 {
     const char* row;
     const char* value;
@@ -121,7 +121,7 @@ TEST_F(ArmatureRowsTest, RowsSetAtRunTime)
     ASSERT_NE(loadArmatures(), nullptr);
     vyk_ActivePlace* statue = placeNamed("statue");
     ASSERT_NE(statue, nullptr);
-    const RowCase cases[] = {
+    const ArmatureRowCase cases[] = {
         {"ArmatureType", "3Dx", "3d"},
         {"ArmatureType", "d3", "2d"},
         {"ArmatureType", "", "2d"},
@@ -143,7 +143,7 @@ TEST_F(ArmatureRowsTest, RowsSetAtRunTime)
         {"Armature", "probe,probe,1,1,1,1", "probe,probe,1,1,1,1"},
         {"Armature", "missing", ""},
     };
-    for (const RowCase& c : cases) {
+    for (const ArmatureRowCase& c : cases) {
         SCOPED_TRACE(std::string(c.row) + "=" + c.value);
         EXPECT_EQ(setRow(statue, c.row, c.value), c.kept);
     }

@@ -11,7 +11,7 @@ namespace {
 
 using vyktest::CharacterSceneTest;
 
-struct RowCase
+struct CharacterRowCase
 {
     const char* place;
     int row;
@@ -23,7 +23,7 @@ struct RowCase
 TEST_F(CharacterSceneTest, RowsKeepTheirNormalisedValues)
 {
     const std::string longBone(70, 'b');
-    const RowCase cases[] = {
+    const CharacterRowCase cases[] = {
         {"crate", 109, 0, "OVERmax", "overmax"},
         {"crate", 109, 0, "2147483647", "overmax"},
         {"crate", 109, 0, "50", "50"},
@@ -59,7 +59,7 @@ TEST_F(CharacterSceneTest, RowsKeepTheirNormalisedValues)
         {"heroa", 120, 0, "noSuchProc", ""},
         {"crate", 120, 0, "noSuchProc", "noSuchProc"},
     };
-    for (const RowCase& test : cases) {
+    for (const CharacterRowCase& test : cases) {
         SCOPED_TRACE(std::string(test.place) + " row " + std::to_string(test.row) + " = " + test.value);
         vyktest::expectValue(setRow(placeNamed(test.place), test.row, test.i, test.value), test.kept);
     }

@@ -19,7 +19,7 @@ namespace {
 
 using vyktest::LoadedSceneTest;
 
-constexpr float step = 1.0f / 64.0f;
+constexpr float physicsStep = 1.0f / 64.0f;
 
 class PhysicsRowsTest : public LoadedSceneTest
 {
@@ -53,7 +53,7 @@ protected:
     void runFor(float seconds)
     {
         probeCalls().clear();
-        headless->frames(static_cast<int>(std::lround(seconds / step)), step);
+        headless->frames(static_cast<int>(std::lround(seconds / physicsStep)), physicsStep);
     }
 
     vyk_Scene* scene = nullptr;
@@ -164,7 +164,7 @@ TEST_F(PhysicsRowsTest, JointRowsMakeEachKindAndLeaveAnEmptyValueWithoutAJoint)
             float shortest = 1e9f;
             float longest = 0.0f;
             for (int frame = 0; frame < 20; ++frame) {
-                runFor(step);
+                runFor(physicsStep);
                 const float apart = bodyOf("door")->getPosition().distance(bodyOf("sign")->getPosition());
                 shortest = std::min(shortest, apart);
                 longest = std::max(longest, apart);
@@ -249,7 +249,7 @@ TEST_F(PhysicsRowsTest, ABoxPassesUpThroughTheOneWayShelfAndLandsOnIt)
     bodyOf("crate")->setVelocity(fw::Vec2(0, 250));
     float highest = crate->getPositionY();
     for (int n = 0; n < 256; ++n) {
-        headless->frame(step);
+        headless->frame(physicsStep);
         highest = std::max(highest, crate->getPositionY());
     }
     EXPECT_GT(highest, 330.0f) << "through the shelf";
@@ -330,7 +330,7 @@ TEST_F(PhysicsRowsTest, ACollisionIntervalRepeatsTheCollisionProcUntilTheContact
     ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(callsLabelled("crate-begin").size(), 1u);
     for (std::size_t n = 1; n < calls.size(); ++n)
-        EXPECT_NEAR(calls[n].time - calls[n - 1].time, 0.5, step + 1e-6) << n;
+        EXPECT_NEAR(calls[n].time - calls[n - 1].time, 0.5, physicsStep + 1e-6) << n;
     for (const auto& call : calls)
         EXPECT_EQ(call.code, 132u);
 
@@ -443,7 +443,7 @@ TEST_F(PhysicsRowsTest, ADirectDynamicSwitchWaitsForALaterVisitOfTheNode)
     ASSERT_TRUE(bodyOf("crate")->isDynamic());
     EXPECT_TRUE(crate->SetPhysicsDynamic(false, 1, true));
     EXPECT_TRUE(bodyOf("crate")->isDynamic()) << "not yet";
-    headless->frames(3, step);
+    headless->frames(3, physicsStep);
     EXPECT_FALSE(bodyOf("crate")->isDynamic());
     EXPECT_FALSE(crate->physics.dynamic);
     // Not direct: at once.

@@ -23,7 +23,7 @@ using vyktest::LoadedSceneTest;
 
 // Frame step of the timer tests: a power of two, so that intervals of 0.5, 0.25 and 0.125 s
 // are whole numbers of frames.
-constexpr float step = 1.0f / 32.0f;
+constexpr float timerStep = 1.0f / 32.0f;
 
 constexpr uint32_t eventInterval = 49;
 constexpr uint32_t eventFollow = 99;
@@ -50,7 +50,7 @@ protected:
     void runFor(float seconds)
     {
         probeCalls().clear();
-        headless->frames(static_cast<int>(std::lround(seconds / step)), step);
+        headless->frames(static_cast<int>(std::lround(seconds / timerStep)), timerStep);
     }
 
     // Every gap between successive calls equals interval.
@@ -201,7 +201,7 @@ TEST_F(PlaceParamsTest, IntervalAndFollowTimersFireAtTheirIntervals)
 
 TEST_F(PlaceParamsTest, IntervalsSetAtRunTimeRescheduleOrStopTheTimer)
 {
-    headless->frame(step);
+    headless->frame(timerStep);
     vykcom_SetActivePlaceParamByName(door->baseNode, "intervals", "0.125");
     runFor(1.0f);
     // A new schedule starts counting at its first frame: 7 or 8 calls in a second.
@@ -270,7 +270,7 @@ TEST_F(PlaceParamsTest, ClearingOrReleasingAPlaceEndsItsTimers)
     vykcom_SetActivePlaceParamByName(door->baseNode, "SchedulerProc", "paramprobe:{label=sched}");
     ASSERT_EQ(vykcom_GetCounter("door").place, door);
     ASSERT_TRUE(scheduled(lamp, "fw"));
-    headless->frame(step);
+    headless->frame(timerStep);
 
     const int lampIndex = vykcom_FindActivePlaceByName("lamp");
     vykcom_ClearActivePlaceSlot(lampIndex);

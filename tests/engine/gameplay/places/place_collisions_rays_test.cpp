@@ -26,7 +26,7 @@ namespace {
 
 using vyktest::LoadedSceneTest;
 
-constexpr float step = 1.0f / 64.0f;
+constexpr float rayStep = 1.0f / 64.0f;
 
 // The nodes handed to the last radar call.
 std::vector<fw::Node*>& radarNodes()
@@ -71,7 +71,7 @@ protected:
     {
         probeCalls().clear();
         radarNodes().clear();
-        headless->frames(static_cast<int>(std::lround(seconds / step)), step);
+        headless->frames(static_cast<int>(std::lround(seconds / rayStep)), rayStep);
     }
 
     std::unique_ptr<vyktest::ProcHook> spy;
@@ -198,9 +198,9 @@ TEST_F(PlaceCollisionsRaysTest, ACharacterRestingOnDamagingGroundHearsItHoldUnti
         if (other == ground->baseNode) reports.push_back({event, frame, direction});
     });
     const float before = sentry->character->GetLife();
-    const int framesPerSecond = static_cast<int>(std::lround(1.0f / step));
+    const int framesPerSecond = static_cast<int>(std::lround(1.0f / rayStep));
     for (; frame < 4 * framesPerSecond; ++frame)
-        headless->frame(step);
+        headless->frame(rayStep);
 
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.front().event, 1);
@@ -221,7 +221,7 @@ TEST_F(PlaceCollisionsRaysTest, ACharacterRestingOnDamagingGroundHearsItHoldUnti
     reports.clear();
     sentry->GetBodyNode()->setPosition(fw::Vec2(100, 700));
     for (int end = frame + framesPerSecond / 2; frame < end; ++frame)
-        headless->frame(step);
+        headless->frame(rayStep);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].event, -1);
     sentry->character->SetContactCallback(nullptr);
@@ -242,7 +242,7 @@ TEST_F(PlaceCollisionsRaysTest, ACharacterMovingOnToTheNextPieceOfAChainGroundSt
         [&](const fw::Vec2&, vyk_Character*, fw::Node* other, const vyk_PlaceContact*, int event, bool) {
             if (other == ground->baseNode) reports.emplace_back(event, frame);
         });
-    const int framesPerSecond = static_cast<int>(std::lround(1.0f / step));
+    const int framesPerSecond = static_cast<int>(std::lround(1.0f / rayStep));
     fw::PhysicsBody* body = sentry->GetBodyNode()->getPhysicsBody();
     ASSERT_NE(body, nullptr);
     for (; frame < 4 * framesPerSecond; ++frame) {
@@ -250,7 +250,7 @@ TEST_F(PlaceCollisionsRaysTest, ACharacterMovingOnToTheNextPieceOfAChainGroundSt
             body->setVelocity(fw::Vec2(60.0f, body->getVelocity().y));
         else if (frame == 3 * framesPerSecond)
             body->setVelocity(fw::Vec2::ZERO);
-        headless->frame(step);
+        headless->frame(rayStep);
     }
     EXPECT_GT(sentry->GetBodyNode()->getPosition().x, 230.0f) << "off the first piece";
     const auto firstEnd =
@@ -275,7 +275,7 @@ TEST_F(PlaceCollisionsRaysTest, RaysHitTheNearerPlaceListEveryHitAndPassOverThei
     // The door waits behind the target on the first ray.
     vyk_ActivePlace* door = placeNamed("door");
     door->baseNode->setPosition(fw::Vec2(350, 700));
-    headless->frame(step);
+    headless->frame(rayStep);
     sentry->UpdateRayCasts();
     const vyk_activeplace_RayCast& right = sentry->rayCasts[0];
     EXPECT_EQ(right.hitIndex, placeNamed("target")->index);
@@ -346,7 +346,7 @@ TEST_F(PlaceCollisionsRaysTest, RaysFollowTheRealTransformOfTheirNodeAsTheRadarD
     // Cast through the world, it meets the door 150 below its start.
     vyk_ActivePlace* door = placeNamed("door");
     door->baseNode->setPosition(start + fw::Vec2(0, -150));
-    headless->frame(step);
+    headless->frame(rayStep);
     probe->UpdateRayCasts();
     EXPECT_EQ(probe->rayCasts[0].hitIndex, door->index);
 
@@ -374,7 +374,7 @@ TEST_F(PlaceCollisionsRaysTest, RadarReportsTheNodesItFindsOutsideItsOwnTree)
 
     // The target gone far away: the nothing proc.
     placeNamed("target")->baseNode->setPosition(fw::Vec2(1200, 100));
-    headless->frame(step);
+    headless->frame(rayStep);
     runFor(0.75f);
     EXPECT_TRUE(radarNodes().empty());
     EXPECT_GE(callsLabelled("radar-nothing").size(), 2u);

@@ -18,7 +18,7 @@ namespace {
 
 using vyktest::LoadedSceneTest;
 
-constexpr float step = 1.0f / 64.0f;
+constexpr float releaseStep = 1.0f / 64.0f;
 
 class CollisionReleaseTest : public LoadedSceneTest
 {
@@ -37,7 +37,7 @@ protected:
         vykcom_SetActivePlaceParamByName(place->baseNode, row, value);
     }
 
-    void runFor(float seconds) { headless->frames(static_cast<int>(std::lround(seconds / step)), step); }
+    void runFor(float seconds) { headless->frames(static_cast<int>(std::lround(seconds / releaseStep)), releaseStep); }
 
     vyk_Scene* scene = nullptr;
 };

@@ -17,12 +17,12 @@
 #include "framework/base/autorelease_pool.h"
 #include "framework/base/ref.h"
 #include "tests/framework/base/log_capture.h"
+#include "engine/gameplay/procs/proc_test_texts.h"
 
 namespace {
 
-const std::string bare = "\x01";
-// What %RES% reads before a resource set is chosen.
-const std::string noResourceSet = "???";
+using vyktest::bare;
+using vyktest::noResourceSet;
 constexpr uint32_t kTouch = 21;
 
 // A stand-in for an active place: the runner only hands the pointer back to its services.

@@ -1,5 +1,6 @@
 // Proc-call text, proc references and macro expansion.
 #include "engine/gameplay/procs/proc_text.h"
+#include "engine/gameplay/procs/proc_test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,8 @@
 
 namespace {
 
-const std::string bare = "\x01";
-// What %RES% reads before a resource set is chosen.
-const std::string noResourceSet = "???";
+using vyktest::bare;
+using vyktest::noResourceSet;
 
 // The map as an ordered key -> text map, so whole results compare in one expectation.
 std::map<std::string, std::string> texts(const fw::ValueMap& map)
