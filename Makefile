@@ -8,10 +8,10 @@ XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 SOAK_SECONDS ?= 600
 GL_ENV = LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 # The display tests each start an X server and a user folder of their own
-# (tests/support/run_isolated.sh), so two run at a time where there are four cores or more: one
-# keeps only one core busy. With fewer, each would slow the other's frames, and the program
-# tests' key taps and throws wait on the game's own time.
-GL_JOBS ?= $(shell [ "$$(nproc)" -ge 4 ] && echo 2 || echo 1)
+# (tests/support/run_isolated.sh), so two run at a time: one keeps only one core busy. The
+# program tests wait for what the game shows or logs, with deadlines long enough for the
+# slower frames of two side by side on two cores.
+GL_JOBS ?= 2
 
 .PHONY: all deps build run test soak sanitize-build test-asan test-e2e test-e2e-asan test-fuzz fuzz-stats bench clean
 

@@ -174,9 +174,39 @@ inline std::vector<std::string> linesStartingWith(const std::string& text, const
     return found;
 }
 
+// Windows of other processes come and go while a test looks at them: one destroyed between
+// being listed and being asked about draws a BadWindow (or, for its picture, BadDrawable)
+// error, which Xlib's default handler answers by ending the test program. Such a question
+// fails instead, as the Xlib call's result tells; every other error goes to the handler that
+// was installed before.
+inline XErrorHandler& handlerBeforeVanishedWindows()
+{
+    static XErrorHandler previous = nullptr;
+    return previous;
+}
+
+inline int ignoreVanishedWindow(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    XErrorHandler previous = handlerBeforeVanishedWindows();
+    return previous ? previous(display, error) : 0;
+}
+
+// Installs ignoreVanishedWindow once for the test program; the window helpers below call it
+// before they list windows.
+inline void tolerateVanishedWindows()
+{
+    static const bool installed = [] {
+        handlerBeforeVanishedWindows() = XSetErrorHandler(ignoreVanishedWindow);
+        return true;
+    }();
+    (void)installed;
+}
+
 // The top-level window to which the program with the process id gave its id, or 0.
 inline Window windowOf(Display* display, pid_t pid)
 {
+    tolerateVanishedWindows();
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (pidAtom == None) return 0;
     Window found = 0;
@@ -204,6 +234,7 @@ inline Window windowOf(Display* display, pid_t pid)
 // The top-level windows of the display.
 inline std::vector<Window> topLevelWindows(Display* display)
 {
+    tolerateVanishedWindows();
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;

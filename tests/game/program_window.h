@@ -163,8 +163,7 @@ inline bool playThroughA1(ProgramRun& run, double seconds)
     const bool stopped = run.waitForLine("text=the hero stands at the barrier", seconds);
     const bool released = xdotoolKeys("keyup Right");
     EXPECT_TRUE(stopped) << "the barrier stops the hero in\n" << run.log();
-    const double throwSeconds = 10.0; // from a throw to its bomb's hit, on a slow machine
-    const bool broken = stopped && released && fireUntilLine(run, "text=crate broken", throwSeconds);
+    const bool broken = stopped && released && fireUntilLine(run, "text=crate broken", seconds);
     EXPECT_TRUE(broken) << "a bomb breaks the crates in\n" << run.log();
     if (!broken || !xdotoolKeys("keydown Right")) return false;
     const bool opened = run.waitForLine("Tarvel: hook sceneloaded A2", seconds);

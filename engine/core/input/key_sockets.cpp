@@ -54,6 +54,15 @@ vyk_ConkeySocketHandler* socketFor(vyk_DeviceKey device, uint32_t code, vyk_Conk
     return slot.get();
 }
 
+// Whether a press is reported, given the socket's last release. The render clock moves once a
+// frame, so a release and the next press that arrive within one frame read the same time:
+// a handler without a minimum interval reports every press, or a quick second tap on a slow
+// frame would be lost.
+bool reportsPressAfterRelease(const vyk_ConkeyHandler& handler, const vyk_ConkeySocketHandler& socket, double now)
+{
+    return handler.minInterval <= 0.0f || now - socket.lastRelease > handler.minInterval;
+}
+
 bool hasJoined(vyk_DeviceKey device)
 {
     return vykcom_IsRawDeviceUsed(device) || tables().joinedBeyondRawTable.count(device) > 0;
@@ -175,7 +184,7 @@ bool vykcom_ConkeyInput(vyk_DeviceKey device, uint32_t code, bool pressed, float
         const int decision = handler->decider(pressed, value, socket);
         if (decision == 1) {
             joinDevice(device);
-            if (!(socket->flags & vykConkey_Active) && t.clock() - socket->lastRelease > handler->minInterval)
+            if (!(socket->flags & vykConkey_Active) && reportsPressAfterRelease(*handler, *socket, t.clock()))
                 result = handler->callback && handler->callback(0.0f, 1, socket);
             socket->flags |= vykConkey_Active;
             if (handler->ticking != 0.0f) socket->flags |= vykConkey_Ticking;

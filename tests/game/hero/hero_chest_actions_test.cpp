@@ -112,6 +112,22 @@ TEST_F(ChestActionsTest, SelectKeysOpenThenStepForwardAndTheGunTakesTheChosenBom
     }
 }
 
+TEST_F(ChestActionsTest, EveryTapOfOneSlowFrameStepsTheOpenChest)
+{
+    // A slow frame delivers two taps of the select key together, under one render-clock time:
+    // each steps the open chest.
+    const int counts[] = {1, 0, 2, 0, 1}; // bomb1, bomb5, bomb8 counted
+    for (int i = 0; i < 5; ++i) left->Items()[static_cast<std::size_t>(i)].count = counts[i];
+    left->SelectWeaponItem(hero, "black_gun", "bomb1");
+    ASSERT_TRUE(press(LeftSelectKey));
+    ASSERT_TRUE(left->IsOpen());
+    for (int tap = 0; tap < 2; ++tap) {
+        vykcom_ConkeyInput(KeyboardDevice, LeftSelectKey, true, 1.0f);
+        vykcom_ConkeyInput(KeyboardDevice, LeftSelectKey, false, 1.0f);
+    }
+    EXPECT_EQ(currentKind(left), "bomb8");
+}
+
 TEST_F(ChestActionsTest, UseAppliesTheCurrentItemWithTheSoundOfItsAnswer)
 {
     right->Items()[0].count = 1; // firstaid30

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/app/application.h"
 #include "engine/core/app/application_state.h"
 #include "engine/core/app/dev_console.h"
@@ -55,7 +57,9 @@ protected:
         vykcom_SetGLViewFactory(vykcom_GameWindowFactory());
         commands = std::make_unique<Cvykcom_Commands>();
 
-        root = fs::temp_directory_path() / "vyk_game_window_gltest";
+        // A folder of this test program's own: display tests run side by side, and another's
+        // clean-up must not take this one's resource folder away.
+        root = fs::temp_directory_path() / ("vyk_game_window_gltest_" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "r960x640");
         fw::FileUtils::getInstance()->setDefaultResourceRootPath(root.string() + "/");

@@ -154,6 +154,20 @@ TEST_F(KeySockets, ARePressWithinTheMinimumIntervalActivatesSilently)
     EXPECT_EQ(g_calls[5].state, 1);
 }
 
+TEST_F(KeySockets, WithoutAMinimumIntervalEveryTapOfOneFrameIsReported)
+{
+    // The render clock reads the same for all the events one frame delivers: two quick taps on
+    // a slow frame are two activations, and two releases.
+    vykcom_ConkeyRegisterHandler(KeyA, recordingCallback, 1, 0.0f, nullptr);
+    for (int tap = 0; tap < 2; ++tap) {
+        press(keyboard0, KeyA, true);
+        press(keyboard0, KeyA, false);
+    }
+    ASSERT_EQ(g_calls.size(), 4u);
+    for (std::size_t i = 0; i < g_calls.size(); ++i)
+        EXPECT_EQ(g_calls[i].state, i % 2 == 0 ? 1 : 0) << "call " << i;
+}
+
 TEST_F(KeySockets, TheFirstPressAndOneAfterAResetAreReportedInTheClocksFirstMoments)
 {
     // The render clock starts at 0 with the program: a socket never released, or reset, has
