@@ -15,8 +15,8 @@
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/application_state.h"
-#include "engine/core/app/option_string_settings.h"
 #include "engine/core/app/game_window.h"
+#include "engine/core/app/option_string_settings.h"
 #include "engine/core/app/resources.h"
 #include "engine/core/input/input_enabling.h"
 #include "engine/core/input/key_sockets.h"
